@@ -1,0 +1,173 @@
+#include "runtime/Containers.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "runtime/Error.h"
+#include "runtime/Stringify.h"
+
+namespace runtime {
+
+namespace {
+
+template <class Range, class Print>
+std::string join(const Range& range, Print print, const char* separator = ",") {
+  std::string out;
+  bool first = true;
+  for (const auto& item : range) {
+    if (!first) out += separator;
+    first = false;
+    out += print(item);
+  }
+  return out;
+}
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+}  // namespace
+
+std::string Array::toString() {
+  return "[" + join(items, [](const Value& v) { return v.text(); }) + "]";
+}
+
+template <class T>
+std::string TypedArray<T>::toString() {
+  return "[" + join(items, [](T v) { return Value(v).text(); }) + "]";
+}
+template class TypedArray<std::int32_t>;
+template class TypedArray<double>;
+
+Value Anon::getField(std::string_view name) {
+  auto it = index_.find(std::string(name));
+  return it == index_.end() ? Value() : fields_[it->second].second;
+}
+
+void Anon::setField(std::string_view name, const Value& value) {
+  auto [it, inserted] = index_.try_emplace(std::string(name), fields_.size());
+  if (inserted) {
+    fields_.emplace_back(std::string(name), value);
+  } else {
+    fields_[it->second].second = value;
+  }
+}
+
+bool Anon::hasField(std::string_view name) const { return index_.count(std::string(name)) != 0; }
+
+bool Anon::deleteField(std::string_view name) {
+  auto it = index_.find(std::string(name));
+  if (it == index_.end()) return false;
+  fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(it->second));
+  index_.clear();
+  for (std::size_t i = 0; i < fields_.size(); ++i) index_[fields_[i].first] = i;
+  return true;
+}
+
+std::vector<std::string> Anon::fieldNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, value] : fields_) names.push_back(name);
+  return names;
+}
+
+std::string Anon::toString() {
+  return "{" + join(fields_, [](const auto& f) { return f.first + ": " + f.second.text(); }, ", ") + "}";
+}
+
+Value StringMap::get(std::string_view key) const {
+  auto it = entries.find(key);
+  return it == entries.end() ? Value() : it->second;
+}
+
+bool StringMap::remove(std::string_view key) {
+  auto it = entries.find(key);
+  if (it == entries.end()) return false;
+  entries.erase(it);
+  return true;
+}
+
+std::string StringMap::toString() {
+  return "{" + join(entries, [](const auto& e) { return quoted(e.first) + " => " + e.second.text(); }) + "}";
+}
+
+Value IntMap::get(std::int32_t key) const {
+  auto it = entries.find(key);
+  return it == entries.end() ? Value() : it->second;
+}
+
+std::string IntMap::toString() {
+  return "{" + join(entries, [](const auto& e) { return std::to_string(e.first) + " => " + e.second.text(); }) + "}";
+}
+
+std::vector<std::pair<Value, Value>>::const_iterator ObjectMap::find(const Value& key) const {
+  for (auto it = entries.begin(); it != entries.end(); ++it) {
+    if (it->first.equals(key)) return it;
+  }
+  return entries.end();
+}
+
+void ObjectMap::set(const Value& key, Value v) {
+  auto it = find(key);
+  if (it != entries.end()) {
+    entries[static_cast<std::size_t>(it - entries.begin())].second = std::move(v);
+  } else {
+    entries.emplace_back(key, std::move(v));
+  }
+}
+
+Value ObjectMap::get(const Value& key) const {
+  auto it = find(key);
+  return it == entries.end() ? Value() : it->second;
+}
+
+bool ObjectMap::remove(const Value& key) {
+  auto it = find(key);
+  if (it == entries.end()) return false;
+  entries.erase(it);
+  return true;
+}
+
+std::string ObjectMap::toString() {
+  return "{" + join(entries, [](const auto& e) { return e.first.text() + " => " + e.second.text(); }) + "}";
+}
+
+std::string List::toString() {
+  return "{" + join(items, [](const Value& v) { return v.text(); }) + "}";
+}
+
+Ref<Date> Date::fromLocalString(std::string_view text) {
+  int y, mo, d, h, mi, s;
+  std::string copy(text);
+  if (copy.size() != 19 || std::sscanf(copy.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &y, &mo, &d, &h, &mi, &s) != 6) {
+    return nullptr;
+  }
+  std::tm tm{};
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = s;
+  tm.tm_isdst = -1;
+  return make<Date>(static_cast<double>(std::mktime(&tm)) * 1000.0);
+}
+
+std::string Date::toString() {
+  std::time_t seconds = static_cast<std::time_t>(millis / 1000.0);
+  std::tm tm{};
+  localtime_r(&seconds, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+  return buf;
+}
+
+Value Function::call(const Args& args) const {
+  if (!body_) throwValue(Value("Null Function Pointer"));
+  return body_(args);
+}
+
+Value callValue(const Value& f, const Function::Args& args) {
+  auto fn = f.as<Function>();
+  if (!fn) throwValue(Value("Null Function Pointer"));
+  return fn->call(args);
+}
+
+}  // namespace runtime

@@ -1,0 +1,145 @@
+#pragma once
+// The runtime's dynamic containers: arrays, anonymous objects, maps, lists,
+// dates and callable function values.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "runtime/Object.h"
+
+namespace runtime {
+
+// A growable array of dynamic values.
+class Array : public Object {
+ public:
+  Array() = default;
+  explicit Array(std::vector<Value> items) : items(std::move(items)) {}
+  std::size_t length() const { return items.size(); }
+  // Out-of-range reads give null, as array reads of the runtime do.
+  Value get(std::size_t i) const { return i < items.size() ? items[i] : Value(); }
+  void push(Value v) { items.push_back(std::move(v)); }
+  std::string toString() override;
+
+  std::vector<Value> items;
+};
+
+// An array whose elements have one scalar type (Int or Float), as declared
+// by a field typed "array of integers" or "array of floats".
+template <class T>
+class TypedArray : public Object {
+  static_assert(std::is_same_v<T, std::int32_t> || std::is_same_v<T, double>);
+
+ public:
+  TypedArray() = default;
+  explicit TypedArray(std::vector<T> items) : items(std::move(items)) {}
+  std::size_t length() const { return items.size(); }
+  std::string toString() override;
+
+  std::vector<T> items;
+};
+using IntArray = TypedArray<std::int32_t>;
+using FloatArray = TypedArray<double>;
+
+// An anonymous object: fields by name, enumerated in the order they were first set.
+class Anon : public Object {
+ public:
+  Value getField(std::string_view name) override;
+  void setField(std::string_view name, const Value& value) override;
+  bool hasField(std::string_view name) const override;
+  std::vector<std::string> fieldNames() const override;
+  std::string toString() override;
+  bool deleteField(std::string_view name);
+  const std::vector<std::pair<std::string, Value>>& fields() const { return fields_; }
+
+ private:
+  std::vector<std::pair<std::string, Value>> fields_;
+  std::unordered_map<std::string, std::size_t> index_;
+};
+
+// Maps keyed by string and by integer iterate in key order.
+class StringMap : public Object {
+ public:
+  void set(std::string_view key, Value v) { entries.insert_or_assign(std::string(key), std::move(v)); }
+  bool exists(std::string_view key) const { return entries.find(key) != entries.end(); }
+  Value get(std::string_view key) const;
+  bool remove(std::string_view key);
+  std::string toString() override;
+
+  std::map<std::string, Value, std::less<>> entries;
+};
+
+class IntMap : public Object {
+ public:
+  void set(std::int32_t key, Value v) { entries.insert_or_assign(key, std::move(v)); }
+  bool exists(std::int32_t key) const { return entries.count(key) != 0; }
+  Value get(std::int32_t key) const;
+  bool remove(std::int32_t key) { return entries.erase(key) != 0; }
+  std::string toString() override;
+
+  std::map<std::int32_t, Value> entries;
+};
+
+// A map keyed by object identity (scalar keys compare by value), in insertion order.
+class ObjectMap : public Object {
+ public:
+  void set(const Value& key, Value v);
+  bool exists(const Value& key) const { return find(key) != entries.end(); }
+  Value get(const Value& key) const;
+  bool remove(const Value& key);
+  std::string toString() override;
+
+  std::vector<std::pair<Value, Value>> entries;
+
+ private:
+  std::vector<std::pair<Value, Value>>::const_iterator find(const Value& key) const;
+};
+
+// A linked list of values.
+class List : public Object {
+ public:
+  void add(Value v) { items.push_back(std::move(v)); }
+  void push(Value v) { items.push_front(std::move(v)); }
+  std::size_t length() const { return items.size(); }
+  std::string toString() override;
+
+  std::deque<Value> items;
+};
+
+// A point in time, kept as milliseconds since 1970-01-01 00:00:00 UTC.
+class Date : public Object {
+ public:
+  Date() = default;
+  explicit Date(double ms) : millis(ms) {}
+  // From a local-time text "YYYY-MM-DD hh:mm:ss"; null when the text is malformed.
+  static Ref<Date> fromLocalString(std::string_view text);
+  // Local time as "YYYY-MM-DD hh:mm:ss".
+  std::string toString() override;
+
+  double millis = 0;
+};
+
+// A callable value: closures, bound methods and static functions alike.
+class Function : public Object {
+ public:
+  using Args = std::vector<Value>;
+  using Body = std::function<Value(const Args&)>;
+  Function() = default;
+  explicit Function(Body body) : body_(std::move(body)) {}
+  Value call(const Args& args = {}) const;
+  std::string toString() override { return "<function>"; }
+
+ private:
+  Body body_;
+};
+
+inline Ref<Function> makeFunction(Function::Body body) { return make<Function>(std::move(body)); }
+
+// Calls `f` when it is a function value; anything else raises the missing-member error.
+Value callValue(const Value& f, const Function::Args& args = {});
+
+}  // namespace runtime

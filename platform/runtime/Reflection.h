@@ -1,0 +1,443 @@
+#pragma once
+// Run-time reflection. Each class is declared once, in its own .cpp, with a
+// ClassBuilder: dotted name, base, interfaces, fields by member pointer,
+// methods, constructor and statics. Every by-name operation (create, read,
+// write, call, member listing, type tests) derives from that one table.
+//
+//   runtime::ClassBuilder<AssetCache>("lime.utils.AssetCache")
+//       .constructor(&AssetCache::create)
+//       .field("audio", &AssetCache::audio)
+//       .method("exists", &AssetCache::exists);
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/Containers.h"
+#include "runtime/Error.h"
+#include "runtime/Object.h"
+
+namespace runtime {
+
+class ClassInfo;
+class EnumInfo;
+
+// ---------------------------------------------------------------- conversions
+// Convert<T>::from turns a dynamic value into a field or argument of type T
+// with the by-name write rules; Convert<T>::to gives the value back.
+template <class T, class = void>
+struct Convert;
+
+template <>
+struct Convert<Value> {
+  static Value from(const Value& v) { return v; }
+  static Value to(const Value& v) { return v; }
+};
+template <>
+struct Convert<std::int32_t> {
+  static std::int32_t from(const Value& v) { return v.toInt(); }
+  static Value to(std::int32_t i) { return Value(i); }
+};
+template <>
+struct Convert<double> {
+  static double from(const Value& v) { return v.toFloat(); }
+  static Value to(double f) { return Value(f); }
+};
+template <>
+struct Convert<bool> {
+  static bool from(const Value& v) { return v.toBool(); }
+  static Value to(bool b) { return Value(b); }
+};
+template <>
+struct Convert<String> {
+  static String from(const Value& v) { return v.toString(); }
+  static Value to(const String& s) { return Value(s); }
+};
+template <>
+struct Convert<std::string> {
+  static std::string from(const Value& v) { return v.toString().str(); }
+  static Value to(const std::string& s) { return Value(s); }
+};
+
+template <class T>
+struct IsTypedArray : std::false_type {};
+template <class E>
+struct IsTypedArray<TypedArray<E>> : std::true_type {};
+
+// A class-typed field takes only an instance of that class (or a subclass).
+template <class T>
+struct Convert<Ref<T>, std::enable_if_t<std::is_polymorphic_v<T> && !IsTypedArray<T>::value>> {
+  static Ref<T> from(const Value& v) {
+    if (!v.isObject()) return nullptr;
+    return std::dynamic_pointer_cast<T>(v.objectValue());
+  }
+  static Value to(const Ref<T>& r) { return Value(std::dynamic_pointer_cast<Object>(r)); }
+};
+template <class T>
+struct Convert<Weak<T>, std::enable_if_t<std::is_polymorphic_v<T>>> {
+  static Weak<T> from(const Value& v) { return Convert<Ref<T>>::from(v); }
+  static Value to(const Weak<T>& w) { return Convert<Ref<T>>::to(w.lock()); }
+};
+// Arrays of Int or Float convert element by element; a typed array of the same
+// element type is taken as it is.
+template <class E>
+struct Convert<Ref<TypedArray<E>>> {
+  static Ref<TypedArray<E>> from(const Value& v);
+  static Value to(const Ref<TypedArray<E>>& r) { return Value(r); }
+};
+template <>
+struct Convert<void> {};
+
+// ------------------------------------------------------------------- members
+struct FieldInfo {
+  std::string name;
+  std::function<Value(Object&)> get;
+  std::function<void(Object&, const Value&)> set;
+};
+
+struct MethodInfo {
+  std::string name;
+  std::function<Value(Object&, const Function::Args&)> call;
+};
+
+struct StaticInfo {
+  std::string name;
+  std::function<Value()> get;
+  std::function<void(const Value&)> set;  // empty for static functions
+};
+
+// ------------------------------------------------------------------- classes
+class ClassInfo {
+ public:
+  ClassInfo(std::string name, std::type_index type) : name_(std::move(name)), type_(type) {}
+
+  const std::string& name() const { return name_; }
+  const ClassInfo* base() const { return base_; }
+  const std::vector<const ClassInfo*>& interfaces() const { return interfaces_; }
+  bool isInterface() const { return isInterface_; }
+  std::type_index type() const { return type_; }
+
+  // True for this class, its bases and every interface they implement.
+  bool isSubclassOf(const ClassInfo* other) const;
+
+  // An instance with every field zero, false or null; null for interfaces and
+  // abstract classes.
+  Ref<Object> createEmpty() const { return createEmpty_ ? createEmpty_() : nullptr; }
+  // An instance made by the class's constructor; raises when it has none.
+  Ref<Object> construct(const Function::Args& args) const;
+  bool canCreateEmpty() const { return static_cast<bool>(createEmpty_); }
+  bool hasConstructor() const { return static_cast<bool>(construct_); }
+
+  // Lookups include inherited members.
+  const FieldInfo* findField(std::string_view name) const;
+  const MethodInfo* findMethod(std::string_view name) const;
+  const StaticInfo* findStatic(std::string_view name) const;
+
+  // Declared fields, base-class fields first, in declaration order.
+  std::vector<const FieldInfo*> allFields() const;
+  const std::vector<FieldInfo>& ownFields() const { return fields_; }
+  // Own and inherited member names: fields, then methods.
+  std::vector<std::string> memberNames() const;
+  std::vector<std::string> staticNames() const;
+
+ private:
+  template <class T>
+  friend class ClassBuilder;
+  void index() const;
+
+  std::string name_;
+  std::type_index type_;
+  const ClassInfo* base_ = nullptr;
+  std::vector<const ClassInfo*> interfaces_;
+  bool isInterface_ = false;
+  std::function<Ref<Object>()> createEmpty_;
+  std::function<Ref<Object>(const Function::Args&)> construct_;
+  std::vector<FieldInfo> fields_;
+  std::vector<MethodInfo> methods_;
+  std::vector<StaticInfo> statics_;
+  // Flattened name lookups, built on first use after registration.
+  mutable std::unordered_map<std::string_view, const FieldInfo*> fieldIndex_;
+  mutable std::unordered_map<std::string_view, const MethodInfo*> methodIndex_;
+  mutable bool indexed_ = false;
+};
+
+// --------------------------------------------------------------------- enums
+class EnumValue;
+
+class EnumInfo {
+ public:
+  struct Constructor {
+    std::string name;
+    int argCount;
+    Ref<EnumValue> shared;  // the one value of an argument-less constructor
+  };
+  explicit EnumInfo(std::string name) : name_(std::move(name)) {}
+
+  const std::string& name() const { return name_; }
+  const std::vector<Constructor>& constructors() const { return constructors_; }
+  std::vector<std::string> constructorNames() const;
+  // Index of the constructor, or -1.
+  int indexOf(std::string_view name) const;
+
+  // An unknown name or index, or a wrong argument count, raises.
+  Ref<EnumValue> create(std::string_view name, const Function::Args& args = {}) const;
+  Ref<EnumValue> create(int index, const Function::Args& args = {}) const;
+
+ private:
+  friend class EnumBuilder;
+  std::string name_;
+  std::vector<Constructor> constructors_;
+};
+
+class EnumValue : public Object {
+ public:
+  EnumValue(const EnumInfo* e, int index, Function::Args args)
+      : enumInfo(e), index(index), args(std::move(args)) {}
+  const std::string& name() const { return enumInfo->constructors()[index].name; }
+  Value arg(std::size_t i) const { return i < args.size() ? args[i] : Value(); }
+  // "Name" or "Name(a,b)".
+  std::string toString() override;
+
+  const EnumInfo* const enumInfo;
+  const int index;
+  const Function::Args args;
+};
+
+// A class or an enum as a value (the serialized "A" and "B" tokens, Font.registerFont's argument).
+class ClassObject : public Object {
+ public:
+  explicit ClassObject(const ClassInfo* info) : info(info) {}
+  std::string toString() override { return info->name(); }
+  Value getField(std::string_view name) override;
+  void setField(std::string_view name, const Value& value) override;
+  const ClassInfo* const info;
+};
+
+class EnumObject : public Object {
+ public:
+  explicit EnumObject(const EnumInfo* info) : info(info) {}
+  std::string toString() override { return info->name(); }
+  const EnumInfo* const info;
+};
+
+// ------------------------------------------------------------------ registry
+class ClassRegistry {
+ public:
+  static ClassRegistry& instance();
+
+  const ClassInfo* findClass(std::string_view name) const;
+  const EnumInfo* findEnum(std::string_view name) const;
+  const ClassInfo* findByType(std::type_index type) const;
+  template <class T>
+  const ClassInfo* classOf() const {
+    return findByType(typeid(T));
+  }
+  // Every registered class and enum, in registration order.
+  const std::vector<const ClassInfo*>& classes() const { return classOrder_; }
+  const std::vector<const EnumInfo*>& enums() const { return enumOrder_; }
+
+  // Registering a second class under a name already taken is an invariant
+  // violation of the program: it aborts with a message.
+  ClassInfo& addClass(std::string name, std::type_index type);
+  EnumInfo& addEnum(std::string name);
+  // The class object of a registered class, one per class.
+  Ref<ClassObject> classObject(const ClassInfo* info);
+  Ref<EnumObject> enumObject(const EnumInfo* info);
+
+ private:
+  std::unordered_map<std::string, std::unique_ptr<ClassInfo>> classes_;
+  std::unordered_map<std::string, std::unique_ptr<EnumInfo>> enums_;
+  std::unordered_map<std::type_index, const ClassInfo*> byType_;
+  std::vector<const ClassInfo*> classOrder_;
+  std::vector<const EnumInfo*> enumOrder_;
+  std::unordered_map<const void*, Ref<Object>> classObjects_;
+};
+
+inline ClassRegistry& registry() { return ClassRegistry::instance(); }
+
+// ------------------------------------------------------------------- builder
+namespace detail {
+
+template <class T>
+using Plain = std::remove_cvref_t<T>;
+
+// Calls `fn` with the dynamic arguments converted to its parameter types
+// (missing arguments read as null) and converts the result back.
+template <class R, class... A>
+struct Invoker {
+  template <class Fn>
+  static Value run(const Fn& fn, const Function::Args& args) {
+    return call(fn, args, std::index_sequence_for<A...>{});
+  }
+
+ private:
+  template <class Fn, std::size_t... I>
+  static Value call(const Fn& fn, const Function::Args& args, std::index_sequence<I...>) {
+    auto arg = [&](std::size_t i) { return i < args.size() ? args[i] : Value(); };
+    if constexpr (std::is_void_v<R>) {
+      fn(Convert<Plain<A>>::from(arg(I))...);
+      return Value();
+    } else {
+      return Convert<Plain<R>>::to(fn(Convert<Plain<A>>::from(arg(I))...));
+    }
+  }
+};
+
+}  // namespace detail
+
+template <class T>
+class ClassBuilder {
+ public:
+  explicit ClassBuilder(std::string name) : info_(registry().addClass(std::move(name), typeid(T))) {
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T> && std::is_base_of_v<Object, T>) {
+      info_.createEmpty_ = [] { return Ref<Object>(make<T>()); };
+    }
+  }
+
+  template <class B>
+  ClassBuilder& base() {
+    static_assert(std::is_base_of_v<B, T>);
+    info_.base_ = registry().template classOf<B>();
+    if (!info_.base_) missing("base class", typeid(B).name());
+    return *this;
+  }
+
+  template <class I>
+  ClassBuilder& implements() {
+    auto* iface = registry().template classOf<I>();
+    if (!iface) missing("interface", typeid(I).name());
+    info_.interfaces_.push_back(iface);
+    return *this;
+  }
+
+  ClassBuilder& interface() {
+    info_.isInterface_ = true;
+    return *this;
+  }
+
+  template <class C, class F>
+  ClassBuilder& field(std::string name, F C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    info_.fields_.push_back(FieldInfo{
+        std::move(name),
+        [member](Object& o) { return Convert<F>::to(static_cast<T&>(o).*member); },
+        [member](Object& o, const Value& v) { static_cast<T&>(o).*member = Convert<F>::from(v); }});
+    return *this;
+  }
+
+  // A field read and written through accessors (a property with get_/set_).
+  template <class G, class S>
+  ClassBuilder& property(std::string name, G getter, S setter) {
+    using R = detail::Plain<std::invoke_result_t<G, T&>>;
+    FieldInfo f{std::move(name), [getter](Object& o) { return Convert<R>::to(std::invoke(getter, static_cast<T&>(o))); },
+                nullptr};
+    if constexpr (!std::is_same_v<S, std::nullptr_t>) {
+      f.set = [setter](Object& o, const Value& v) { std::invoke(setter, static_cast<T&>(o), Convert<R>::from(v)); };
+    }
+    info_.fields_.push_back(std::move(f));
+    return *this;
+  }
+
+  template <class C, class R, class... A>
+  ClassBuilder& method(std::string name, R (C::*fn)(A...)) {
+    return addMethod<R, A...>(std::move(name), [fn](Object& o, auto&&... a) -> decltype(auto) {
+      return (static_cast<T&>(o).*fn)(std::forward<decltype(a)>(a)...);
+    });
+  }
+  template <class C, class R, class... A>
+  ClassBuilder& method(std::string name, R (C::*fn)(A...) const) {
+    return addMethod<R, A...>(std::move(name), [fn](Object& o, auto&&... a) -> decltype(auto) {
+      return (static_cast<const T&>(o).*fn)(std::forward<decltype(a)>(a)...);
+    });
+  }
+
+  // The class's constructor: a static factory taking the constructor's arguments.
+  template <class R, class... A>
+  ClassBuilder& constructor(R (*create)(A...)) {
+    info_.construct_ = [create](const Function::Args& args) {
+      return detail::Invoker<R, A...>::run(create, args).template as<Object>();
+    };
+    return *this;
+  }
+
+  template <class V>
+  ClassBuilder& staticVar(std::string name, V* var) {
+    info_.statics_.push_back(StaticInfo{std::move(name), [var] { return Convert<V>::to(*var); },
+                                        [var](const Value& v) { *var = Convert<V>::from(v); }});
+    return *this;
+  }
+
+  template <class R, class... A>
+  ClassBuilder& staticMethod(std::string name, R (*fn)(A...)) {
+    auto body = [fn](const Function::Args& args) {
+      return detail::Invoker<R, A...>::run(fn, args);
+    };
+    info_.statics_.push_back(StaticInfo{std::move(name), [body] { return Value(makeFunction(body)); }, nullptr});
+    return *this;
+  }
+
+  const ClassInfo& info() const { return info_; }
+
+ private:
+  template <class R, class... A, class Fn>
+  ClassBuilder& addMethod(std::string name, Fn fn) {
+    info_.methods_.push_back(MethodInfo{std::move(name), [fn](Object& o, const Function::Args& args) {
+                                          auto bound = [&](auto&&... a) -> decltype(auto) {
+                                            return fn(o, std::forward<decltype(a)>(a)...);
+                                          };
+                                          return detail::Invoker<R, A...>::run(bound, args);
+                                        }});
+    return *this;
+  }
+  [[noreturn]] void missing(const char* what, const char* type);
+
+  ClassInfo& info_;
+};
+
+template <class T>
+void ClassBuilder<T>::missing(const char* what, const char* type) {
+  fprintf(stderr, "class %s: %s %s is not registered yet\n", info_.name().c_str(), what, type);
+  std::abort();
+}
+
+class EnumBuilder {
+ public:
+  explicit EnumBuilder(std::string name) : info_(registry().addEnum(std::move(name))) {}
+  // Constructors are declared in index order.
+  EnumBuilder& constructor(std::string name, int argCount = 0);
+  const EnumInfo& info() const { return info_; }
+
+ private:
+  EnumInfo& info_;
+};
+
+// ------------------------------------------------------- by-name operations
+// Reads a field (or a method bound to the object) by name; null for null or unknown.
+Value getField(const Value& target, std::string_view name);
+void setField(const Value& target, std::string_view name, const Value& value);
+// Calls a method by name; a missing member raises "Invalid call to missing member " + name.
+Value callMethod(const Value& target, std::string_view name, const Function::Args& args = {});
+Value getStatic(const ClassInfo* cls, std::string_view name);
+void setStatic(const ClassInfo* cls, std::string_view name, const Value& value);
+
+// Type tests: instance of a class or subclass, or implements an interface.
+bool isOfType(const Value& v, const ClassInfo* cls);
+// The full dotted class name of a value: "Int", "Float", "Bool", "String" for
+// scalars, null for null and unregistered types.
+String className(const Value& v);
+
+// A value as class T: null stays null; anything that is not a T raises "Invalid Cast".
+template <class T>
+Ref<T> cast(const Value& v) {
+  if (v.isNull()) return nullptr;
+  auto r = Convert<Ref<T>>::from(v);
+  if (!r) throwInvalidCast();
+  return r;
+}
+
+}  // namespace runtime

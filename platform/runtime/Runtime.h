@@ -1,0 +1,15 @@
+#pragma once
+// Everything of the runtime layer in one include.
+#include "runtime/Containers.h"
+#include "runtime/Error.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
+#include "runtime/Trace.h"
+#include "runtime/Value.h"
+
+namespace runtime {
+// Registers the runtime's own container classes ("Array", "StringMap", ...).
+void registerClasses();
+}  // namespace runtime

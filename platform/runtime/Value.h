@@ -1,0 +1,88 @@
+#pragma once
+// The dynamic value: null, Bool, Int (32-bit), Float (double), String or a
+// reference to an object. Everything with identity (arrays, anonymous objects,
+// maps, enum values, instances) is an Object. Conversions between kinds are
+// written once, in Value.cpp, and are the ones the by-name field writes use.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+
+namespace runtime {
+
+class Object;
+
+enum class Kind : std::uint8_t { Null, Bool, Int, Float, String, Object };
+
+class Value {
+ public:
+  Value() noexcept = default;
+  Value(std::nullptr_t) noexcept {}
+  Value(bool b) noexcept : data_(b) {}
+  Value(std::int32_t i) noexcept : data_(i) {}
+  Value(double f) noexcept : data_(f) {}
+  Value(String s) noexcept : data_(std::move(s)) { nullStringToNull(); }
+  Value(const char* s) : Value(String(s)) {}
+  Value(std::string s) : Value(String(std::move(s))) {}
+  template <class T, class = std::enable_if_t<std::is_base_of_v<Object, T>>>
+  Value(Ref<T> o) noexcept {
+    if (o) data_ = Ref<Object>(std::move(o));
+  }
+
+  Kind kind() const noexcept { return static_cast<Kind>(data_.index()); }
+  bool isNull() const noexcept { return kind() == Kind::Null; }
+  bool isBool() const noexcept { return kind() == Kind::Bool; }
+  bool isInt() const noexcept { return kind() == Kind::Int; }
+  bool isFloat() const noexcept { return kind() == Kind::Float; }
+  bool isNumber() const noexcept { return isInt() || isFloat(); }
+  bool isString() const noexcept { return kind() == Kind::String; }
+  bool isObject() const noexcept { return kind() == Kind::Object; }
+
+  // Exact accessors: only valid for the matching kind.
+  bool boolValue() const { return std::get<bool>(data_); }
+  std::int32_t intValue() const { return std::get<std::int32_t>(data_); }
+  double floatValue() const { return std::get<double>(data_); }
+  const String& stringValue() const { return std::get<String>(data_); }
+  const Ref<Object>& objectValue() const { return std::get<Ref<Object>>(data_); }
+
+  // The object when this value holds one of class T (or a subclass), else null.
+  template <class T>
+  Ref<T> as() const {
+    if (!isObject()) return nullptr;
+    return std::dynamic_pointer_cast<T>(objectValue());
+  }
+
+  // Conversions of the by-name field writes.
+  // Int: numbers truncate toward zero (out-of-range and NaN wrap as the
+  // runtime's 32-bit arithmetic does), Bool gives 0 or 1, anything else 0.
+  std::int32_t toInt() const noexcept;
+  // Float: numbers as they are, Bool gives 0 or 1, anything else 0.
+  double toFloat() const noexcept;
+  // Bool: true when the integer form is not 0 (so 0.5, strings and objects are false).
+  bool toBool() const noexcept;
+  // The string form; null gives the null string.
+  String toString() const;
+  // The string form for messages: null gives "null".
+  std::string text() const;
+
+  // Equality as the runtime's == on dynamic values: numbers by value across
+  // Int and Float, strings by content, objects by identity.
+  bool equals(const Value& other) const noexcept;
+
+ private:
+  void nullStringToNull() noexcept {
+    if (std::get<String>(data_).isNull()) data_ = std::monostate{};
+  }
+  std::variant<std::monostate, bool, std::int32_t, double, String, Ref<Object>> data_;
+};
+
+// The string form of a float: whole values without ".0", NaN and infinities by name.
+std::string floatToString(double f);
+// Truncation toward zero into 32 bits, wrapping like the runtime's integer casts.
+std::int32_t truncateToInt(double f) noexcept;
+
+}  // namespace runtime

@@ -1,0 +1,10 @@
+#include "ProgramClasses.h"
+
+#include "PlatformClasses.h"
+
+void registerProgramClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  registerPlatformClasses();
+}

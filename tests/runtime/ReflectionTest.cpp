@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "runtime/Runtime.h"
+
+using runtime::Value;
+
+namespace {
+
+class Shape : public runtime::Object {
+ public:
+  static runtime::Ref<Shape> create(std::int32_t sides) {
+    auto s = runtime::make<Shape>();
+    s->sides = sides;
+    s->label = "made";
+    return s;
+  }
+  std::int32_t describe(std::int32_t extra) const { return sides + extra; }
+
+  std::int32_t sides = 0;
+  runtime::String label;
+};
+
+class Square : public Shape {
+ public:
+  double size = 0;
+  bool filled = false;
+  Value tag;
+  runtime::Ref<Shape> other;
+  runtime::Ref<runtime::IntArray> codes;
+};
+
+void registerTestClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  runtime::ClassBuilder<Shape>("test.Shape")
+      .constructor(&Shape::create)
+      .field("sides", &Shape::sides)
+      .field("label", &Shape::label)
+      .method("describe", &Shape::describe);
+  runtime::ClassBuilder<Square>("test.Square")
+      .base<Shape>()
+      .field("size", &Square::size)
+      .field("filled", &Square::filled)
+      .field("tag", &Square::tag)
+      .field("other", &Square::other)
+      .field("codes", &Square::codes);
+  runtime::EnumBuilder("test.Command").constructor("Stop").constructor("Move", 2);
+}
+
+class Reflection : public ::testing::Test {
+ protected:
+  void SetUp() override { registerTestClasses(); }
+  const runtime::ClassInfo* square() { return runtime::registry().findClass("test.Square"); }
+};
+
+TEST_F(Reflection, EmptyInstancesSkipTheConstructor) {
+  auto obj = square()->createEmpty();
+  ASSERT_TRUE(obj);
+  EXPECT_EQ(runtime::getField(Value(obj), "sides").intValue(), 0);
+  EXPECT_TRUE(runtime::getField(Value(obj), "label").isNull());
+  auto made = runtime::registry().findClass("test.Shape")->construct({Value(5)});
+  EXPECT_EQ(runtime::getField(Value(made), "label").text(), "made");
+}
+
+TEST_F(Reflection, WritesConvertToTheDeclaredType) {
+  auto obj = Value(square()->createEmpty());
+  auto arr = runtime::make<runtime::Array>(std::vector<Value>{Value(1.9), Value(true), Value()});
+  runtime::setField(obj, "sides", Value(5.7));
+  runtime::setField(obj, "label", Value(12));
+  runtime::setField(obj, "filled", Value(0.5));
+  runtime::setField(obj, "size", Value(3));
+  runtime::setField(obj, "other", Value(runtime::make<runtime::Anon>()));
+  runtime::setField(obj, "tag", Value(arr));
+  runtime::setField(obj, "codes", Value(arr));
+  auto sq = obj.as<Square>();
+  EXPECT_EQ(sq->sides, 5);
+  EXPECT_EQ(sq->label, "12");
+  EXPECT_FALSE(sq->filled);
+  EXPECT_EQ(sq->size, 3.0);
+  EXPECT_EQ(sq->other, nullptr);
+  EXPECT_EQ(sq->tag.objectValue(), arr);
+  EXPECT_EQ(sq->codes->items, (std::vector<std::int32_t>{1, 1, 0}));
+  runtime::setField(obj, "other", obj);
+  EXPECT_EQ(sq->other, sq);
+  sq->other = nullptr;
+}
+
+TEST_F(Reflection, UndeclaredFieldIsAnError) {
+  auto obj = Value(square()->createEmpty());
+  try {
+    runtime::setField(obj, "colour", Value(1));
+    FAIL();
+  } catch (const runtime::Error& e) {
+    EXPECT_EQ(e.value().text(), "Invalid field:colour");
+  }
+}
+
+TEST_F(Reflection, MethodsAreBoundCallablesAndMembersIncludeInherited) {
+  auto obj = Value(square()->createEmpty());
+  runtime::setField(obj, "sides", Value(4));
+  auto bound = runtime::getField(obj, "describe");
+  EXPECT_EQ(runtime::callValue(bound, {Value(2)}).intValue(), 6);
+  EXPECT_EQ(runtime::callMethod(obj, "describe", {Value(1)}).intValue(), 5);
+  EXPECT_EQ(obj.objectValue()->fieldNames(),
+            (std::vector<std::string>{"sides", "label", "size", "filled", "tag", "other", "codes", "describe"}));
+}
+
+TEST_F(Reflection, TypeTestsAndCasts) {
+  auto obj = Value(square()->createEmpty());
+  EXPECT_TRUE(runtime::isOfType(obj, runtime::registry().findClass("test.Shape")));
+  EXPECT_FALSE(runtime::isOfType(Value(runtime::make<runtime::Anon>()), square()));
+  EXPECT_EQ(runtime::className(obj), "test.Square");
+  EXPECT_TRUE(runtime::cast<Shape>(obj));
+  EXPECT_EQ(runtime::cast<Square>(Value()), nullptr);
+  EXPECT_THROW(runtime::cast<Square>(Value(runtime::make<runtime::Array>())), runtime::Error);
+}
+
+TEST_F(Reflection, EnumsShareArgumentlessValuesAndCheckArity) {
+  const auto* command = runtime::registry().findEnum("test.Command");
+  ASSERT_TRUE(command);
+  EXPECT_EQ(command->create("Stop"), command->create(0));
+  auto move = command->create("Move", {Value(1), Value(2)});
+  EXPECT_EQ(move->index, 1);
+  EXPECT_EQ(Value(move).text(), "Move(1,2)");
+  EXPECT_THROW(command->create("Move", {Value(1)}), runtime::Error);
+  EXPECT_THROW(command->create("Jump"), runtime::Error);
+  EXPECT_EQ(runtime::registry().findClass("test.Command"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "runtime/Runtime.h"
+
+using runtime::Value;
+
+namespace {
+
+struct ConversionCase {
+  const char* name;
+  Value input;
+  std::int32_t asInt;
+  double asFloat;
+  bool asBool;
+  const char* text;
+};
+
+TEST(Value, ConversionsFollowTheFieldWriteRules) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const ConversionCase cases[] = {
+      {"null", Value(), 0, 0, false, "null"},
+      {"true", Value(true), 1, 1, true, "true"},
+      {"false", Value(false), 0, 0, false, "false"},
+      {"int", Value(-12), -12, -12, true, "-12"},
+      {"whole float", Value(1500.0), 1500, 1500, true, "1500"},
+      {"float truncates toward zero", Value(-5.7), -5, -5.7, true, "-5.7"},
+      {"half is false as a Bool", Value(0.5), 0, 0.5, false, "0.5"},
+      {"float wraps to 32 bits", Value(4294967297.0), 1, 4294967297.0, true, "4294967297"},
+      {"nan", Value(nan), 0, nan, false, "NaN"},
+      {"infinity", Value(inf), 0, inf, false, "Infinity"},
+      {"string", Value("12"), 0, 0, false, "12"},
+      {"empty string", Value(""), 0, 0, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.input.toInt(), c.asInt);
+    if (std::isnan(c.asFloat)) {
+      EXPECT_TRUE(std::isnan(c.input.toFloat()));
+    } else {
+      EXPECT_EQ(c.input.toFloat(), c.asFloat);
+    }
+    EXPECT_EQ(c.input.toBool(), c.asBool);
+    EXPECT_EQ(c.input.text(), c.text);
+  }
+}
+
+TEST(Value, NullStringIsNullAndDistinctFromEmpty) {
+  EXPECT_TRUE(Value(runtime::String()).isNull());
+  EXPECT_TRUE(Value(runtime::String("")).isString());
+  EXPECT_TRUE(Value().toString().isNull());
+  EXPECT_EQ(runtime::String() + "x", "nullx");
+}
+
+TEST(Value, EqualityComparesNumbersByValueAndObjectsByIdentity) {
+  auto a = runtime::make<runtime::Array>();
+  auto b = runtime::make<runtime::Array>();
+  EXPECT_TRUE(Value(1).equals(Value(1.0)));
+  EXPECT_TRUE(Value("x").equals(Value(std::string("x"))));
+  EXPECT_TRUE(Value(a).equals(Value(a)));
+  EXPECT_FALSE(Value(a).equals(Value(b)));
+  EXPECT_FALSE(Value().equals(Value(0)));
+}
+
+TEST(Value, StringFormsOfContainersAreReadableAndCycleSafe) {
+  auto array = runtime::make<runtime::Array>(std::vector<Value>{Value(1), Value("a"), Value()});
+  EXPECT_EQ(Value(array).text(), "[1,a,null]");
+  auto anon = runtime::make<runtime::Anon>();
+  anon->setField("b", Value(2));
+  anon->setField("a", Value(true));
+  EXPECT_EQ(Value(anon).text(), "{b: 2, a: true}");
+  array->push(Value(array));
+  EXPECT_EQ(Value(array).text(), "[1,a,null,<cycle>]");
+  array->items.clear();  // break the cycle so the test does not leak
+}
+
+TEST(Error, CarriesItsValueUnchanged) {
+  auto payload = runtime::make<runtime::Anon>();
+  try {
+    runtime::throwValue(Value(payload));
+    FAIL();
+  } catch (const runtime::Error& e) {
+    EXPECT_EQ(e.value().objectValue(), payload);
+  }
+  try {
+    runtime::throwInvalidCast();
+  } catch (const runtime::Error& e) {
+    EXPECT_STREQ(e.what(), "Invalid Cast");
+  }
+}
+
+}  // namespace
