@@ -1,5 +1,7 @@
 #include "PlatformClasses.h"
 
+#include "lime/graphics/Image.h"
+#include "lime/media/AudioBuffer.h"
 #include "lime/utils/Bytes.h"
 #include "runtime/Runtime.h"
 
@@ -9,4 +11,6 @@ void registerPlatformClasses() {
   done = true;
   runtime::registerClasses();
   lime::utils::registerPlatformClasses();
+  lime::graphics::registerPlatformClasses();
+  lime::media::registerPlatformClasses();
 }
