@@ -1,6 +1,7 @@
 #include "PlatformClasses.h"
 
 #include "lime/graphics/Image.h"
+#include "lime/math/Rectangle.h"
 #include "lime/media/AudioBuffer.h"
 #include "lime/utils/Bytes.h"
 #include "runtime/Runtime.h"
@@ -11,6 +12,7 @@ void registerPlatformClasses() {
   done = true;
   runtime::registerClasses();
   lime::utils::registerPlatformClasses();
+  lime::math::registerPlatformClasses();
   lime::graphics::registerPlatformClasses();
   lime::media::registerPlatformClasses();
 }
