@@ -3,6 +3,7 @@
 #include "lime/graphics/Image.h"
 #include "lime/math/Rectangle.h"
 #include "lime/media/AudioBuffer.h"
+#include "lime/text/Font.h"
 #include "lime/utils/Bytes.h"
 #include "runtime/Runtime.h"
 
@@ -15,4 +16,5 @@ void registerPlatformClasses() {
   lime::math::registerPlatformClasses();
   lime::graphics::registerPlatformClasses();
   lime::media::registerPlatformClasses();
+  lime::text::registerPlatformClasses();
 }
