@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <system_error>
 
 namespace lime::_internal {
 
@@ -14,15 +15,21 @@ namespace lime::_internal {
 // directories for reading on Linux and then fails on the first read. The size
 // from stat() is only a hint: the loop reads until end of file, so a file that
 // grows or shrinks meanwhile is still read whole.
-ReadStatus readFile(const std::string& path, std::vector<std::uint8_t>& out) {
+ReadStatus readFile(const std::string& path, std::vector<std::uint8_t>& out, std::string* reason) {
   out.clear();
+  auto fail = [&](ReadStatus status, int code) {
+    if (reason) *reason = std::error_code(code, std::generic_category()).message();
+    return status;
+  };
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
-    return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Unreadable;
+    int code = errno;
+    return fail(code == ENOENT || code == ENOTDIR ? ReadStatus::Missing : ReadStatus::Unreadable, code);
   }
-  if (!S_ISREG(info.st_mode)) return ReadStatus::Unreadable;
+  if (S_ISDIR(info.st_mode)) return fail(ReadStatus::Unreadable, EISDIR);
+  if (!S_ISREG(info.st_mode)) return fail(ReadStatus::Unreadable, EINVAL);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) return ReadStatus::Unreadable;
+  if (!file) return fail(ReadStatus::Unreadable, errno);
   out.reserve(static_cast<std::size_t>(info.st_size));
   std::uint8_t chunk[65536];
   for (;;) {
@@ -32,7 +39,7 @@ ReadStatus readFile(const std::string& path, std::vector<std::uint8_t>& out) {
   }
   if (std::ferror(file.get())) {
     out.clear();
-    return ReadStatus::Unreadable;
+    return fail(ReadStatus::Unreadable, EIO);
   }
   return ReadStatus::Ok;
 }
