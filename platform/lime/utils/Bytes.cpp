@@ -12,7 +12,7 @@ std::string Bytes::getString(std::size_t pos, std::size_t len) const {
   return std::string(reinterpret_cast<const char*>(data.data()) + pos, len);
 }
 
-void registerPlatformClasses() {
+void Bytes::registerClass() {
   runtime::ClassBuilder<Bytes>("lime.utils.Bytes")
       .property("length", &Bytes::length, nullptr)
       .staticMethod("ofString", &Bytes::ofString);

@@ -20,9 +20,12 @@ class Bytes : public runtime::Object {
   std::string toString() override { return getString(0, data.size()); }
   std::int32_t length() const { return static_cast<std::int32_t>(data.size()); }
 
+  static void registerClass();
+
   std::vector<std::uint8_t> data;
 };
 
+// Registers the package's platform classes (lime/utils/RegisterClasses.cpp).
 void registerPlatformClasses();
 
 }  // namespace lime::utils
