@@ -1,7 +1,9 @@
 #include "PlatformClasses.h"
 
 #include "lime/graphics/Image.h"
+#include "lime/math/Rectangle.h"
 #include "lime/media/AudioBuffer.h"
+#include "lime/text/Font.h"
 #include "lime/utils/Bytes.h"
 #include "runtime/Runtime.h"
 
@@ -11,6 +13,8 @@ void registerPlatformClasses() {
   done = true;
   runtime::registerClasses();
   lime::utils::registerPlatformClasses();
+  lime::math::registerPlatformClasses();
   lime::graphics::registerPlatformClasses();
   lime::media::registerPlatformClasses();
+  lime::text::registerPlatformClasses();
 }

@@ -43,6 +43,12 @@ struct Convert<std::int32_t> {
   static std::int32_t from(const Value& v) { return v.toInt(); }
   static Value to(std::int32_t i) { return Value(i); }
 };
+// Unsigned words (pixel colours) travel as the runtime's 32-bit Int, wrapping.
+template <>
+struct Convert<std::uint32_t> {
+  static std::uint32_t from(const Value& v) { return static_cast<std::uint32_t>(v.toInt()); }
+  static Value to(std::uint32_t u) { return Value(static_cast<std::int32_t>(u)); }
+};
 template <>
 struct Convert<double> {
   static double from(const Value& v) { return v.toFloat(); }
