@@ -3,6 +3,8 @@
 #include "lime/graphics/Image.h"
 #include "lime/media/AudioBuffer.h"
 #include "lime/utils/Bytes.h"
+#include "openfl/events/EventsPackage.h"
+#include "openfl/geom/GeomPackage.h"
 #include "runtime/Runtime.h"
 
 void registerPlatformClasses() {
@@ -13,4 +15,6 @@ void registerPlatformClasses() {
   lime::utils::registerPlatformClasses();
   lime::graphics::registerPlatformClasses();
   lime::media::registerPlatformClasses();
+  openfl::geom::registerPlatformClasses();
+  openfl::events::registerPlatformClasses();
 }
