@@ -5,6 +5,8 @@
 #include "lime/media/AudioBuffer.h"
 #include "lime/text/Font.h"
 #include "lime/utils/Bytes.h"
+#include "openfl/events/EventsPackage.h"
+#include "openfl/geom/GeomPackage.h"
 #include "runtime/Runtime.h"
 
 void registerPlatformClasses() {
@@ -17,4 +19,6 @@ void registerPlatformClasses() {
   lime::graphics::registerPlatformClasses();
   lime::media::registerPlatformClasses();
   lime::text::registerPlatformClasses();
+  openfl::geom::registerPlatformClasses();
+  openfl::events::registerPlatformClasses();
 }
