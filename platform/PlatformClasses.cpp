@@ -1,7 +1,10 @@
 #include "PlatformClasses.h"
 
+#include "lime/app/Application.h"
 #include "lime/graphics/Image.h"
 #include "lime/media/AudioBuffer.h"
+#include "lime/system/System.h"
+#include "lime/ui/Window.h"
 #include "lime/utils/Bytes.h"
 #include "runtime/Runtime.h"
 
@@ -13,4 +16,7 @@ void registerPlatformClasses() {
   lime::utils::registerPlatformClasses();
   lime::graphics::registerPlatformClasses();
   lime::media::registerPlatformClasses();
+  lime::ui::registerPlatformClasses();
+  lime::app::registerPlatformClasses();
+  lime::system::registerPlatformClasses();
 }
