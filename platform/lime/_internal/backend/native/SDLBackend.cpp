@@ -169,7 +169,8 @@ int mouseButton(Uint8 sdlButton) { return sdlButton > 0 ? sdlButton - 1 : 0; }
 
 // A desktop companion rather than a game: the desktop compositor and the
 // screen saver stay on, and a click on an inactive window reaches the program.
-SDLBackend::SDLBackend() {
+SDLBackend::SDLBackend(const char* videoDriver) {
+  if (videoDriver) SDL_SetHint(SDL_HINT_VIDEODRIVER, videoDriver);
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -184,6 +185,7 @@ SDLBackend::~SDLBackend() {
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
 }
 
 // The window asks for OpenGL when `hardware` is set; a driver without it (the

@@ -8,8 +8,10 @@ namespace lime::_internal::backend::native {
 
 class SDLBackend : public NativeBackend {
  public:
-  // Initialises SDL's video subsystem; raises its error when there is no display.
-  SDLBackend();
+  // Initialises SDL's video subsystem, on the named driver when one is given
+  // ("x11", "dummy", "offscreen"; else SDL's choice, which SDL_VIDEODRIVER
+  // overrides); raises SDL's error when there is no display.
+  explicit SDLBackend(const char* videoDriver = nullptr);
   ~SDLBackend() override;
 
   std::unique_ptr<NativeWindow> createWindow(const WindowConfig& config) override;
