@@ -1,10 +1,15 @@
 #include "PlatformClasses.h"
 
+#include "lime/app/Application.h"
 #include "lime/graphics/Image.h"
 #include "lime/math/Rectangle.h"
 #include "lime/media/AudioBuffer.h"
 #include "lime/text/Font.h"
+#include "lime/system/System.h"
+#include "lime/ui/Window.h"
 #include "lime/utils/Bytes.h"
+#include "openfl/events/EventsPackage.h"
+#include "openfl/geom/GeomPackage.h"
 #include "runtime/Runtime.h"
 
 void registerPlatformClasses() {
@@ -17,4 +22,9 @@ void registerPlatformClasses() {
   lime::graphics::registerPlatformClasses();
   lime::media::registerPlatformClasses();
   lime::text::registerPlatformClasses();
+  openfl::geom::registerPlatformClasses();
+  openfl::events::registerPlatformClasses();
+  lime::ui::registerPlatformClasses();
+  lime::app::registerPlatformClasses();
+  lime::system::registerPlatformClasses();
 }
