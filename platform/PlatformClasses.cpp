@@ -4,6 +4,7 @@
 #include "lime/graphics/Image.h"
 #include "lime/math/Rectangle.h"
 #include "lime/media/AudioBuffer.h"
+#include "lime/net/HTTPRequest.h"
 #include "lime/text/Font.h"
 #include "lime/system/System.h"
 #include "lime/ui/Window.h"
@@ -22,6 +23,7 @@ void registerPlatformClasses() {
   lime::graphics::registerPlatformClasses();
   lime::media::registerPlatformClasses();
   lime::text::registerPlatformClasses();
+  lime::net::registerPlatformClasses();
   openfl::geom::registerPlatformClasses();
   openfl::events::registerPlatformClasses();
   lime::ui::registerPlatformClasses();

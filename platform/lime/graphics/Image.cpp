@@ -88,6 +88,36 @@ Ref<Image> Image::fromFile(const runtime::String& path) {
   return buffer ? create(buffer, 0, 0, runtime::Value()) : nullptr;
 }
 
+// The worker reads and decodes into objects no other thread knows yet; the
+// future hands them to the main thread.
+Ref<app::Future<Ref<Image>>> Image::loadFromFile(const runtime::String& path) {
+  return app::Future<Ref<Image>>::create(
+      [path]() -> Ref<Image> {
+        std::vector<std::uint8_t> data;
+        std::string reason = "No path given";
+        if (path.isNull() || _internal::readFile(path.str(), data, &reason) != _internal::ReadStatus::Ok) {
+          runtime::throwValue(runtime::Value("Cannot read file \"" + path.text() + "\": " + reason));
+        }
+        auto buffer = decode(data.data(), data.size());
+        if (!buffer) runtime::throwValue(runtime::Value("Cannot decode image \"" + path.text() + "\""));
+        return create(buffer, 0, 0, runtime::Value());
+      },
+      true);
+}
+
+// The bytes are copied here, on the calling thread, so that the worker never
+// reads an object the main thread may change meanwhile.
+Ref<app::Future<Ref<Image>>> Image::loadFromBytes(const Ref<utils::Bytes>& bytes) {
+  if (!bytes) return app::Future<Ref<Image>>::withError(runtime::Value("No bytes given"));
+  return app::Future<Ref<Image>>::create(
+      [data = bytes->data]() -> Ref<Image> {
+        auto buffer = decode(data.data(), data.size());
+        if (!buffer) runtime::throwValue(runtime::Value("Cannot decode image"));
+        return create(buffer, 0, 0, runtime::Value());
+      },
+      true);
+}
+
 Ref<math::Rectangle> Image::get_rect() const { return math::Rectangle::create(0, 0, width, height); }
 
 bool Image::get_transparent() const { return buffer && buffer->transparent; }
@@ -245,7 +275,9 @@ void registerPlatformClasses() {
       .method("encodePNG", &Image::encodePNG)
       .method("encodeJPEG", &Image::encodeJPEG)
       .staticMethod("fromBytes", &Image::fromBytes)
-      .staticMethod("fromFile", &Image::fromFile);
+      .staticMethod("fromFile", &Image::fromFile)
+      .staticMethod("loadFromBytes", &Image::loadFromBytes)
+      .staticMethod("loadFromFile", &Image::loadFromFile);
 }
 
 }  // namespace lime::graphics

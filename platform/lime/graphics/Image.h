@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lime/app/Future.h"
 #include "runtime/Runtime.h"
 
 namespace lime::utils {
@@ -54,6 +55,12 @@ class Image : public runtime::Object {
   static runtime::Ref<Image> fromFile(const runtime::String& path);
   // The decoder behind both, for raw memory (used by fromBytes and the fuzz target).
   static runtime::Ref<ImageBuffer> decode(const std::uint8_t* data, std::size_t size);
+  // The same, read and decoded on a worker thread; the future settles on the
+  // main thread in a later MainQueue drain. It fails with "Cannot read file \""
+  // + path + "\": " + the reason, or "Cannot decode image \"" + path + "\"".
+  static runtime::Ref<app::Future<runtime::Ref<Image>>> loadFromFile(const runtime::String& path);
+  // Fails with "Cannot decode image" (or "No bytes given" for null).
+  static runtime::Ref<app::Future<runtime::Ref<Image>>> loadFromBytes(const runtime::Ref<utils::Bytes>& bytes);
 
   // 0, 0, width, height.
   runtime::Ref<math::Rectangle> get_rect() const;

@@ -124,6 +124,55 @@ Ref<AudioBuffer> AudioBuffer::fromFiles(const Ref<runtime::Array>& paths) {
   return nullptr;
 }
 
+namespace {
+
+// Worker side of the loads: the buffer, or the reason it could not be made.
+Ref<AudioBuffer> loadOne(const runtime::String& path, std::string& failure) {
+  std::vector<std::uint8_t> data;
+  std::string reason = "No path given";
+  if (path.isNull() || _internal::readFile(path.str(), data, &reason) != _internal::ReadStatus::Ok) {
+    failure = "Cannot read file \"" + path.text() + "\": " + reason;
+    return nullptr;
+  }
+  auto buffer = AudioBuffer::decode(data.data(), data.size());
+  if (!buffer) failure = "Cannot decode audio \"" + path.text() + "\"";
+  return buffer;
+}
+
+}  // namespace
+
+Ref<app::Future<Ref<AudioBuffer>>> AudioBuffer::loadFromFile(const runtime::String& path) {
+  return app::Future<Ref<AudioBuffer>>::create(
+      [path]() -> Ref<AudioBuffer> {
+        std::string failure;
+        auto buffer = loadOne(path, failure);
+        if (!buffer) runtime::throwValue(runtime::Value(failure));
+        return buffer;
+      },
+      true);
+}
+
+// The paths are taken as strings here, on the calling thread; the worker tries
+// them in order and stops at the first that decodes.
+Ref<app::Future<Ref<AudioBuffer>>> AudioBuffer::loadFromFiles(const Ref<runtime::Array>& paths) {
+  std::vector<runtime::String> list;
+  if (paths) {
+    for (const runtime::Value& path : paths->items) list.push_back(path.toString());
+  }
+  return app::Future<Ref<AudioBuffer>>::create(
+      [list = std::move(list)]() -> Ref<AudioBuffer> {
+        if (list.empty()) runtime::throwValue(runtime::Value("No audio files given"));
+        std::string failures;
+        for (const runtime::String& path : list) {
+          std::string failure;
+          if (auto buffer = loadOne(path, failure)) return buffer;
+          failures += (failures.empty() ? "" : "; ") + failure;
+        }
+        runtime::throwValue(runtime::Value(failures));
+      },
+      true);
+}
+
 std::int32_t AudioBuffer::frames() const {
   if (channels <= 0) return 0;
   return static_cast<std::int32_t>(data.size() / (static_cast<std::size_t>(channels) * 2));
@@ -137,7 +186,9 @@ void registerPlatformClasses() {
       .property("frames", &AudioBuffer::frames, nullptr)
       .staticMethod("fromBytes", &AudioBuffer::fromBytes)
       .staticMethod("fromFile", &AudioBuffer::fromFile)
-      .staticMethod("fromFiles", &AudioBuffer::fromFiles);
+      .staticMethod("fromFiles", &AudioBuffer::fromFiles)
+      .staticMethod("loadFromFile", &AudioBuffer::loadFromFile)
+      .staticMethod("loadFromFiles", &AudioBuffer::loadFromFiles);
 }
 
 }  // namespace lime::media

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lime/app/Future.h"
 #include "runtime/Runtime.h"
 
 namespace lime::utils {
@@ -22,6 +23,13 @@ class AudioBuffer : public runtime::Object {
   static runtime::Ref<AudioBuffer> fromFiles(const runtime::Ref<runtime::Array>& paths);
   // The decoder behind them, for raw memory.
   static runtime::Ref<AudioBuffer> decode(const std::uint8_t* data, std::size_t size);
+  // fromFile and fromFiles on a worker thread; the future settles on the main
+  // thread in a later MainQueue drain. A file fails with "Cannot read file \""
+  // + path + "\": " + the reason, or "Cannot decode audio \"" + path + "\"";
+  // a list in which no file loads fails with those messages joined by "; "
+  // ("No audio files given" for an empty or null list).
+  static runtime::Ref<app::Future<runtime::Ref<AudioBuffer>>> loadFromFile(const runtime::String& path);
+  static runtime::Ref<app::Future<runtime::Ref<AudioBuffer>>> loadFromFiles(const runtime::Ref<runtime::Array>& paths);
 
   // Sample frames (one sample per channel each).
   std::int32_t frames() const;

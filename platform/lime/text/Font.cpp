@@ -131,6 +131,26 @@ Ref<Font> Font::fromBytes(const Ref<utils::Bytes>& bytes) {
   return font->hasGlyphData() ? font : nullptr;
 }
 
+// The font is made on the worker: a new object no other thread knows until
+// the future hands it over, and nothing shared is read (no __fontID lookup).
+Ref<app::Future<Ref<Font>>> Font::loadFromFile(const String& path) {
+  return app::Future<Ref<Font>>::create(
+      [path]() -> Ref<Font> {
+        std::vector<std::uint8_t> data;
+        std::string reason = "No path given";
+        if (path.isNull() || _internal::readFile(path.str(), data, &reason) != _internal::ReadStatus::Ok) {
+          runtime::throwValue(runtime::Value("Cannot read file \"" + path.text() + "\": " + reason));
+        }
+        auto native = decode(std::move(data));
+        if (!native) runtime::throwValue(runtime::Value("Cannot decode font \"" + path.text() + "\""));
+        auto font = runtime::make<Font>();
+        font->setPath(path);
+        font->adopt(std::move(native));
+        return font;
+      },
+      true);
+}
+
 FT_FaceRec_* Font::face() const { return native_ ? native_->face : nullptr; }
 
 const std::vector<std::uint8_t>& Font::fontData() const {
@@ -153,7 +173,8 @@ void registerPlatformClasses() {
       .field("underlineThickness", &Font::underlineThickness)
       .field("unitsPerEM", &Font::unitsPerEM)
       .staticMethod("fromFile", &Font::fromFile)
-      .staticMethod("fromBytes", &Font::fromBytes);
+      .staticMethod("fromBytes", &Font::fromBytes)
+      .staticMethod("loadFromFile", &Font::loadFromFile);
 }
 
 }  // namespace lime::text

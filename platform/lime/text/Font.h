@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "lime/app/Future.h"
 #include "runtime/Runtime.h"
 
 struct FT_FaceRec_;
@@ -31,6 +32,10 @@ class Font : public runtime::Object {
   // Null for a null path or bytes, or when nothing decodes.
   static runtime::Ref<Font> fromFile(const runtime::String& path);
   static runtime::Ref<Font> fromBytes(const runtime::Ref<utils::Bytes>& bytes);
+  // fromFile on a worker thread; the future settles on the main thread in a
+  // later MainQueue drain. It fails with "Cannot read file \"" + path + "\": "
+  // + the reason, or "Cannot decode font \"" + path + "\"".
+  static runtime::Ref<app::Future<runtime::Ref<Font>>> loadFromFile(const runtime::String& path);
 
   // Where the constructor gets a local asset's bytes for __fontID; the asset
   // layer installs it. Unset, __fontID is not looked up.

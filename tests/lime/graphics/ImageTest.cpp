@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "lime/math/Rectangle.h"
+#include "lime/system/MainQueue.h"
+#include "lime/system/ThreadPool.h"
 #include "lime/math/Vector2.h"
 #include "lime/utils/Bytes.h"
 
@@ -338,6 +340,37 @@ TEST(Image, CopyChannelByNameTakesEnumValuesAndWithinOneImage) {
   runtime::callMethod(Value(image), "copyChannel",
                       {Value(image), Value(image->get_rect()), Value(), Value(0), Value(7)});
   EXPECT_EQ(image->getPixel32(2, 0), 0xFF140014u);
+}
+
+TEST(Image, LoadFromFileDecodesOnAWorkerAndSettlesOnDrain) {
+  ScratchDir dir;
+  lime::system::drainUntilIdle();
+  auto png = dir.write("quadrants.png", quadrants()->encodePNG()->data);
+  auto text = dir.write("text.png", {'n', 'o', 'p', 'e'});
+  auto ok = Image::loadFromFile(png);
+  auto missing = Image::loadFromFile(dir.path("missing.png"));
+  auto undecodable = Image::loadFromFile(text);
+  auto fromBytes = Image::loadFromBytes(quadrants()->encodeJPEG(90));
+  lime::system::ThreadPool::shared().waitIdle();
+  // The work is done, but nothing settles before the main thread drains its queue.
+  for (const auto& f : {ok, missing, undecodable, fromBytes}) EXPECT_TRUE(f->isPending());
+  Ref<Image> heard;
+  ok->onComplete([&](const Ref<Image>& image) { heard = image; });
+  lime::system::drainUntilIdle();
+  ASSERT_TRUE(heard);
+  EXPECT_EQ(heard, ok->value());
+  EXPECT_EQ(heard->getPixel32(3, 12), 0xFF0000FFu);
+  ASSERT_TRUE(fromBytes->isComplete());
+  EXPECT_EQ(fromBytes->value()->width, 16);
+  EXPECT_EQ(missing->error().text(), "Cannot read file \"" + dir.path("missing.png") + "\": No such file or directory");
+  EXPECT_EQ(undecodable->error().text(), "Cannot decode image \"" + text + "\"");
+
+  auto corruptBytes = Image::loadFromBytes(bytesOf({0x89, 'P', 'N', 'G'}));
+  auto noPath = Image::loadFromFile(runtime::String());
+  lime::system::drainUntilIdle();
+  EXPECT_EQ(corruptBytes->error().text(), "Cannot decode image");
+  EXPECT_EQ(noPath->error().text(), "Cannot read file \"null\": No path given");
+  EXPECT_EQ(Image::loadFromBytes(nullptr)->error().text(), "No bytes given");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "lime/system/MainQueue.h"
 #include "lime/utils/Bytes.h"
 
 using lime::media::AudioBuffer;
@@ -174,6 +175,30 @@ TEST(AudioBuffer, FromFilesTakesTheFirstThatLoads) {
   EXPECT_FALSE(AudioBuffer::fromFiles(paths({Value(broken), Value(dir.path("none.ogg"))})));
   EXPECT_FALSE(AudioBuffer::fromFiles(paths({})));
   EXPECT_FALSE(AudioBuffer::fromFiles(nullptr));
+}
+
+TEST(AudioBuffer, LoadsDecodeOnAWorker) {
+  ScratchDir dir;
+  lime::system::drainUntilIdle();
+  ASSERT_TRUE(writeSound(dir.path("tone.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100, tone(500)));
+  auto junk = dir.write("junk.ogg", {'O', 'g', 'g', 'S', 0, 0});
+  auto paths = [](std::vector<Value> items) { return runtime::make<runtime::Array>(std::move(items)); };
+  auto one = AudioBuffer::loadFromFile(dir.path("tone.flac"));
+  auto firstThatLoads =
+      AudioBuffer::loadFromFiles(paths({Value(dir.path("none.wav")), Value(junk), Value(dir.path("tone.flac"))}));
+  auto noneLoads = AudioBuffer::loadFromFiles(paths({Value(dir.path("none.wav")), Value(junk)}));
+  auto empty = AudioBuffer::loadFromFiles(nullptr);
+  auto undecodable = AudioBuffer::loadFromFile(junk);
+  EXPECT_TRUE(one->isPending());
+  lime::system::drainUntilIdle();
+  ASSERT_TRUE(one->isComplete());
+  EXPECT_EQ(samplesOf(*one->value()), tone(500));
+  ASSERT_TRUE(firstThatLoads->isComplete());
+  EXPECT_EQ(firstThatLoads->value()->frames(), 500);
+  EXPECT_EQ(noneLoads->error().text(), "Cannot read file \"" + dir.path("none.wav") +
+                                           "\": No such file or directory; Cannot decode audio \"" + junk + "\"");
+  EXPECT_EQ(empty->error().text(), "No audio files given");
+  EXPECT_EQ(undecodable->error().text(), "Cannot decode audio \"" + junk + "\"");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "lime/system/MainQueue.h"
 #include "lime/utils/Bytes.h"
 
 using lime::text::Font;
@@ -156,6 +157,27 @@ TEST(Font, FontIdIsDecodedFromTheLocalAsset) {
   Font::localAssetBytes = saved;
   EXPECT_EQ(font->name, "DejaVu Sans");
   EXPECT_EQ(fallback->name, "DotGothic16");
+}
+
+TEST(Font, LoadFromFileDecodesOnAWorker) {
+  ScratchDir dir;
+  lime::system::drainUntilIdle();
+  auto dejavu = readAll(kDejaVu);
+  auto cut = dir.write("cut.ttf", std::vector<std::uint8_t>(dejavu.begin(), dejavu.begin() + dejavu.size() / 2));
+  auto ok = Font::loadFromFile(kDotGothic);
+  auto missing = Font::loadFromFile((dir.path() / "missing.ttf").string());
+  auto truncated = Font::loadFromFile(cut);
+  EXPECT_TRUE(ok->isPending());
+  lime::system::drainUntilIdle();
+  ASSERT_TRUE(ok->isComplete());
+  auto font = ok->value();
+  EXPECT_EQ(font->name, "DotGothic16");
+  EXPECT_EQ(font->unitsPerEM, 1000);
+  EXPECT_EQ(font->__fontPath, kDotGothic);
+  EXPECT_EQ(font->__fontPathWithoutDirectory, "DotGothic16-Regular.ttf");
+  EXPECT_NE(FT_Get_Char_Index(font->face(), 0x3042), 0u);
+  EXPECT_EQ(missing->error().text(), "Cannot read file \"" + (dir.path() / "missing.ttf").string() + "\": No such file or directory");
+  EXPECT_EQ(truncated->error().text(), "Cannot decode font \"" + cut + "\"");
 }
 
 }  // namespace
