@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -185,6 +189,49 @@ TEST(Image, JpegDecodesOpaqueColourBlocks) {
   expectNear(decoded->getPixel32(3, 12), 0xFF0000FF, 12);
   expectNear(decoded->getPixel32(12, 12), 0xFFFFFFFF, 12);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(decoded->getPixel32(i, 15 - i) >> 24, 0xFFu);
+}
+
+// A CMYK JPEG as Adobe software writes it (libjpeg adds the Adobe marker for CMYK).
+std::vector<std::uint8_t> writeCmykJpeg(const std::vector<std::uint8_t>& cmyk, int w, int h) {
+  jpeg_compress_struct codec{};
+  jpeg_error_mgr err{};
+  codec.err = jpeg_std_error(&err);
+  jpeg_create_compress(&codec);
+  unsigned char* memory = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&codec, &memory, &size);
+  codec.image_width = w;
+  codec.image_height = h;
+  codec.input_components = 4;
+  codec.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&codec);
+  jpeg_set_quality(&codec, 100, TRUE);
+  jpeg_start_compress(&codec, TRUE);
+  for (int y = 0; y < h; ++y) {
+    JSAMPROW row = const_cast<JSAMPLE*>(cmyk.data() + 4 * w * y);
+    jpeg_write_scanlines(&codec, &row, 1);
+  }
+  jpeg_finish_compress(&codec);
+  jpeg_destroy_compress(&codec);
+  std::vector<std::uint8_t> out(memory, memory + size);
+  std::free(memory);
+  return out;
+}
+
+TEST(Image, JpegInCmykBecomesRgb) {
+  // Adobe CMYK holds inverted ink: 255 is no ink.
+  std::vector<std::uint8_t> cmyk;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      if (x < 8) cmyk.insert(cmyk.end(), {255, 0, 0, 255});  // full magenta and yellow: red
+      else cmyk.insert(cmyk.end(), {255, 255, 255, 255});    // no ink: white
+    }
+  }
+  auto decoded = Image::fromBytes(bytesOf(writeCmykJpeg(cmyk, 16, 8)));
+  ASSERT_TRUE(decoded);
+  EXPECT_FALSE(decoded->get_transparent());
+  expectNear(decoded->getPixel32(3, 4), 0xFFFF0000, 8);
+  expectNear(decoded->getPixel32(12, 4), 0xFFFFFFFF, 8);
 }
 
 TEST(Image, FromFileDetectsTheFormatByContent) {
