@@ -21,12 +21,17 @@ class UnserializerTest : public ::testing::Test {
   void SetUp() override { serialtest::registerClasses(); }
 
   // The dump of the decoded value, or "error: " and the error value.
+  // Cyclic results are emptied after printing.
   static std::string decode(const std::string& text) {
+    auto reader = Unserializer::create(runtime::String(text));
+    std::string printed;
     try {
-      return ValuePrinter::toString(Unserializer::run(runtime::String(text)));
+      printed = ValuePrinter::toString(reader->unserialize());
     } catch (const runtime::Error& e) {
-      return "error: " + e.value().text();
+      printed = "error: " + e.value().text();
     }
+    reader->releaseValues(Value());
+    return printed;
   }
 };
 
