@@ -3,6 +3,7 @@
 #include "lime/graphics/Image.h"
 #include "lime/media/AudioBuffer.h"
 #include "lime/utils/Bytes.h"
+#include "openfl/display/DisplayPackage.h"
 #include "openfl/events/EventsPackage.h"
 #include "openfl/geom/GeomPackage.h"
 #include "runtime/Runtime.h"
@@ -17,4 +18,5 @@ void registerPlatformClasses() {
   lime::media::registerPlatformClasses();
   openfl::geom::registerPlatformClasses();
   openfl::events::registerPlatformClasses();
+  openfl::display::registerPlatformClasses();
 }
