@@ -235,6 +235,8 @@ bool DisplayObject::hitTestPoint(double x, double y, std::optional<bool> shapeFl
   Ptr top = self<DisplayObject>();
   while (Ptr up = top->__getRenderChainParent()) top = up;
   top->__update(true, true);
+  // An object reached only through a render parent is not among top's children.
+  if (top.get() != this) __update(true, true);
   return __hitTest(x, y, shapeFlag.value_or(false), nullptr, false, self<DisplayObject>());
 }
 

@@ -79,7 +79,9 @@ void colorMatrix(PixelBuffer& p, const std::array<double, 20>& m) {
 // object and laid over it (or alone, for knockout and hideObject).
 void shadow(PixelBuffer& p, const Shadow& s) {
   const int w = p.width, h = p.height;
-  std::vector<std::uint8_t> plane(static_cast<std::size_t>(w) * h, s.inner ? 255 : 0);
+  // The object's alpha, shifted; an inner shadow uses its inverse, taken
+  // after the blur so that everything outside the layer counts as empty.
+  std::vector<std::uint8_t> plane(static_cast<std::size_t>(w) * h, 0);
   for (int y = 0; y < h; ++y) {
     int sy = y - s.offsetY;
     if (sy < 0 || sy >= h) continue;
@@ -87,10 +89,13 @@ void shadow(PixelBuffer& p, const Shadow& s) {
       int sx = x - s.offsetX;
       if (sx < 0 || sx >= w) continue;
       std::uint8_t a = p.at(sx, sy) >> 24;
-      plane[y * w + x] = s.inner ? 255 - a : a;
+      plane[y * w + x] = a;
     }
   }
   blurPlane(plane, w, h, s.blur);
+  if (s.inner) {
+    for (std::uint8_t& v : plane) v = static_cast<std::uint8_t>(255 - v);
+  }
   const double cr = ((s.color >> 16) & 0xFF) / 255.0, cg = ((s.color >> 8) & 0xFF) / 255.0,
                cb = (s.color & 0xFF) / 255.0;
   for (int y = 0; y < h; ++y) {
