@@ -119,10 +119,10 @@ std::int32_t Application::exec() {
       next += interval;
       if (next <= now) next = now + interval;
     } else {
-      processEvents();
-      if (quitRequested_) break;
-      backend.waitUntil(next);
+      processEvents();  // woken early by input
     }
+    if (quitRequested_) break;
+    backend.waitUntil(next);
   }
   return exitCode_;
 }
