@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -42,6 +43,12 @@ template <>
 struct Convert<std::int32_t> {
   static std::int32_t from(const Value& v) { return v.toInt(); }
   static Value to(std::int32_t i) { return Value(i); }
+};
+// Unsigned words (pixel colours) travel as the runtime's 32-bit Int, wrapping.
+template <>
+struct Convert<std::uint32_t> {
+  static std::uint32_t from(const Value& v) { return static_cast<std::uint32_t>(v.toInt()); }
+  static Value to(std::uint32_t u) { return Value(static_cast<std::int32_t>(u)); }
 };
 template <>
 struct Convert<double> {
@@ -89,6 +96,16 @@ template <class E>
 struct Convert<Ref<TypedArray<E>>> {
   static Ref<TypedArray<E>> from(const Value& v);
   static Value to(const Ref<TypedArray<E>>& r) { return Value(r); }
+};
+// An optional argument: null reads as "not given", so that the callee applies
+// its own default (by-name calls pass null for every missing argument).
+template <class T>
+struct Convert<std::optional<T>> {
+  static std::optional<T> from(const Value& v) {
+    if (v.isNull()) return std::nullopt;
+    return Convert<T>::from(v);
+  }
+  static Value to(const std::optional<T>& o) { return o ? Convert<T>::to(*o) : Value(); }
 };
 template <>
 struct Convert<void> {};
