@@ -37,6 +37,9 @@
 // - a negative length after "y" or "s" is "Invalid string length" or
 //   "Invalid bytes length";
 // - a date text that does not parse is "Invalid date format";
+// - the string forms of objects used as keys, names or String fields spend at
+//   most 16 MiB + 16 bytes per byte of text in one read; beyond that they are
+//   cut to "..." (the text can name one large object again and again);
 // - a resolver answer that is not a class (or enum) counts as not found, and so
 //   does a class that cannot be made empty (an interface).
 // On a failed read the containers and instances made by it are emptied (except
@@ -54,6 +57,7 @@
 #include <unordered_set>
 
 #include "lime/utils/Bytes.h"
+#include "runtime/Stringify.h"
 #include "serialization/DefaultResolver.h"
 #include "serialization/NullResolver.h"
 
@@ -333,6 +337,7 @@ void Unserializer::finish(std::size_t slot, std::uint32_t contentHeight) {
 Value Unserializer::unserialize() {
   if (depth_ > 0) return read();  // a class reading its own content
   std::size_t first = cache ? cache->items.size() : 0;
+  runtime::FormBudget forms(runtime::kMaxFormLength + 16 * buf.size());
   try {
     return read();
   } catch (const runtime::Error& e) {
