@@ -56,6 +56,9 @@ TEST_F(RealWindow, ClickReachesTheObjectDrawnThereAndTheScreenShowsTheScene) {
   auto config = support::programConfig();
   auto entry = config->getField("windows").as<runtime::Array>()->get(0).as<runtime::Anon>();
   entry->setField("title", runtime::Value("mascot-real-window-test"));
+  // Away from the other tests' windows: ctest runs them side by side on one X server.
+  entry->setField("x", runtime::Value(520));
+  entry->setField("y", runtime::Value(290));
   auto app = openfl::display::Application::create();
   app->create(runtime::Value(config));
   auto box = openfl::display::Sprite::create();
@@ -79,7 +82,7 @@ TEST_F(RealWindow, ClickReachesTheObjectDrawnThereAndTheScreenShowsTheScene) {
     ++frames;
     if (frames == 20) {  // mapped and drawn by now
       windowId = run("xdotool search --sync --name '^mascot-real-window-test$' | head -1");
-      if (!windowId.empty()) run("xdotool mousemove --window " + windowId + " 120 170 click 1");
+      if (!windowId.empty()) run("xdotool windowraise " + windowId + " mousemove --window " + windowId + " 120 170 click 1");
     }
     if (!clicks.empty() && shot.empty()) {
       std::string path = testing::TempDir() + "mascot-window.rgb";
