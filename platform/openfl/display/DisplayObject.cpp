@@ -317,7 +317,8 @@ bool DisplayObject::__hitTestMask(double x, double y) {
 void DisplayObject::__renderCairo(RenderSession& session) {
   if (!__renderable || __isMask || __worldColorTransform.hidesEverything()) return;
   session.maskManager.pushObject(*this, true);
-  if (__needsLayer()) cairo::CairoRenderer::renderLayer(*this, session);
+  if (__needsLayer()) cairo::CairoRenderer::renderLayer(*this, session, false);
+  else if (cairo::CairoRenderer::keepsAsLayer(*this)) cairo::CairoRenderer::renderLayer(*this, session, true);
   else __renderCairoContent(session);
   session.maskManager.popObject(*this, true);
   __renderDirty = false;
@@ -376,6 +377,9 @@ void DisplayObject::__update(bool transformOnly, bool updateChildren) {
       __renderColorTransform.alphaOffset = 0;
     }
     __renderable = visible_;
+    __subtreeSize = 1;
+    __subtreeBlends = __blendMode != BlendMode::NORMAL && __blendMode != BlendMode::LAYER &&
+                      __blendMode != BlendMode::SHADER;
   }
   // A mask outside the display list follows no parent: it is placed by its own transform.
   if (__mask && !__mask->__getRenderChainParent()) __mask->__update(transformOnly, true);
