@@ -8,6 +8,7 @@
 #include "openfl/_internal/renderer/cairo/CairoRenderer.h"
 #include "openfl/_internal/renderer/cairo/RenderSession.h"
 #include "openfl/display/DisplayObjectContainer.h"
+#include "openfl/display/LoaderInfo.h"
 #include "openfl/display/Graphics.h"
 #include "openfl/display/Stage.h"
 #include "openfl/events/Event.h"
@@ -401,11 +402,20 @@ bool DisplayObject::__needsLayer() const {
 
 runtime::Ref<events::EventDispatcher> DisplayObject::__eventParent() { return __parent.lock(); }
 
+runtime::Ref<LoaderInfo> DisplayObject::get_loaderInfo() const {
+  if (__loaderInfo) return __loaderInfo;
+  for (auto p = __parent.lock(); p; p = p->__parent.lock()) {
+    if (p->__loaderInfo) return p->__loaderInfo;
+  }
+  return nullptr;
+}
+
 void DisplayObject::registerClass() {
   using D = DisplayObject;
   runtime::ClassBuilder<D>("openfl.display.DisplayObject")
       .base<events::EventDispatcher>()
       .constructor(&D::create)
+      .property("loaderInfo", &D::get_loaderInfo, nullptr)
       .property("x", &D::get_x, &D::set_x)
       .property("y", &D::get_y, &D::set_y)
       .property("scaleX", &D::get_scaleX, &D::set_scaleX)
