@@ -3,6 +3,7 @@
 #include "lime/graphics/Image.h"
 #include "lime/media/AudioBuffer.h"
 #include "lime/utils/Bytes.h"
+#include "openfl/text/Package.h"
 #include "runtime/Runtime.h"
 
 void registerPlatformClasses() {
@@ -13,4 +14,5 @@ void registerPlatformClasses() {
   lime::utils::registerPlatformClasses();
   lime::graphics::registerPlatformClasses();
   lime::media::registerPlatformClasses();
+  openfl::text::registerPlatformClasses();
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -89,6 +90,16 @@ template <class E>
 struct Convert<Ref<TypedArray<E>>> {
   static Ref<TypedArray<E>> from(const Value& v);
   static Value to(const Ref<TypedArray<E>>& r) { return Value(r); }
+};
+// A nullable scalar (a property that may be unset): null reads and writes as
+// the empty optional, anything else converts as the scalar does.
+template <class T>
+struct Convert<std::optional<T>> {
+  static std::optional<T> from(const Value& v) {
+    if (v.isNull()) return std::nullopt;
+    return Convert<T>::from(v);
+  }
+  static Value to(const std::optional<T>& o) { return o ? Convert<T>::to(*o) : Value(); }
 };
 template <>
 struct Convert<void> {};
@@ -369,6 +380,13 @@ class ClassBuilder {
   ClassBuilder& staticVar(std::string name, V* var) {
     info_.statics_.push_back(StaticInfo{std::move(name), [var] { return Convert<V>::to(*var); },
                                         [var](const Value& v) { *var = Convert<V>::from(v); }});
+    return *this;
+  }
+
+  // A read-only static (an enumeration's value, say): writes by name raise.
+  template <class V>
+  ClassBuilder& staticConst(std::string name, const V* var) {
+    info_.statics_.push_back(StaticInfo{std::move(name), [var] { return Convert<V>::to(*var); }, nullptr});
     return *this;
   }
 

@@ -1,0 +1,15 @@
+#include "openfl/text/Package.h"
+
+#include "openfl/text/TextFieldType.h"
+#include "openfl/text/TextFormat.h"
+#include "openfl/text/TextFormatAlign.h"
+
+namespace openfl::text {
+
+void registerPlatformClasses() {
+  registerTextFormat();
+  registerTextFormatAlign();
+  registerTextFieldType();
+}
+
+}  // namespace openfl::text
