@@ -1,9 +1,17 @@
 #include "PlatformClasses.h"
 
+#include "lime/app/Application.h"
 #include "lime/graphics/Image.h"
+#include "lime/math/Rectangle.h"
 #include "lime/media/AudioBuffer.h"
+#include "lime/net/HTTPRequest.h"
+#include "lime/text/Font.h"
+#include "lime/system/System.h"
+#include "lime/ui/Window.h"
 #include "lime/utils/Bytes.h"
-#include "openfl/text/Package.h"
+#include "openfl/events/EventsPackage.h"
+#include "openfl/geom/GeomPackage.h"
+#include "openfl/text/TextPackage.h"
 #include "runtime/Runtime.h"
 
 void registerPlatformClasses() {
@@ -12,7 +20,15 @@ void registerPlatformClasses() {
   done = true;
   runtime::registerClasses();
   lime::utils::registerPlatformClasses();
+  lime::math::registerPlatformClasses();
   lime::graphics::registerPlatformClasses();
   lime::media::registerPlatformClasses();
+  lime::text::registerPlatformClasses();
+  lime::net::registerPlatformClasses();
+  openfl::geom::registerPlatformClasses();
+  openfl::events::registerPlatformClasses();
+  lime::ui::registerPlatformClasses();
+  lime::app::registerPlatformClasses();
+  lime::system::registerPlatformClasses();
   openfl::text::registerPlatformClasses();
 }

@@ -1,10 +1,12 @@
 #include "ProgramClasses.h"
 
 #include "PlatformClasses.h"
+#include "lime/utils/RegisterClasses.h"
 
 void registerProgramClasses() {
   static bool done = false;
   if (done) return;
   done = true;
   registerPlatformClasses();
+  lime::utils::registerClasses();
 }

@@ -44,6 +44,12 @@ struct Convert<std::int32_t> {
   static std::int32_t from(const Value& v) { return v.toInt(); }
   static Value to(std::int32_t i) { return Value(i); }
 };
+// Unsigned words (pixel colours) travel as the runtime's 32-bit Int, wrapping.
+template <>
+struct Convert<std::uint32_t> {
+  static std::uint32_t from(const Value& v) { return static_cast<std::uint32_t>(v.toInt()); }
+  static Value to(std::uint32_t u) { return Value(static_cast<std::int32_t>(u)); }
+};
 template <>
 struct Convert<double> {
   static double from(const Value& v) { return v.toFloat(); }
@@ -91,8 +97,8 @@ struct Convert<Ref<TypedArray<E>>> {
   static Ref<TypedArray<E>> from(const Value& v);
   static Value to(const Ref<TypedArray<E>>& r) { return Value(r); }
 };
-// A nullable scalar (a property that may be unset): null reads and writes as
-// the empty optional, anything else converts as the scalar does.
+// An optional argument: null reads as "not given", so that the callee applies
+// its own default (by-name calls pass null for every missing argument).
 template <class T>
 struct Convert<std::optional<T>> {
   static std::optional<T> from(const Value& v) {

@@ -1,9 +1,38 @@
 #include "lime/utils/Bytes.h"
 
+#include "lime/_internal/FileData.h"
+
 namespace lime::utils {
+
+using _internal::ReadStatus;
+using _internal::readFile;
 
 runtime::Ref<Bytes> Bytes::ofString(const std::string& text) {
   return runtime::make<Bytes>(std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+runtime::Ref<Bytes> Bytes::fromFile(const runtime::String& path) {
+  if (path.isNull()) return nullptr;
+  std::vector<std::uint8_t> data;
+  if (readFile(path.str(), data) != ReadStatus::Ok || data.empty()) return nullptr;
+  return runtime::make<Bytes>(std::move(data));
+}
+
+// Like fromFile, an empty file gives no bytes; unlike it, a file that cannot
+// be read fails the future with a message that names the path and the reason.
+// A null path fails the same way, later, like any other unreadable path.
+runtime::Ref<app::Future<runtime::Ref<Bytes>>> Bytes::loadFromFile(const runtime::String& path) {
+  return app::Future<runtime::Ref<Bytes>>::create(
+      [path]() -> runtime::Ref<Bytes> {
+        std::vector<std::uint8_t> data;
+        std::string reason = "No path given";
+        if (path.isNull() || readFile(path.str(), data, &reason) != ReadStatus::Ok) {
+          runtime::throwValue(runtime::Value("Cannot read file \"" + path.text() + "\": " + reason));
+        }
+        if (data.empty()) return nullptr;
+        return runtime::make<Bytes>(std::move(data));
+      },
+      true);
 }
 
 std::string Bytes::getString(std::size_t pos, std::size_t len) const {
@@ -12,10 +41,12 @@ std::string Bytes::getString(std::size_t pos, std::size_t len) const {
   return std::string(reinterpret_cast<const char*>(data.data()) + pos, len);
 }
 
-void registerPlatformClasses() {
+void Bytes::registerClass() {
   runtime::ClassBuilder<Bytes>("lime.utils.Bytes")
       .property("length", &Bytes::length, nullptr)
-      .staticMethod("ofString", &Bytes::ofString);
+      .staticMethod("ofString", &Bytes::ofString)
+      .staticMethod("fromFile", &Bytes::fromFile)
+      .staticMethod("loadFromFile", &Bytes::loadFromFile);
 }
 
 }  // namespace lime::utils

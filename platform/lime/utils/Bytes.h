@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lime/app/Future.h"
 #include "runtime/Runtime.h"
 
 namespace lime::utils {
@@ -15,14 +16,24 @@ class Bytes : public runtime::Object {
   explicit Bytes(std::vector<std::uint8_t> data) : data(std::move(data)) {}
 
   static runtime::Ref<Bytes> ofString(const std::string& text);
+  // The whole file, read now; null for a null path, a missing, unreadable or empty file.
+  static runtime::Ref<Bytes> fromFile(const runtime::String& path);
+  // The whole file, read on a worker thread; the future settles on the main
+  // thread in a later MainQueue drain, with the bytes (null for an empty file)
+  // or failed with "Cannot read file \"" + path + "\": " + the reason.
+  static runtime::Ref<app::Future<runtime::Ref<Bytes>>> loadFromFile(const runtime::String& path);
+
   // The bytes as a string, from `pos`, `len` bytes (clipped to the array).
   std::string getString(std::size_t pos, std::size_t len) const;
   std::string toString() override { return getString(0, data.size()); }
   std::int32_t length() const { return static_cast<std::int32_t>(data.size()); }
 
+  static void registerClass();
+
   std::vector<std::uint8_t> data;
 };
 
+// Registers the package's platform classes (lime/utils/RegisterClasses.cpp).
 void registerPlatformClasses();
 
 }  // namespace lime::utils

@@ -1,4 +1,4 @@
-#include "openfl/text/Package.h"
+#include "openfl/text/TextPackage.h"
 
 #include "openfl/text/TextFieldType.h"
 #include "openfl/text/TextFormat.h"

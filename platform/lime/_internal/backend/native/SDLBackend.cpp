@@ -1,0 +1,318 @@
+#include "lime/_internal/backend/native/SDLBackend.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "runtime/Error.h"
+
+namespace lime::_internal::backend::native {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what) { runtime::throwValue(runtime::Value(what + ": " + SDL_GetError())); }
+
+// The cursors are global in SDL; they are made on first use and kept until the
+// video subsystem goes.
+SDL_Cursor* cursors[4] = {};
+
+SDL_Cursor* systemCursor(Cursor c) {
+  auto index = static_cast<int>(c);
+  if (!cursors[index]) {
+    SDL_SystemCursor id = c == Cursor::Pointer ? SDL_SYSTEM_CURSOR_HAND
+                          : c == Cursor::Text  ? SDL_SYSTEM_CURSOR_IBEAM
+                                               : SDL_SYSTEM_CURSOR_ARROW;
+    cursors[index] = SDL_CreateSystemCursor(id);
+  }
+  return cursors[index];
+}
+
+class SDLWindow;
+// Windows still open when the backend goes are released first: SDL frees its
+// windows in SDL_Quit, and the objects must not touch them afterwards.
+std::vector<SDLWindow*> liveWindows;
+
+class SDLWindow : public NativeWindow {
+ public:
+  SDLWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) rendererName_ = info.name;
+    liveWindows.push_back(this);
+  }
+  ~SDLWindow() override {
+    release();
+    std::erase(liveWindows, this);
+  }
+
+  void release() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+  }
+
+  std::uint32_t id() const override { return window_ ? SDL_GetWindowID(window_) : 0; }
+  void setTitle(const std::string& title) override {
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+  }
+  int width() const override {
+    int w = 0;
+    if (window_) SDL_GetWindowSize(window_, &w, nullptr);
+    return w;
+  }
+  int height() const override {
+    int h = 0;
+    if (window_) SDL_GetWindowSize(window_, nullptr, &h);
+    return h;
+  }
+  bool fullscreen() const override {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  }
+  // Full screen keeps the desktop's video mode: no mode switch, the window
+  // covers the screen and the stage follows its new size.
+  void setFullscreen(bool on) override {
+    if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+
+  void setCursor(Cursor c) override {
+    if (c == cursor_ || !window_) return;
+    cursor_ = c;
+    if (c == Cursor::Hidden) {
+      SDL_ShowCursor(SDL_DISABLE);
+      return;
+    }
+    SDL_ShowCursor(SDL_ENABLE);
+    if (SDL_Cursor* cursor = systemCursor(c)) SDL_SetCursor(cursor);
+  }
+
+  // Cairo's ARGB32 is SDL_PIXELFORMAT_ARGB8888 (both native-endian words);
+  // blending is off because the frame's alpha is premultiplied and the frame
+  // replaces the whole render target.
+  void present(const FrameView& frame) override {
+    if (!renderer_ || !frame.data || frame.width <= 0 || frame.height <= 0) return;
+    if (!texture_ || textureWidth_ != frame.width || textureHeight_ != frame.height) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width,
+                                   frame.height);
+      if (!texture_) fail("Could not create the frame texture");
+      SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+      textureWidth_ = frame.width;
+      textureHeight_ = frame.height;
+    }
+    SDL_UpdateTexture(texture_, nullptr, frame.data, frame.stride);
+    draw();
+    SDL_RenderPresent(renderer_);
+  }
+
+  void presentAgain() override {
+    if (!texture_) return;
+    draw();
+    SDL_RenderPresent(renderer_);
+  }
+
+  // Draws the texture on the back buffer and reads the buffer back; the next
+  // present draws everything again, so nothing is disturbed.
+  FramePixels readFrame() override {
+    FramePixels out;
+    if (!texture_) return out;
+    draw();
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return out;
+    out.width = w;
+    out.height = h;
+    out.pixels.resize(static_cast<std::size_t>(w) * h);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.pixels.data(), w * 4) != 0) {
+      return FramePixels{};
+    }
+    return out;
+  }
+
+  std::string rendererName() const override { return rendererName_; }
+
+ private:
+  void draw() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  }
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0;
+  int textureHeight_ = 0;
+  Cursor cursor_ = Cursor::Arrow;
+  std::string rendererName_;
+};
+
+void setGLAttributes(const WindowConfig& c) {
+  SDL_GL_ResetAttributes();
+  int channel = c.colorDepth == 16 ? 5 : 8;
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, c.colorDepth == 16 ? 6 : 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channel);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, c.depthBuffer ? 24 : 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, c.stencilBuffer ? 8 : 0);
+  if (c.antialiasing > 0) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, c.antialiasing);
+  }
+}
+
+int mouseButton(Uint8 sdlButton) { return sdlButton > 0 ? sdlButton - 1 : 0; }
+
+}  // namespace
+
+// A desktop companion rather than a game: the desktop compositor and the
+// screen saver stay on, and a click on an inactive window reaches the program.
+SDLBackend::SDLBackend(const char* videoDriver) {
+  if (videoDriver) SDL_SetHint(SDL_HINT_VIDEODRIVER, videoDriver);
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("Could not initialise the video system");
+}
+
+SDLBackend::~SDLBackend() {
+  for (auto* w : liveWindows) w->release();
+  for (auto& c : cursors) {
+    if (c) SDL_FreeCursor(c);
+    c = nullptr;
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+}
+
+// The window asks for OpenGL when `hardware` is set; a driver without it (the
+// dummy driver, a machine without GL) gets a plain window and SDL's software
+// renderer.
+std::unique_ptr<NativeWindow> SDLBackend::createWindow(const WindowConfig& c) {
+  Uint32 flags = 0;
+  if (c.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (c.borderless) flags |= SDL_WINDOW_BORDERLESS;
+  if (c.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  flags |= c.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  if (c.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+  if (c.minimized) flags |= SDL_WINDOW_MINIMIZED;
+  if (c.alwaysOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  if (c.allowHighDPI) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+  int w = c.width > 0 ? c.width : 800;
+  int h = c.height > 0 ? c.height : 600;
+  int x = c.x ? *c.x : SDL_WINDOWPOS_UNDEFINED;
+  int y = c.y ? *c.y : SDL_WINDOWPOS_UNDEFINED;
+
+  SDL_Window* window = nullptr;
+  if (c.hardware) {
+    setGLAttributes(c);
+    window = SDL_CreateWindow(c.title.c_str(), x, y, w, h, flags | SDL_WINDOW_OPENGL);
+    if (!window) SDL_GL_ResetAttributes();
+  }
+  if (!window) window = SDL_CreateWindow(c.title.c_str(), x, y, w, h, flags);
+  if (!window) fail("Could not create the window");
+
+  SDL_Renderer* renderer = nullptr;
+  if (c.hardware) {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (c.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+  }
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    SDL_DestroyWindow(window);
+    fail("Could not create the renderer");
+  }
+  return std::make_unique<SDLWindow>(window, renderer);
+}
+
+bool SDLBackend::pollEvent(NativeEvent& out) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    out = NativeEvent{};
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        out.type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
+        out.windowId = e.button.windowID;
+        out.x = e.button.x;
+        out.y = e.button.y;
+        out.button = mouseButton(e.button.button);
+        return true;
+      case SDL_MOUSEMOTION:
+        out.type = EventType::MouseMove;
+        out.windowId = e.motion.windowID;
+        out.x = e.motion.x;
+        out.y = e.motion.y;
+        return true;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        out.type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
+        out.windowId = e.key.windowID;
+        out.keyCode = e.key.keysym.sym;
+        out.modifiers = e.key.keysym.mod;
+        return true;
+      case SDL_TEXTINPUT:
+        out.type = EventType::TextInput;
+        out.windowId = e.text.windowID;
+        out.text = e.text.text;
+        return true;
+      case SDL_QUIT:
+        out.type = EventType::Quit;
+        return true;
+      case SDL_WINDOWEVENT:
+        out.windowId = e.window.windowID;
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            out.type = EventType::WindowResize;
+            out.width = e.window.data1;
+            out.height = e.window.data2;
+            return true;
+          case SDL_WINDOWEVENT_CLOSE:
+            out.type = EventType::WindowClose;
+            return true;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            out.type = EventType::WindowFocusIn;
+            return true;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            out.type = EventType::WindowFocusOut;
+            return true;
+          case SDL_WINDOWEVENT_LEAVE:
+            out.type = EventType::MouseLeave;
+            return true;
+          case SDL_WINDOWEVENT_EXPOSED:
+            out.type = EventType::WindowExpose;
+            return true;
+          default:
+            break;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+double SDLBackend::now() { return monotonicMs(); }
+
+// SDL's wait sleeps in the window system's event wait (the X connection's
+// file descriptor) until an event comes or the timeout passes, so an idle
+// loop costs nothing between frames. The timeout rounds up: waking a little
+// late is harmless, waking early would spin until the deadline.
+void SDLBackend::waitUntil(double deadline) {
+  double remaining = deadline - now();
+  if (remaining <= 0) return;
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(remaining)));
+}
+
+bool SDLBackend::showErrorBox(const std::string& title, const std::string& message) {
+  return showSimpleErrorBox(title, message);
+}
+
+bool SDLBackend::showSimpleErrorBox(const std::string& title, const std::string& message) {
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
+}
+
+}  // namespace lime::_internal::backend::native

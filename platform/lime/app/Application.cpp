@@ -1,0 +1,141 @@
+#include "lime/app/Application.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lime::app {
+
+namespace native = _internal::backend::native;
+
+runtime::Ref<Application> Application::current;
+
+runtime::Ref<Application> Application::create() {
+  auto app = runtime::make<Application>();
+  app->frameRate_ = 60;
+  if (!current) current = app;
+  return app;
+}
+
+void Application::set_frameRate(double fps) { frameRate_ = fps; }
+
+runtime::Ref<runtime::Array> Application::get_windows() const {
+  auto array = runtime::make<runtime::Array>();
+  for (const auto& w : windows) array->push(runtime::Value(w));
+  return array;
+}
+
+runtime::Ref<ui::Window> Application::createWindow(const native::WindowConfig& config) {
+  auto window = ui::Window::create(self<Application>(), config);
+  windows.push_back(window);
+  return window;
+}
+
+void Application::removeWindow(ui::Window* window) {
+  auto keep = std::find_if(windows.begin(), windows.end(), [&](const auto& w) { return w.get() == window; });
+  if (keep == windows.end()) return;
+  auto ref = *keep;  // the window lives to the end of this call
+  windows.erase(keep);
+  if (windows.empty()) quit(0);
+}
+
+void Application::quit(std::int32_t exitCode) {
+  quitRequested_ = true;
+  exitCode_ = exitCode;
+}
+
+bool Application::__dispatchExit(std::int32_t /*exitCode*/) { return false; }
+
+ui::Window* Application::findWindow(std::uint32_t id) const {
+  for (const auto& w : windows) {
+    if (w->id() == id) return w.get();
+  }
+  return nullptr;
+}
+
+void Application::processEvents() {
+  auto& backend = native::backend();
+  native::NativeEvent event;
+  while (!quitRequested_ && backend.pollEvent(event)) {
+    if (event.type == native::EventType::Quit) {
+      quit(0);
+      break;
+    }
+    if (auto* w = findWindow(event.windowId)) {
+      auto keep = w->self<ui::Window>();  // a close event takes the window out of `windows`
+      keep->dispatchNative(event);
+    }
+  }
+}
+
+// The elapsed time is counted in whole milliseconds from rounded clock
+// readings, so that the deltas of many steps add up to the real time passed
+// (no drift from dropping the fraction of each frame).
+void Application::step() {
+  processEvents();
+  if (running_ && quitRequested_) return;
+  double now = native::backend().now();
+  if (!started_) {
+    started_ = true;
+    lastUpdate_ = now;
+  }
+  auto delta = static_cast<std::int32_t>(std::llround(now) - std::llround(lastUpdate_));
+  lastUpdate_ = now;
+  update(delta);
+  render();
+}
+
+void Application::update(std::int32_t deltaTime) {
+  auto list = windows;
+  for (const auto& w : list) w->update(deltaTime);
+}
+
+void Application::render() {
+  auto list = windows;
+  for (const auto& w : list) w->render();
+}
+
+// Frames are scheduled on fixed deadlines one frame interval apart; between
+// them the loop sleeps in the backend's event wait and handles input as it
+// comes. A loop that falls behind by more than a frame starts a new schedule
+// from now instead of running frames back to back to catch up.
+std::int32_t Application::exec() {
+  current = self<Application>();
+  auto& backend = native::backend();
+  running_ = true;
+  quitRequested_ = false;
+  exitCode_ = 0;
+  struct Stop {
+    bool& running;
+    ~Stop() { running = false; }
+  } stop{running_};
+
+  if (windows.empty()) return 0;
+  double next = backend.now();
+  while (!quitRequested_) {
+    double now = backend.now();
+    if (now >= next) {
+      step();
+      double interval = 1000.0 / (frameRate_ > 0 ? frameRate_ : 60.0);
+      next += interval;
+      if (next <= now) next = now + interval;
+    } else {
+      processEvents();
+      if (quitRequested_) break;
+      backend.waitUntil(next);
+    }
+  }
+  return exitCode_;
+}
+
+void registerPlatformClasses() {
+  runtime::ClassBuilder<Application>("lime.app.Application")
+      .constructor(&Application::create)
+      .staticVar("current", &Application::current)
+      .field("preloader", &Application::preloader)
+      .property("frameRate", &Application::get_frameRate, &Application::set_frameRate)
+      .property("windows", &Application::get_windows, nullptr)
+      .method("exec", &Application::exec)
+      .method("quit", &Application::quit);
+}
+
+}  // namespace lime::app

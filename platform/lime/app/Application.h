@@ -1,0 +1,68 @@
+#pragma once
+// The application: its windows, the preloader it was given, and the event
+// loop that runs update and render at the configured frame rate.
+#include <cstdint>
+#include <vector>
+
+#include "lime/_internal/backend/native/NativeBackend.h"
+#include "lime/ui/Window.h"
+#include "runtime/Runtime.h"
+
+namespace lime::app {
+
+class Application : public runtime::Object {
+ public:
+  // A new application; it becomes the current one when none is set yet.
+  static runtime::Ref<Application> create();
+
+  // The application of the process: the first one made, or the one running `exec`.
+  static runtime::Ref<Application> current;
+
+  // Makes this the current application, runs the event loop until the last
+  // window closes or `quit` is called, and returns the exit code.
+  std::int32_t exec();
+  // Ends the loop after the current step with this exit code.
+  void quit(std::int32_t exitCode);
+  bool running() const { return running_; }
+
+  // Dispatches the exit event with the code; true when a listener cancelled it.
+  bool __dispatchExit(std::int32_t exitCode);
+
+  // Opens a window for this application.
+  runtime::Ref<ui::Window> createWindow(const _internal::backend::native::WindowConfig& config);
+  // Called by a window that closed; the loop ends when none is left.
+  void removeWindow(ui::Window* window);
+
+  // One step of the loop: handles the pending native events, then runs one
+  // update and one render with the time elapsed since the previous step.
+  void step();
+
+  double get_frameRate() const { return frameRate_; }
+  // Frames per second; 0 or less keeps 60.
+  void set_frameRate(double fps);
+  runtime::Ref<runtime::Array> get_windows() const;
+
+  // The preloader attached to the application (a lime.app.Preloader); null until one is set.
+  runtime::Ref<runtime::Object> preloader;
+  std::vector<runtime::Ref<ui::Window>> windows;
+
+ protected:
+  // The update step: every window's stage gets the milliseconds since the previous update.
+  virtual void update(std::int32_t deltaTime);
+  virtual void render();
+
+ private:
+  void processEvents();
+  ui::Window* findWindow(std::uint32_t id) const;
+
+  double frameRate_ = 60;
+  bool running_ = false;
+  bool quitRequested_ = false;
+  std::int32_t exitCode_ = 0;
+  bool started_ = false;
+  double lastUpdate_ = 0;
+};
+
+void registerPlatformClasses();
+
+}  // namespace lime::app

@@ -1,0 +1,18 @@
+#pragma once
+// PNG through libpng.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "lime/graphics/Image.h"
+
+namespace lime::graphics::format {
+
+// True when the data starts with the PNG signature.
+bool isPNG(const std::uint8_t* data, std::size_t size);
+// Null for data that is not a complete, valid PNG.
+runtime::Ref<ImageBuffer> decodePNG(const std::uint8_t* data, std::size_t size);
+// The file bytes; empty when the buffer cannot be written.
+std::vector<std::uint8_t> encodePNG(const ImageBuffer& buffer);
+
+}  // namespace lime::graphics::format

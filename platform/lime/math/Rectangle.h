@@ -1,0 +1,25 @@
+#pragma once
+// An axis-aligned rectangle: top-left corner and size.
+#include "runtime/Runtime.h"
+
+namespace lime::math {
+
+class Rectangle : public runtime::Object {
+ public:
+  static runtime::Ref<Rectangle> create(double x, double y, double width, double height);
+
+  double left() const { return x; }
+  double top() const { return y; }
+  double right() const { return x + width; }
+  double bottom() const { return y + height; }
+
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+};
+
+// Registers lime.math.Rectangle and lime.math.Vector2.
+void registerPlatformClasses();
+
+}  // namespace lime::math

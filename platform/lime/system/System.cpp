@@ -1,0 +1,62 @@
+#include "lime/system/System.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "lime/_internal/backend/native/NativeBackend.h"
+#include "lime/app/Application.h"
+
+namespace lime::system {
+
+namespace native = _internal::backend::native;
+
+runtime::Ref<runtime::StringMap> System::__applicationEntryPoint = runtime::make<runtime::StringMap>();
+runtime::Ref<runtime::StringMap> System::__applicationConfig = runtime::make<runtime::StringMap>();
+
+void System::__registerEntryPoint(runtime::String projectName, runtime::Value entryPoint, runtime::Value config) {
+  __applicationEntryPoint->set(projectName.str(), entryPoint);
+  __applicationConfig->set(projectName.str(), config);
+}
+
+// The windows close before the process ends, so that the native layer lets go
+// of the display in order rather than from static destructors.
+void System::exit(std::int32_t code) {
+  if (auto app = app::Application::current) {
+    if (app->__dispatchExit(code)) return;
+    auto windows = app->windows;
+    for (const auto& w : windows) w->close();
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::exit(code);
+}
+
+std::int32_t System::getTimer() {
+  double ms = native::hasBackend() ? native::backend().now() : native::monotonicMs();
+  return static_cast<std::int32_t>(ms);
+}
+
+std::int32_t System::__runMain(const std::function<void()>& main) {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  try {
+    main();
+    return 0;
+  } catch (const runtime::Error& e) {
+    native::showFatalError(e.value().text());
+  } catch (const std::exception& e) {
+    native::showFatalError(e.what());
+  }
+  return -1;
+}
+
+void registerPlatformClasses() {
+  runtime::ClassBuilder<System>("lime.system.System")
+      .staticVar("__applicationEntryPoint", &System::__applicationEntryPoint)
+      .staticVar("__applicationConfig", &System::__applicationConfig)
+      .staticMethod("__registerEntryPoint", &System::__registerEntryPoint)
+      .staticMethod("exit", &System::exit)
+      .staticMethod("getTimer", &System::getTimer);
+}
+
+}  // namespace lime::system

@@ -1,0 +1,33 @@
+#pragma once
+// Process-level services: the registered entry points, the clock, the end of
+// the process and the guard around the program's entry.
+#include <cstdint>
+#include <functional>
+
+#include "runtime/Runtime.h"
+
+namespace lime::system {
+
+class System : public runtime::Object {
+ public:
+  // Entry functions and configurations by project name.
+  static runtime::Ref<runtime::StringMap> __applicationEntryPoint;
+  static runtime::Ref<runtime::StringMap> __applicationConfig;
+
+  // Stores the entry function and the configuration under the project name.
+  static void __registerEntryPoint(runtime::String projectName, runtime::Value entryPoint, runtime::Value config);
+  // Dispatches the current application's exit event with the code and, unless
+  // a listener cancels it, ends the process with that code. Returns when cancelled.
+  static void exit(std::int32_t code);
+  // Milliseconds on the application's clock.
+  static std::int32_t getTimer();
+
+  // Runs the program's entry: standard output unbuffered, and an error that
+  // escapes shown in the "Error" box and answered with -1. Returns 0 when the
+  // entry returns (an exit cancelled by a listener).
+  static std::int32_t __runMain(const std::function<void()>& main);
+};
+
+void registerPlatformClasses();
+
+}  // namespace lime::system

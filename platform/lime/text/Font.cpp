@@ -1,0 +1,180 @@
+#include "lime/text/Font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "lime/_internal/FileData.h"
+#include "lime/utils/Bytes.h"
+
+namespace lime::text {
+
+using runtime::Ref;
+using runtime::String;
+
+// One FreeType library per face: faces are decoded on worker threads, and a
+// library must not be used by two threads at once. The face reads its glyphs
+// from `bytes` for as long as it lives, so both stay together.
+class NativeFont {
+ public:
+  NativeFont() = default;
+  NativeFont(const NativeFont&) = delete;
+  NativeFont& operator=(const NativeFont&) = delete;
+  ~NativeFont() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+
+  std::vector<std::uint8_t> bytes;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+};
+
+std::function<Ref<utils::Bytes>(const String& id)> Font::localAssetBytes;
+
+namespace {
+
+std::uint32_t readU32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// FreeType opens a TrueType or OpenType file whose last tables are cut off and
+// fails later, glyph by glyph. A file whose table directory points past its
+// end is truncated: it is refused as a whole. Other formats (collections,
+// Type 1, ...) are left to FreeType.
+bool tablesInsideFile(const std::vector<std::uint8_t>& bytes) {
+  if (bytes.size() < 12) return true;
+  std::uint32_t version = readU32(bytes.data());
+  if (version != 0x00010000 && version != 0x4F54544F /* OTTO */ && version != 0x74727565 /* true */) return true;
+  std::size_t tables = std::size_t{bytes[4]} << 8 | bytes[5];
+  if (12 + 16 * tables > bytes.size()) return false;
+  for (std::size_t i = 0; i < tables; ++i) {
+    const std::uint8_t* record = bytes.data() + 12 + 16 * i;
+    std::uint64_t end = std::uint64_t{readU32(record + 8)} + readU32(record + 12);
+    if (end > bytes.size()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<NativeFont> Font::decode(std::vector<std::uint8_t> bytes) {
+  if (bytes.empty() || !tablesInsideFile(bytes)) return nullptr;
+  auto native = std::make_shared<NativeFont>();
+  native->bytes = std::move(bytes);
+  if (FT_Init_FreeType(&native->library) != 0) return nullptr;
+  if (FT_New_Memory_Face(native->library, native->bytes.data(), static_cast<FT_Long>(native->bytes.size()), 0,
+                         &native->face) != 0) {
+    native->face = nullptr;
+    return nullptr;
+  }
+  return native;
+}
+
+void Font::adopt(std::shared_ptr<NativeFont> native) {
+  native_ = std::move(native);
+  if (!native_) return;
+  FT_Face face = native_->face;
+  if (name.isNull() && face->family_name) name = String(face->family_name);
+  ascender = face->ascender;
+  descender = face->descender;
+  height = face->height;
+  numGlyphs = static_cast<std::int32_t>(face->num_glyphs);
+  underlinePosition = face->underline_position;
+  underlineThickness = face->underline_thickness;
+  unitsPerEM = face->units_per_EM;
+}
+
+// The file is read by the path as given (a relative path from the working
+// directory); the stored path is made absolute when the file exists, so that
+// the text engine can hand it to fontconfig and find it again later.
+void Font::setPath(const String& path) {
+  __fontPath = String(_internal::absolutePath(path.str()));
+  const std::string& p = path.str();
+  std::size_t slash = p.find_last_of("/\\");
+  __fontPathWithoutDirectory = slash == std::string::npos ? path : String(p.substr(slash + 1));
+}
+
+Ref<Font> Font::create(const String& name) {
+  auto font = runtime::make<Font>();
+  font->construct(name);
+  return font;
+}
+
+void Font::construct(const String& fontName) {
+  if (!fontName.isNull()) name = fontName;
+  if (!__fontID.isNull() && localAssetBytes) {
+    if (auto bytes = localAssetBytes(__fontID)) {
+      adopt(decode(bytes->data));
+      return;
+    }
+  }
+  if (!__fontPath.isNull()) {
+    String path = __fontPath;
+    setPath(path);
+    std::vector<std::uint8_t> data;
+    if (_internal::readFile(path.str(), data) == _internal::ReadStatus::Ok) adopt(decode(std::move(data)));
+  }
+}
+
+Ref<Font> Font::fromFile(const String& path) {
+  if (path.isNull()) return nullptr;
+  auto font = runtime::make<Font>();
+  font->__fontPath = path;
+  font->construct(String());
+  return font->hasGlyphData() ? font : nullptr;
+}
+
+Ref<Font> Font::fromBytes(const Ref<utils::Bytes>& bytes) {
+  if (!bytes) return nullptr;
+  auto font = runtime::make<Font>();
+  font->adopt(decode(bytes->data));
+  return font->hasGlyphData() ? font : nullptr;
+}
+
+// The font is made on the worker: a new object no other thread knows until
+// the future hands it over, and nothing shared is read (no __fontID lookup).
+Ref<app::Future<Ref<Font>>> Font::loadFromFile(const String& path) {
+  return app::Future<Ref<Font>>::create(
+      [path]() -> Ref<Font> {
+        std::vector<std::uint8_t> data;
+        std::string reason = "No path given";
+        if (path.isNull() || _internal::readFile(path.str(), data, &reason) != _internal::ReadStatus::Ok) {
+          runtime::throwValue(runtime::Value("Cannot read file \"" + path.text() + "\": " + reason));
+        }
+        auto native = decode(std::move(data));
+        if (!native) runtime::throwValue(runtime::Value("Cannot decode font \"" + path.text() + "\""));
+        auto font = runtime::make<Font>();
+        font->setPath(path);
+        font->adopt(std::move(native));
+        return font;
+      },
+      true);
+}
+
+FT_FaceRec_* Font::face() const { return native_ ? native_->face : nullptr; }
+
+const std::vector<std::uint8_t>& Font::fontData() const {
+  static const std::vector<std::uint8_t> kNone;
+  return native_ ? native_->bytes : kNone;
+}
+
+void registerPlatformClasses() {
+  runtime::ClassBuilder<Font>("lime.text.Font")
+      .constructor(&Font::create)
+      .field("name", &Font::name)
+      .field("__fontID", &Font::__fontID)
+      .field("__fontPath", &Font::__fontPath)
+      .field("__fontPathWithoutDirectory", &Font::__fontPathWithoutDirectory)
+      .field("ascender", &Font::ascender)
+      .field("descender", &Font::descender)
+      .field("height", &Font::height)
+      .field("numGlyphs", &Font::numGlyphs)
+      .field("underlinePosition", &Font::underlinePosition)
+      .field("underlineThickness", &Font::underlineThickness)
+      .field("unitsPerEM", &Font::unitsPerEM)
+      .staticMethod("fromFile", &Font::fromFile)
+      .staticMethod("fromBytes", &Font::fromBytes)
+      .staticMethod("loadFromFile", &Font::loadFromFile);
+}
+
+}  // namespace lime::text

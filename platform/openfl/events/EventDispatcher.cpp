@@ -1,0 +1,141 @@
+#include "openfl/events/EventDispatcher.h"
+
+#include <algorithm>
+
+namespace openfl::events {
+
+using runtime::Ref;
+
+Ref<EventDispatcher> EventDispatcher::create(const Ref<runtime::Object>& target) {
+  auto d = runtime::make<EventDispatcher>();
+  if (target) {
+    d->target_ = target;
+    d->hasTarget_ = true;
+  }
+  return d;
+}
+
+std::shared_ptr<EventDispatcher::EntryList>* EventDispatcher::findList(const runtime::String& type) {
+  for (auto& [t, list] : listeners_) {
+    if (t == type) return &list;
+  }
+  return nullptr;
+}
+
+EventDispatcher::EntryList& EventDispatcher::writableList(const runtime::String& type) {
+  std::shared_ptr<EntryList>* slot = findList(type);
+  if (!slot) {
+    listeners_.emplace_back(type, std::make_shared<EntryList>());
+    return *listeners_.back().second;
+  }
+  if (slot->use_count() > 1) *slot = std::make_shared<EntryList>(**slot);
+  return **slot;
+}
+
+// Listeners run by descending priority and, at equal priority, in the order
+// they were added. Adding a listener that is already registered for the same
+// type and phase changes nothing.
+void EventDispatcher::addEventListener(runtime::String type, Listener listener, std::optional<bool> useCapture,
+                                       std::optional<std::int32_t> priority, std::optional<bool> useWeakReference) {
+  if (!listener) return;
+  bool capture = useCapture.value_or(false);
+  std::int32_t prio = priority.value_or(0);
+  if (std::shared_ptr<EntryList>* slot = findList(type)) {
+    for (const Entry& e : **slot) {
+      if (e.useCapture == capture && e.listener == listener) return;
+    }
+  }
+  EntryList& list = writableList(type);
+  auto at = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.priority < prio; });
+  list.insert(at, Entry{useWeakReference.value_or(false) ? listener.weakened() : listener, capture, prio});
+}
+
+void EventDispatcher::removeEventListener(runtime::String type, Listener listener, std::optional<bool> useCapture) {
+  bool capture = useCapture.value_or(false);
+  std::shared_ptr<EntryList>* slot = findList(type);
+  if (!slot) return;
+  auto matches = [&](const Entry& e) { return e.useCapture == capture && e.listener == listener; };
+  if (std::none_of((*slot)->begin(), (*slot)->end(), matches)) return;
+  EntryList& list = writableList(type);
+  list.erase(std::remove_if(list.begin(), list.end(), matches), list.end());
+}
+
+bool EventDispatcher::hasEventListener(runtime::String type) const {
+  for (const auto& [t, list] : listeners_) {
+    if (t == type) {
+      return std::any_of(list->begin(), list->end(), [](const Entry& e) { return !e.listener.expired(); });
+    }
+  }
+  return false;
+}
+
+bool EventDispatcher::willTrigger(runtime::String type) {
+  for (Ref<EventDispatcher> d = self<EventDispatcher>(); d; d = d->__eventParent()) {
+    if (d->hasEventListener(type)) return true;
+  }
+  return false;
+}
+
+Ref<runtime::Object> EventDispatcher::__dispatchTarget() {
+  if (hasTarget_) return target_.lock();
+  return self();
+}
+
+void EventDispatcher::__invokeListeners(const Ref<Event>& event, bool capture) {
+  std::shared_ptr<EntryList>* slot = findList(event->get_type());
+  if (!slot) return;
+  std::shared_ptr<EntryList> snapshot = *slot;
+  bool pruned = false;
+  for (const Entry& e : *snapshot) {
+    if (e.useCapture != capture) continue;
+    if (event->__isStoppedImmediately()) break;
+    if (!e.listener(event)) pruned = true;
+  }
+  if (pruned) {
+    EntryList& list = writableList(event->get_type());
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Entry& e) { return e.listener.expired(); }),
+               list.end());
+  }
+}
+
+bool EventDispatcher::dispatchEvent(Ref<Event> event) {
+  if (!event) runtime::throwValue(runtime::Value("Error #2007: Parameter event must be non-null."));
+  if (event->__wasDispatched()) event = event->clone();
+  [[maybe_unused]] Ref<EventDispatcher> keepAlive = self<EventDispatcher>();
+  event->__beginDispatch(__dispatchTarget());
+
+  std::vector<Ref<EventDispatcher>> path;  // parents, nearest first
+  for (Ref<EventDispatcher> p = __eventParent(); p; p = p->__eventParent()) path.push_back(p);
+
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    event->__setCurrent((*it)->__dispatchTarget(), CAPTURING_PHASE);
+    (*it)->__invokeListeners(event, true);
+    if (event->__isStopped()) return !event->isDefaultPrevented();
+  }
+  event->__setCurrent(__dispatchTarget(), AT_TARGET);
+  __invokeListeners(event, false);
+  if (event->get_bubbles()) {
+    for (const Ref<EventDispatcher>& p : path) {
+      if (event->__isStopped()) break;
+      event->__setCurrent(p->__dispatchTarget(), BUBBLING_PHASE);
+      p->__invokeListeners(event, false);
+    }
+  }
+  return !event->isDefaultPrevented();
+}
+
+void EventDispatcher::registerClass() {
+  using D = EventDispatcher;
+  runtime::ClassBuilder<D>("openfl.events.EventDispatcher")
+      .constructor(&D::create)
+      .method("addEventListener",
+              static_cast<void (D::*)(runtime::String, Listener, std::optional<bool>, std::optional<std::int32_t>,
+                                      std::optional<bool>)>(&D::addEventListener))
+      .method("removeEventListener", static_cast<void (D::*)(runtime::String, Listener, std::optional<bool>)>(
+                                         &D::removeEventListener))
+      .method("hasEventListener", &D::hasEventListener)
+      .method("willTrigger", &D::willTrigger)
+      .method("dispatchEvent", &D::dispatchEvent);
+}
+
+}  // namespace openfl::events

@@ -1,0 +1,17 @@
+#include "openfl/geom/GeomPackage.h"
+
+#include "openfl/geom/ColorTransform.h"
+#include "openfl/geom/Matrix.h"
+#include "openfl/geom/Point.h"
+#include "openfl/geom/Rectangle.h"
+
+namespace openfl::geom {
+
+void registerPlatformClasses() {
+  Point::registerClass();
+  Matrix::registerClass();
+  ColorTransform::registerClass();
+  Rectangle::registerClass();
+}
+
+}  // namespace openfl::geom

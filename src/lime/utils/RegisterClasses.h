@@ -1,0 +1,6 @@
+#pragma once
+
+namespace lime::utils {
+// Registers the program's classes of the package lime.utils.
+void registerClasses();
+}  // namespace lime::utils

@@ -1,0 +1,112 @@
+#include "lime/system/MainQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lime/system/ThreadPool.h"
+#include "runtime/Runtime.h"
+
+namespace {
+
+using lime::system::MainQueue;
+using lime::system::ThreadPool;
+
+TEST(MainQueue, DrainRunsWhatWasPostedBeforeIt) {
+  MainQueue queue;
+  std::vector<std::string> log;
+  queue.post([&] {
+    log.push_back("a");
+    queue.post([&] { log.push_back("posted by a"); });
+  });
+  queue.post([&] { log.push_back("b"); });
+  queue.post(nullptr);
+  EXPECT_EQ(queue.drain(), 2u);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(queue.drain(), 1u);
+  EXPECT_EQ(log.back(), "posted by a");
+  EXPECT_EQ(queue.drain(), 0u);
+}
+
+TEST(MainQueue, ARaisingCallbackDoesNotStopTheDrain) {
+  MainQueue queue;
+  int ran = 0;
+  queue.post([] { runtime::throwValue(runtime::Value("first")); });
+  queue.post([] { runtime::throwValue(runtime::Value("second")); });
+  queue.post([&] { ++ran; });
+  try {
+    queue.drain();
+    FAIL() << "the callback's error was swallowed";
+  } catch (const runtime::Error& e) {
+    EXPECT_EQ(e.value().text(), "first");
+  }
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(queue.size(), 0u);
+}
+
+TEST(MainQueue, PostsFromManyThreads) {
+  MainQueue queue;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 100; ++i) queue.post([] {});
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(queue.drain(), 400u);
+}
+
+TEST(ThreadPool, WorkRunsOffTheMainThreadAndPostsBack) {
+  lime::system::drainUntilIdle();
+  const auto mainThread = std::this_thread::get_id();
+  std::thread::id workThread, resultThread;
+  ThreadPool::shared().run([&] {
+    workThread = std::this_thread::get_id();
+    MainQueue::shared().post([&] { resultThread = std::this_thread::get_id(); });
+  });
+  EXPECT_EQ(lime::system::drainUntilIdle(), 1u);
+  EXPECT_NE(workThread, mainThread);
+  EXPECT_EQ(resultThread, mainThread);
+}
+
+TEST(ThreadPool, AnEscapedErrorIsRaisedByTheNextDrain) {
+  lime::system::drainUntilIdle();
+  ThreadPool::shared().run([] { runtime::throwValue(runtime::Value("lost?")); });
+  ThreadPool::shared().waitIdle();
+  try {
+    MainQueue::shared().drain();
+    FAIL() << "the work's error was lost";
+  } catch (const runtime::Error& e) {
+    EXPECT_EQ(e.value().text(), "lost?");
+  }
+}
+
+TEST(ThreadPool, DrainUntilIdleWaitsForWorkStartedByDrainedCallbacks) {
+  lime::system::drainUntilIdle();
+  int steps = 0;
+  ThreadPool::shared().run([&] {
+    MainQueue::shared().post([&] {
+      ++steps;
+      ThreadPool::shared().run([&] { MainQueue::shared().post([&] { ++steps; }); });
+    });
+  });
+  EXPECT_EQ(lime::system::drainUntilIdle(), 2u);
+  EXPECT_EQ(steps, 2);
+}
+
+TEST(ThreadPool, JoinsItsThreadsWhenDestroyed) {
+  std::atomic<int> done = 0;
+  {
+    ThreadPool pool(3);
+    for (int i = 0; i < 20; ++i) pool.run([&] { ++done; });
+    pool.waitIdle();
+    EXPECT_EQ(done.load(), 20);
+    pool.run([&] { ++done; });
+  }  // the destructor finishes or drops what is left and joins
+  EXPECT_GE(done.load(), 20);
+}
+
+}  // namespace
