@@ -456,7 +456,7 @@ LineMetrics TextEngine::lineMetrics(int index) {
   return layout_->lines[static_cast<std::size_t>(index)].metrics;
 }
 
-void TextEngine::draw(cairo_t* cr, const ColorAdjust& adjust, double alpha) {
+void TextEngine::draw(cairo_t* cr, const openfl::geom::ColorXform& adjust, double alpha) {
   update();
   if (width_ <= 0 || height_ <= 0) return;
   alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 0.0;

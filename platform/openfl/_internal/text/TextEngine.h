@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "openfl/geom/GeomValues.h"
 #include "openfl/text/TextFormat.h"
 #include "runtime/Runtime.h"
 
@@ -34,13 +35,6 @@ struct LineMetrics {
   double leading = 0;
   std::size_t start = 0;  // bytes of the text the line shows, its line break excluded
   std::size_t end = 0;
-};
-
-// Colour adjustment applied while drawing: channel × multiplier + offset,
-// offsets on the 0-255 scale, as a display object's colour transform.
-struct ColorAdjust {
-  double redMultiplier = 1, greenMultiplier = 1, blueMultiplier = 1, alphaMultiplier = 1;
-  double redOffset = 0, greenOffset = 0, blueOffset = 0, alphaOffset = 0;
 };
 
 enum class AntiAlias {
@@ -105,9 +99,10 @@ class TextEngine {
   static std::string familyFor(const runtime::String& font);
 
   // Draws the background, text and border in the current user space of `cr`,
-  // the field's top-left at the origin, clipped to the field's box. Whole-pixel
-  // positions are kept when the transform only scales and translates.
-  void draw(cairo_t* cr, const ColorAdjust& adjust = {}, double alpha = 1);
+  // the field's top-left at the origin, clipped to the field's box, every
+  // colour through `colors` and then faded by `alpha`. Whole-pixel positions
+  // are kept when the transform only scales and translates.
+  void draw(cairo_t* cr, const openfl::geom::ColorXform& colors = {}, double alpha = 1);
 
  private:
   struct Layout;

@@ -9,7 +9,6 @@
 #include "support/Fonts.h"
 
 using openfl::_internal::text::AntiAlias;
-using openfl::_internal::text::ColorAdjust;
 using openfl::_internal::text::FontConfig;
 using openfl::_internal::text::TextEngine;
 using openfl::text::TextFormat;
@@ -415,7 +414,7 @@ TEST_F(TextEngineTest, BoxColourAdjustAndAlpha) {
     engine.background = false;
     engine.border = false;
     Canvas canvas(60, 30);
-    ColorAdjust adjust;
+    openfl::geom::ColorXform adjust;
     adjust.redMultiplier = 0;
     adjust.blueOffset = 255;
     engine.draw(canvas.cr(), adjust);
