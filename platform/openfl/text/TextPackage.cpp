@@ -1,5 +1,6 @@
 #include "openfl/text/TextPackage.h"
 
+#include "openfl/text/Font.h"
 #include "openfl/text/TextFieldType.h"
 #include "openfl/text/TextFormat.h"
 #include "openfl/text/TextFormatAlign.h"
@@ -7,6 +8,7 @@
 namespace openfl::text {
 
 void registerPlatformClasses() {
+  registerFont();
   registerTextFormat();
   registerTextFormatAlign();
   registerTextFieldType();

@@ -6,8 +6,11 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -153,6 +156,10 @@ void FontConfig::release() {
   fontMap_ = nullptr;
   if (config_) FcConfigDestroy(config_);
   config_ = nullptr;
+  for (const std::string& file : dataFiles_) std::remove(file.c_str());
+  dataFiles_.clear();
+  if (!dataDirectory_.empty()) rmdir(dataDirectory_.c_str());
+  dataDirectory_.clear();
 }
 
 void FontConfig::ensure() {
@@ -226,6 +233,23 @@ bool FontConfig::registerFile(const std::string& path, const std::string& family
   pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(fontMap_));
   ++serial_;
   return true;
+}
+
+bool FontConfig::registerData(const std::vector<std::uint8_t>& data, const std::string& family) {
+  if (data.empty() || family.empty()) return false;
+  if (dataDirectory_.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/mascot-fonts-XXXXXX";
+    if (!mkdtemp(pattern.data())) return false;
+    dataDirectory_ = pattern;
+  }
+  const std::string file = dataDirectory_ + "/" + std::to_string(dataFiles_.size()) + ".font";
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) return false;
+  const bool written = std::fwrite(data.data(), 1, data.size(), out) == data.size();
+  const bool closed = std::fclose(out) == 0;
+  dataFiles_.push_back(file);
+  return written && closed && registerFile(file, family);
 }
 
 std::string FontConfig::familyOfFile(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 typedef struct _FcConfig FcConfig;
 typedef struct _PangoFontMap PangoFontMap;
@@ -32,6 +33,10 @@ class FontConfig {
   // Makes the font file at `path` available under `family` (as well as under
   // its own family names). False when the file is missing or is no font.
   bool registerFile(const std::string& path, const std::string& family);
+  // The same for a font held in memory (a font decoded from an asset's bytes):
+  // fontconfig and cairo read fonts by path, so the bytes go to a private
+  // temporary file that lives until the process ends or the next reset().
+  bool registerData(const std::vector<std::uint8_t>& data, const std::string& family);
   // The font registered under `family`, or null (system fonts are not listed).
   const RegisteredFont* find(std::string_view family) const;
 
@@ -57,6 +62,8 @@ class FontConfig {
   PangoFontMap* fontMap_ = nullptr;
   std::map<std::string, RegisteredFont, std::less<>> fonts_;
   std::uint32_t serial_ = 1;
+  std::string dataDirectory_;
+  std::vector<std::string> dataFiles_;
 };
 
 }  // namespace openfl::_internal::text
