@@ -149,10 +149,37 @@ FontConfig& FontConfig::instance() {
 
 FontConfig::FontConfig() = default;
 
-FontConfig::~FontConfig() { release(); }
+#if defined(__SANITIZE_ADDRESS__)
+#define MASCOT_RESET_FONT_CACHES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MASCOT_RESET_FONT_CACHES 1
+#endif
+#endif
+
+/*
+ * fontconfig's process-wide default configuration (which Pango loads) and
+ * cairo's caches of recent font faces live until the process ends, and
+ * fontconfig links the parts of its character sets by offsets rather than
+ * pointers, so a leak checker takes them for leaks; a sanitizer build frees
+ * them at exit.
+ */
+FontConfig::~FontConfig() {
+  release();
+#ifdef MASCOT_RESET_FONT_CACHES
+  cairo_debug_reset_static_data();
+  FcFini();
+#endif
+}
 
 void FontConfig::release() {
-  if (fontMap_) g_object_unref(fontMap_);
+  if (fontMap_) {
+    // The font map keeps a reference to its configuration that its finalizer
+    // does not drop; taking the configuration away first releases it.
+    pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(fontMap_));
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_), nullptr);
+    g_object_unref(fontMap_);
+  }
   fontMap_ = nullptr;
   if (config_) FcConfigDestroy(config_);
   config_ = nullptr;
