@@ -9,6 +9,7 @@
 #include "lime/system/System.h"
 #include "lime/ui/Window.h"
 #include "lime/utils/Bytes.h"
+#include "openfl/display/DisplayPackage.h"
 #include "openfl/events/EventsPackage.h"
 #include "openfl/geom/GeomPackage.h"
 #include "openfl/text/TextPackage.h"
@@ -31,4 +32,5 @@ void registerPlatformClasses() {
   lime::app::registerPlatformClasses();
   lime::system::registerPlatformClasses();
   openfl::text::registerPlatformClasses();
+  openfl::display::registerPlatformClasses();
 }

@@ -2,6 +2,7 @@
 
 #include "PlatformClasses.h"
 #include "lime/utils/RegisterClasses.h"
+#include "serialization/Classes.h"
 
 void registerProgramClasses() {
   static bool done = false;
@@ -9,4 +10,5 @@ void registerProgramClasses() {
   done = true;
   registerPlatformClasses();
   lime::utils::registerClasses();
+  serialization::registerClasses();
 }

@@ -115,6 +115,9 @@ struct FieldInfo {
   std::string name;
   std::function<Value(Object&)> get;
   std::function<void(Object&, const Value&)> set;
+  // False for properties: their accessors may convert, copy or validate, so a
+  // value written is not always the value read back.
+  bool stored = true;
 };
 
 struct MethodInfo {
@@ -202,8 +205,8 @@ class EnumInfo {
   int indexOf(std::string_view name) const;
 
   // An unknown name or index, or a wrong argument count, raises.
-  Ref<EnumValue> create(std::string_view name, const Function::Args& args = {}) const;
-  Ref<EnumValue> create(int index, const Function::Args& args = {}) const;
+  Ref<EnumValue> create(std::string_view name, Function::Args args = {}) const;
+  Ref<EnumValue> create(int index, Function::Args args = {}) const;
 
  private:
   friend class EnumBuilder;
@@ -267,8 +270,8 @@ class ClassRegistry {
   Ref<EnumObject> enumObject(const EnumInfo* info);
 
  private:
-  std::unordered_map<std::string, std::unique_ptr<ClassInfo>> classes_;
-  std::unordered_map<std::string, std::unique_ptr<EnumInfo>> enums_;
+  std::unordered_map<std::string, std::unique_ptr<ClassInfo>, NameHash, std::equal_to<>> classes_;
+  std::unordered_map<std::string, std::unique_ptr<EnumInfo>, NameHash, std::equal_to<>> enums_;
   std::unordered_map<std::type_index, const ClassInfo*> byType_;
   std::vector<const ClassInfo*> classOrder_;
   std::vector<const EnumInfo*> enumOrder_;
@@ -352,7 +355,7 @@ class ClassBuilder {
   ClassBuilder& property(std::string name, G getter, S setter) {
     using R = detail::Plain<std::invoke_result_t<G, T&>>;
     FieldInfo f{std::move(name), [getter](Object& o) { return Convert<R>::to(std::invoke(getter, static_cast<T&>(o))); },
-                nullptr};
+                nullptr, false};
     if constexpr (!std::is_same_v<S, std::nullptr_t>) {
       f.set = [setter](Object& o, const Value& v) { std::invoke(setter, static_cast<T&>(o), Convert<R>::from(v)); };
     }
