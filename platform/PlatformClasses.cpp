@@ -31,6 +31,6 @@ void registerPlatformClasses() {
   lime::ui::registerPlatformClasses();
   lime::app::registerPlatformClasses();
   lime::system::registerPlatformClasses();
-  openfl::text::registerPlatformClasses();
   openfl::display::registerPlatformClasses();
+  openfl::text::registerPlatformClasses();
 }

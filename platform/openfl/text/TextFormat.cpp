@@ -79,6 +79,12 @@ bool TextFormat::equals(const TextFormat& other) const {
   return same;
 }
 
+void TextFormat::keepCommon(const TextFormat& other) {
+  forEachProperty([&](auto member) {
+    if (!(this->*member == other.*member)) this->*member = {};
+  });
+}
+
 void registerTextFormat() {
   runtime::ClassBuilder<TextFormat>("openfl.text.TextFormat")
       .constructor(&TextFormat::create)

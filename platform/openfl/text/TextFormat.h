@@ -26,6 +26,9 @@ class TextFormat : public runtime::Object {
   void __merge(const runtime::Ref<TextFormat>& other);
   // Same set properties with the same values.
   bool equals(const TextFormat& other) const;
+  // Unsets every property whose value differs from `other`'s (what a run of
+  // formats has in common).
+  void keepCommon(const TextFormat& other);
 
   runtime::String font;
   std::optional<std::int32_t> size;

@@ -1,6 +1,8 @@
 #include "openfl/text/TextPackage.h"
 
 #include "openfl/text/Font.h"
+#include "openfl/text/StaticText.h"
+#include "openfl/text/TextField.h"
 #include "openfl/text/TextFieldType.h"
 #include "openfl/text/TextFormat.h"
 #include "openfl/text/TextFormatAlign.h"
@@ -12,6 +14,9 @@ void registerPlatformClasses() {
   registerTextFormat();
   registerTextFormatAlign();
   registerTextFieldType();
+  // After the display package: both are display objects.
+  TextField::registerClass();
+  StaticText::registerClass();
 }
 
 }  // namespace openfl::text

@@ -61,6 +61,7 @@ class TextEngine {
   void setContent(std::string text, std::vector<TextFormatRange> ranges);
   // The format under every range, and of an empty field's line.
   void setDefaultFormat(runtime::Ref<openfl::text::TextFormat> format);
+  const runtime::Ref<openfl::text::TextFormat>& defaultFormat() const { return defaultFormat_; }
 
   // ---- box and layout flags
   void setSize(double width, double height);
