@@ -149,28 +149,7 @@ FontConfig& FontConfig::instance() {
 
 FontConfig::FontConfig() = default;
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MASCOT_RESET_FONT_CACHES 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MASCOT_RESET_FONT_CACHES 1
-#endif
-#endif
-
-/*
- * fontconfig's process-wide default configuration (which Pango loads) and
- * cairo's caches of recent font faces live until the process ends, and
- * fontconfig links the parts of its character sets by offsets rather than
- * pointers, so a leak checker takes them for leaks; a sanitizer build frees
- * them at exit.
- */
-FontConfig::~FontConfig() {
-  release();
-#ifdef MASCOT_RESET_FONT_CACHES
-  cairo_debug_reset_static_data();
-  FcFini();
-#endif
-}
+FontConfig::~FontConfig() { release(); }
 
 void FontConfig::release() {
   if (fontMap_) {
