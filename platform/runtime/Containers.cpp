@@ -1,5 +1,6 @@
 #include "runtime/Containers.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -162,6 +163,9 @@ Ref<Date> Date::fromLocalString(std::string_view text) {
 }
 
 std::string Date::toString() {
+  // Dates span 100 million days either side of the epoch; anything else
+  // (NaN included, which a float date can carry) has no calendar form.
+  if (!(std::fabs(millis) <= 8.64e15)) return "Invalid Date";
   std::time_t seconds = static_cast<std::time_t>(millis / 1000.0);
   std::tm tm{};
   localtime_r(&seconds, &tm);
