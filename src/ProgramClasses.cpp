@@ -1,6 +1,7 @@
 #include "ProgramClasses.h"
 
 #include "PlatformClasses.h"
+#include "lime/app/RegisterClasses.h"
 #include "lime/utils/RegisterClasses.h"
 
 void registerProgramClasses() {
@@ -9,4 +10,5 @@ void registerProgramClasses() {
   done = true;
   registerPlatformClasses();
   lime::utils::registerClasses();
+  lime::app::registerClasses();
 }
