@@ -9,6 +9,7 @@
 #include "lime/system/System.h"
 #include "lime/ui/Window.h"
 #include "lime/utils/Bytes.h"
+#include "openfl/display/DisplayPackage.h"
 #include "openfl/events/EventsPackage.h"
 #include "openfl/geom/GeomPackage.h"
 #include "runtime/Runtime.h"
@@ -29,4 +30,5 @@ void registerPlatformClasses() {
   lime::ui::registerPlatformClasses();
   lime::app::registerPlatformClasses();
   lime::system::registerPlatformClasses();
+  openfl::display::registerPlatformClasses();
 }

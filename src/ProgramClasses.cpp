@@ -3,6 +3,7 @@
 #include "PlatformClasses.h"
 #include "lime/app/RegisterClasses.h"
 #include "lime/utils/RegisterClasses.h"
+#include "serialization/Classes.h"
 
 void registerProgramClasses() {
   static bool done = false;
@@ -11,4 +12,5 @@ void registerProgramClasses() {
   registerPlatformClasses();
   lime::utils::registerClasses();
   lime::app::registerClasses();
+  serialization::registerClasses();
 }

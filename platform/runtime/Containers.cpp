@@ -15,9 +15,13 @@ std::string join(const Range& range, Print print, const char* separator = ",") {
   std::string out;
   bool first = true;
   for (const auto& item : range) {
-    if (!first) out += separator;
+    if (formFull()) {
+      out += "...";
+      break;
+    }
+    if (!first && !appendToForm(out, separator)) break;
     first = false;
-    out += print(item);
+    if (!appendToForm(out, print(item))) break;
   }
   return out;
 }
@@ -38,23 +42,30 @@ template class TypedArray<std::int32_t>;
 template class TypedArray<double>;
 
 Value Anon::getField(std::string_view name) {
-  auto it = index_.find(std::string(name));
+  auto it = index_.find(name);
   return it == index_.end() ? Value() : fields_[it->second].second;
 }
 
+// Lookups take the name as it is; only a new field copies it.
 void Anon::setField(std::string_view name, const Value& value) {
-  auto [it, inserted] = index_.try_emplace(std::string(name), fields_.size());
-  if (inserted) {
-    fields_.emplace_back(std::string(name), value);
-  } else {
+  auto it = index_.find(name);
+  if (it != index_.end()) {
     fields_[it->second].second = value;
+    return;
   }
+  index_.emplace(std::string(name), fields_.size());
+  fields_.emplace_back(std::string(name), value);
 }
 
-bool Anon::hasField(std::string_view name) const { return index_.count(std::string(name)) != 0; }
+bool Anon::hasField(std::string_view name) const { return index_.find(name) != index_.end(); }
+
+void Anon::clear() {
+  fields_.clear();
+  index_.clear();
+}
 
 bool Anon::deleteField(std::string_view name) {
-  auto it = index_.find(std::string(name));
+  auto it = index_.find(name);
   if (it == index_.end()) return false;
   fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(it->second));
   index_.clear();

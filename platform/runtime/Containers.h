@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -13,6 +14,12 @@
 #include "runtime/Object.h"
 
 namespace runtime {
+
+// Hash of names for maps keyed by std::string that are searched with a string_view.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
 
 // A growable array of dynamic values.
 class Array : public Object {
@@ -54,11 +61,12 @@ class Anon : public Object {
   std::vector<std::string> fieldNames() const override;
   std::string toString() override;
   bool deleteField(std::string_view name);
+  void clear();
   const std::vector<std::pair<std::string, Value>>& fields() const { return fields_; }
 
  private:
   std::vector<std::pair<std::string, Value>> fields_;
-  std::unordered_map<std::string, std::size_t> index_;
+  std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> index_;
 };
 
 // Maps keyed by string and by integer iterate in key order.

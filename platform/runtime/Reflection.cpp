@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "runtime/Stringify.h"
+
 namespace runtime {
 
 template <class E>
@@ -119,13 +121,13 @@ int EnumInfo::indexOf(std::string_view name) const {
   return -1;
 }
 
-Ref<EnumValue> EnumInfo::create(std::string_view name, const Function::Args& args) const {
+Ref<EnumValue> EnumInfo::create(std::string_view name, Function::Args args) const {
   int index = indexOf(name);
   if (index < 0) throwValue(Value("No such constructor " + std::string(name) + " in enum " + name_));
-  return create(index, args);
+  return create(index, std::move(args));
 }
 
-Ref<EnumValue> EnumInfo::create(int index, const Function::Args& args) const {
+Ref<EnumValue> EnumInfo::create(int index, Function::Args args) const {
   if (index < 0 || static_cast<std::size_t>(index) >= constructors_.size()) {
     throwValue(Value("Invalid enum index " + std::to_string(index) + " in enum " + name_));
   }
@@ -134,15 +136,16 @@ Ref<EnumValue> EnumInfo::create(int index, const Function::Args& args) const {
     throwValue(Value("Invalid number of constructor arguments for " + name_ + "." + c.name));
   }
   if (c.shared) return c.shared;
-  return make<EnumValue>(this, index, args);
+  return make<EnumValue>(this, index, std::move(args));
 }
 
 std::string EnumValue::toString() {
   if (args.empty()) return name();
   std::string out = name() + "(";
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (i) out += ",";
-    out += args[i].text();
+    if (formFull()) return out + "...";
+    if (i && !appendToForm(out, ",")) return out;
+    if (!appendToForm(out, args[i].text())) return out;
   }
   return out + ")";
 }
@@ -167,12 +170,12 @@ ClassRegistry& ClassRegistry::instance() {
 }
 
 const ClassInfo* ClassRegistry::findClass(std::string_view name) const {
-  auto it = classes_.find(std::string(name));
+  auto it = classes_.find(name);
   return it == classes_.end() ? nullptr : it->second.get();
 }
 
 const EnumInfo* ClassRegistry::findEnum(std::string_view name) const {
-  auto it = enums_.find(std::string(name));
+  auto it = enums_.find(name);
   return it == enums_.end() ? nullptr : it->second.get();
 }
 

@@ -202,8 +202,8 @@ class EnumInfo {
   int indexOf(std::string_view name) const;
 
   // An unknown name or index, or a wrong argument count, raises.
-  Ref<EnumValue> create(std::string_view name, const Function::Args& args = {}) const;
-  Ref<EnumValue> create(int index, const Function::Args& args = {}) const;
+  Ref<EnumValue> create(std::string_view name, Function::Args args = {}) const;
+  Ref<EnumValue> create(int index, Function::Args args = {}) const;
 
  private:
   friend class EnumBuilder;
@@ -267,8 +267,8 @@ class ClassRegistry {
   Ref<EnumObject> enumObject(const EnumInfo* info);
 
  private:
-  std::unordered_map<std::string, std::unique_ptr<ClassInfo>> classes_;
-  std::unordered_map<std::string, std::unique_ptr<EnumInfo>> enums_;
+  std::unordered_map<std::string, std::unique_ptr<ClassInfo>, NameHash, std::equal_to<>> classes_;
+  std::unordered_map<std::string, std::unique_ptr<EnumInfo>, NameHash, std::equal_to<>> enums_;
   std::unordered_map<std::type_index, const ClassInfo*> byType_;
   std::vector<const ClassInfo*> classOrder_;
   std::vector<const EnumInfo*> enumOrder_;

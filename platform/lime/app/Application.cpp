@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lime/system/MainQueue.h"
+
 namespace lime::app {
 
 namespace native = _internal::backend::native;
@@ -43,7 +45,10 @@ void Application::quit(std::int32_t exitCode) {
   exitCode_ = exitCode;
 }
 
-bool Application::__dispatchExit(std::int32_t /*exitCode*/) { return false; }
+bool Application::__dispatchExit(std::int32_t exitCode) {
+  onExit.dispatch(exitCode);
+  return onExit.canceled();
+}
 
 ui::Window* Application::findWindow(std::uint32_t id) const {
   for (const auto& w : windows) {
@@ -85,6 +90,9 @@ void Application::step() {
 }
 
 void Application::update(std::int32_t deltaTime) {
+  system::MainQueue::shared().drain();
+  pollTimers();
+  onUpdate.dispatch(deltaTime);
   auto list = windows;
   for (const auto& w : list) w->update(deltaTime);
 }
@@ -119,10 +127,10 @@ std::int32_t Application::exec() {
       next += interval;
       if (next <= now) next = now + interval;
     } else {
-      processEvents();
-      if (quitRequested_) break;
-      backend.waitUntil(next);
+      processEvents();  // woken early by input
     }
+    if (quitRequested_) break;
+    backend.waitUntil(next);
   }
   return exitCode_;
 }

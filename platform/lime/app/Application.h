@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lime/_internal/backend/native/NativeBackend.h"
+#include "lime/app/Event.h"
 #include "lime/ui/Window.h"
 #include "runtime/Runtime.h"
 
@@ -25,7 +26,7 @@ class Application : public runtime::Object {
   void quit(std::int32_t exitCode);
   bool running() const { return running_; }
 
-  // Dispatches the exit event with the code; true when a listener cancelled it.
+  // Dispatches `onExit` with the code; true when a listener cancelled it.
   bool __dispatchExit(std::int32_t exitCode);
 
   // Opens a window for this application.
@@ -45,10 +46,18 @@ class Application : public runtime::Object {
   // The preloader attached to the application (a lime.app.Preloader); null until one is set.
   runtime::Ref<runtime::Object> preloader;
   std::vector<runtime::Ref<ui::Window>> windows;
+  // Each update, with the milliseconds since the previous one; after the
+  // main-thread queue and the timers, before the stages.
+  Event<void(std::int32_t)> onUpdate;
+  // The end of the process, with the exit code; a listener may `cancel()` it.
+  Event<void(std::int32_t)> onExit;
 
  protected:
-  // The update step: every window's stage gets the milliseconds since the previous update.
+  // The update step: drains the main-thread queue, polls the timers, then
+  // dispatches `onUpdate` and hands the milliseconds to every window's stage.
   virtual void update(std::int32_t deltaTime);
+  // The timers' turn in the update step; the display application polls its timers here.
+  virtual void pollTimers() {}
   virtual void render();
 
  private:

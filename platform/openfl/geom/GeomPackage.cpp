@@ -4,6 +4,7 @@
 #include "openfl/geom/Matrix.h"
 #include "openfl/geom/Point.h"
 #include "openfl/geom/Rectangle.h"
+#include "openfl/geom/Transform.h"
 
 namespace openfl::geom {
 
@@ -12,6 +13,7 @@ void registerPlatformClasses() {
   Matrix::registerClass();
   ColorTransform::registerClass();
   Rectangle::registerClass();
+  Transform::registerClass();
 }
 
 }  // namespace openfl::geom

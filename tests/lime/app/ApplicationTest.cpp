@@ -5,6 +5,8 @@
 #include <numeric>
 #include <vector>
 
+#include "lime/system/MainQueue.h"
+#include "lime/system/System.h"
 #include "support/Headless.h"
 
 namespace native = lime::_internal::backend::native;
@@ -155,6 +157,27 @@ TEST_F(ApplicationLoop, WindowsArrayAndFrameRateByName) {
   runtime::setField(runtime::Value(app), "frameRate", runtime::Value(30));
   EXPECT_EQ(app->get_frameRate(), 30);
   EXPECT_TRUE(runtime::getField(runtime::Value(app), "preloader").isNull());
+}
+
+TEST_F(ApplicationLoop, UpdateDrainsTheQueueThenDispatchesOnUpdateThenReachesTheStage) {
+  std::vector<std::string> order;
+  lime::system::MainQueue::shared().post([&] { order.push_back("queue"); });
+  app->onUpdate.add([&](std::int32_t delta) { order.push_back("onUpdate " + std::to_string(delta)); });
+  stage->onUpdate = [&] { order.push_back("stage"); };
+  step(app, 0);
+  step(app, 20);
+  EXPECT_EQ(order, (std::vector<std::string>{"queue", "onUpdate 0", "stage", "onUpdate 20", "stage"}));
+}
+
+TEST_F(ApplicationLoop, CancelledExitReturnsToTheCaller) {
+  std::vector<std::int32_t> codes;
+  app->onExit.add([&](std::int32_t code) {
+    codes.push_back(code);
+    app->onExit.cancel();
+  });
+  lime::system::System::exit(5);
+  EXPECT_EQ(codes, std::vector<std::int32_t>{5});
+  EXPECT_FALSE(window->closed());
 }
 
 TEST_F(ApplicationLoop, AnErrorInAStepLeavesTheLoop) {

@@ -227,9 +227,15 @@ std::unique_ptr<NativeWindow> SDLBackend::createWindow(const WindowConfig& c) {
   return std::make_unique<SDLWindow>(window, renderer);
 }
 
+// The window system is asked for new events once per batch (SDL_PollEvent
+// would ask on every call); the batch ends when the queue is empty.
 bool SDLBackend::pollEvent(NativeEvent& out) {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  if (!pumped_) {
+    SDL_PumpEvents();
+    pumped_ = true;
+  }
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     out = NativeEvent{};
     switch (e.type) {
       case SDL_MOUSEBUTTONDOWN:
@@ -292,6 +298,7 @@ bool SDLBackend::pollEvent(NativeEvent& out) {
         break;
     }
   }
+  pumped_ = false;
   return false;
 }
 

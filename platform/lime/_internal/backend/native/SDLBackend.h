@@ -23,6 +23,9 @@ class SDLBackend : public NativeBackend {
 
   // SDL's message box without an initialised backend (for errors before start-up).
   static bool showSimpleErrorBox(const std::string& title, const std::string& message);
+
+ private:
+  bool pumped_ = false;
 };
 
 }  // namespace lime::_internal::backend::native

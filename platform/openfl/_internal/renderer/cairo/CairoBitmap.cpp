@@ -1,0 +1,106 @@
+#include "openfl/_internal/renderer/cairo/CairoBitmap.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "openfl/_internal/renderer/cairo/RenderSession.h"
+#include "openfl/display/Bitmap.h"
+#include "openfl/display/BitmapData.h"
+
+namespace openfl::_internal::renderer::cairo {
+
+using geom::Affine;
+
+TintCache::~TintCache() {
+  if (surface) cairo_surface_destroy(surface);
+}
+
+cairo_surface_t* CairoBitmap::surfaceFor(display::BitmapData& data, const geom::ColorXform& ct, double& alpha) {
+  cairo_surface_t* source = data.__surface();
+  alpha = 1;
+  if (!source) return nullptr;
+  if (ct.isAlphaOnly()) {
+    alpha = std::clamp(ct.alphaMultiplier, 0.0, 1.0);
+    return source;
+  }
+  if (!data.__tintCache) data.__tintCache = std::make_shared<TintCache>();
+  TintCache& tint = *data.__tintCache;
+  if (tint.surface && tint.color == ct && tint.version == data.__version()) return tint.surface;
+  if (tint.surface) cairo_surface_destroy(tint.surface);
+  int w = data.width, h = data.height;
+  tint.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  tint.color = ct;
+  tint.version = data.__version();
+  cairo_surface_flush(source);
+  const auto* in = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(source));
+  int inStride = cairo_image_surface_get_stride(source) / 4;
+  auto* out = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(tint.surface));
+  int outStride = cairo_image_surface_get_stride(tint.surface) / 4;
+  auto ch = [](double v, double m, double o) { return std::clamp(v * m + o, 0.0, 255.0); };
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t px = in[y * inStride + x];
+      double a = px >> 24;
+      double r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, b = px & 0xFF;
+      if (a > 0) {
+        r = r * 255 / a;
+        g = g * 255 / a;
+        b = b * 255 / a;
+      }
+      double na = ch(a, ct.alphaMultiplier, ct.alphaOffset), f = na / 255;
+      auto byte = [](double v) { return static_cast<std::uint32_t>(std::lround(v)); };
+      out[y * outStride + x] = (byte(na) << 24) | (byte(ch(r, ct.redMultiplier, ct.redOffset) * f) << 16) |
+                               (byte(ch(g, ct.greenMultiplier, ct.greenOffset) * f) << 8) |
+                               byte(ch(b, ct.blueMultiplier, ct.blueOffset) * f);
+    }
+  }
+  cairo_surface_mark_dirty(tint.surface);
+  return tint.surface;
+}
+
+// Pixel snapping "always" rounds the position to whole pixels; "auto" does so
+// only when the bitmap is neither scaled nor rotated.
+void CairoBitmap::render(display::Bitmap& bitmap, display::BitmapData& data, RenderSession& session,
+                         display::PixelSnapping snapping, bool smoothing) {
+  Affine m = bitmap.__worldTransform;
+  if (m.determinant() == 0) return;
+  bool unscaled = std::abs(m.a - 1) < 1e-3 && std::abs(m.d - 1) < 1e-3 && m.b == 0 && m.c == 0;
+  if (snapping == display::PixelSnapping::ALWAYS || (snapping == display::PixelSnapping::AUTO && unscaled)) {
+    m.tx = std::round(m.tx);
+    m.ty = std::round(m.ty);
+    if (unscaled) m.a = m.d = 1;
+  }
+  double alpha = 1;
+  cairo_surface_t* surface = surfaceFor(data, bitmap.__renderColorTransform, alpha);
+  if (!surface || alpha <= 0) return;
+  cairo_t* cr = session.cr;
+  cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
+  cairo_set_matrix(cr, &cm);
+  cairo_set_source_surface(cr, surface, 0, 0);
+  bool whole = m.a == 1 && m.d == 1 && m.b == 0 && m.c == 0 && m.tx == std::floor(m.tx) && m.ty == std::floor(m.ty);
+  cairo_pattern_set_filter(cairo_get_source(cr), smoothing && session.allowSmoothing && !whole ? CAIRO_FILTER_BILINEAR
+                                                                                                : CAIRO_FILTER_NEAREST);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 0, 0, data.width, data.height);
+  if (alpha >= 1) {
+    cairo_fill(cr);
+  } else {
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+  }
+  cairo_identity_matrix(cr);
+}
+
+void CairoBitmap::appendMaskPath(display::Bitmap& bitmap, display::BitmapData& data, RenderSession& session) {
+  const Affine& m = bitmap.__worldTransform;
+  if (m.determinant() == 0) return;
+  cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
+  cairo_set_matrix(session.cr, &cm);
+  cairo_rectangle(session.cr, 0, 0, data.width, data.height);
+  cairo_identity_matrix(session.cr);
+  ++session.maskShapes;
+}
+
+}  // namespace openfl::_internal::renderer::cairo

@@ -1,0 +1,412 @@
+#include "openfl/_internal/renderer/cairo/CairoGraphics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "openfl/_internal/renderer/cairo/CairoBitmap.h"
+#include "openfl/_internal/renderer/cairo/GraphicsCache.h"
+#include "openfl/_internal/renderer/cairo/RenderSession.h"
+#include "openfl/display/BitmapData.h"
+
+namespace openfl::_internal::renderer::cairo {
+
+using display::FillStyle;
+using display::GraphicsCommand;
+using display::LineStyle;
+using geom::Affine;
+using geom::ColorXform;
+
+// ------------------------------------------------------------------ compile
+
+GraphicsOp::GraphicsOp(GraphicsOp&& o) noexcept
+    : stroke(o.stroke),
+      fill(std::move(o.fill)),
+      line(std::move(o.line)),
+      data(std::move(o.data)),
+      pattern(o.pattern),
+      patternColor(o.patternColor) {
+  o.pattern = nullptr;
+}
+
+GraphicsOp::~GraphicsOp() {
+  if (pattern) cairo_pattern_destroy(pattern);
+}
+
+namespace {
+
+struct PathBuilder {
+  std::vector<cairo_path_data_t> data;
+  bool hasPoint = false;     // a current point exists
+  bool hasSegments = false;  // something was drawn
+
+  void point(double x, double y) {
+    cairo_path_data_t p;
+    p.point.x = x;
+    p.point.y = y;
+    data.push_back(p);
+  }
+  void header(cairo_path_data_type_t type, int length) {
+    cairo_path_data_t h;
+    h.header.type = type;
+    h.header.length = length;
+    data.push_back(h);
+  }
+  void moveTo(double x, double y) {
+    if (hasPoint && !data.empty() && data[data.size() - 2].header.type == CAIRO_PATH_MOVE_TO) {
+      data.back().point.x = x;  // a move after a move replaces it
+      data.back().point.y = y;
+      return;
+    }
+    header(CAIRO_PATH_MOVE_TO, 2);
+    point(x, y);
+    hasPoint = true;
+  }
+  void lineTo(double fromX, double fromY, double x, double y) {
+    if (!hasPoint) moveTo(fromX, fromY);
+    header(CAIRO_PATH_LINE_TO, 2);
+    point(x, y);
+    hasSegments = true;
+  }
+  void curveTo(double fromX, double fromY, double c1x, double c1y, double c2x, double c2y, double x, double y) {
+    if (!hasPoint) moveTo(fromX, fromY);
+    header(CAIRO_PATH_CURVE_TO, 4);
+    point(c1x, c1y);
+    point(c2x, c2y);
+    point(x, y);
+    hasSegments = true;
+  }
+  void clear() {
+    data.clear();
+    hasPoint = hasSegments = false;
+  }
+};
+
+class Compiler {
+ public:
+  explicit Compiler(std::vector<GraphicsOp>& ops) : ops_(ops) {}
+
+  void run(const std::vector<GraphicsCommand>& commands) {
+    for (const GraphicsCommand& c : commands) {
+      const auto& a = c.args;
+      switch (c.kind) {
+        case GraphicsCommand::Kind::BeginFill:
+          closeFill();
+          fill_ = c.fill;
+          fillStartX_ = penX_;
+          fillStartY_ = penY_;
+          fillPath_.moveTo(penX_, penY_);
+          break;
+        case GraphicsCommand::Kind::EndFill:
+          closeFill();
+          fill_ = nullptr;
+          break;
+        case GraphicsCommand::Kind::LineStyle:
+          flushStroke();
+          line_ = c.line;
+          break;
+        case GraphicsCommand::Kind::NoLineStyle:
+          flushStroke();
+          line_ = nullptr;
+          break;
+        case GraphicsCommand::Kind::MoveTo:
+          penX_ = a[0];
+          penY_ = a[1];
+          if (fill_) {
+            fillPath_.moveTo(penX_, penY_);
+            fillStartX_ = penX_;
+            fillStartY_ = penY_;
+          }
+          if (line_) strokePath_.moveTo(penX_, penY_);
+          break;
+        case GraphicsCommand::Kind::LineTo:
+          if (fill_) fillPath_.lineTo(penX_, penY_, a[0], a[1]);
+          if (line_) strokePath_.lineTo(penX_, penY_, a[0], a[1]);
+          penX_ = a[0];
+          penY_ = a[1];
+          break;
+        case GraphicsCommand::Kind::CurveTo: {
+          // The quadratic through control Q as a cubic: P0 + 2/3 (Q - P0), P + 2/3 (Q - P).
+          double c1x = penX_ + 2.0 / 3 * (a[0] - penX_), c1y = penY_ + 2.0 / 3 * (a[1] - penY_);
+          double c2x = a[2] + 2.0 / 3 * (a[0] - a[2]), c2y = a[3] + 2.0 / 3 * (a[1] - a[3]);
+          curve(c1x, c1y, c2x, c2y, a[2], a[3]);
+          break;
+        }
+        case GraphicsCommand::Kind::CubicCurveTo:
+          curve(a[0], a[1], a[2], a[3], a[4], a[5]);
+          break;
+      }
+    }
+    closeFill();
+    flushStroke();
+  }
+
+ private:
+  void curve(double c1x, double c1y, double c2x, double c2y, double x, double y) {
+    if (fill_) fillPath_.curveTo(penX_, penY_, c1x, c1y, c2x, c2y, x, y);
+    if (line_) strokePath_.curveTo(penX_, penY_, c1x, c1y, c2x, c2y, x, y);
+    penX_ = x;
+    penY_ = y;
+  }
+
+  // A fill closes back to its last move, and that closing edge is stroked too.
+  void closeFill() {
+    if (fill_ && fillPath_.hasSegments) {
+      if (line_ && (penX_ != fillStartX_ || penY_ != fillStartY_)) {
+        strokePath_.lineTo(penX_, penY_, fillStartX_, fillStartY_);
+        strokePath_.moveTo(penX_, penY_);
+      }
+      GraphicsOp op;
+      op.fill = fill_;
+      op.data = std::move(fillPath_.data);
+      ops_.push_back(std::move(op));
+      flushStroke();
+    }
+    fillPath_.clear();
+  }
+
+  void flushStroke() {
+    if (line_ && strokePath_.hasSegments) {
+      GraphicsOp op;
+      op.stroke = true;
+      op.line = line_;
+      op.data = std::move(strokePath_.data);
+      ops_.push_back(std::move(op));
+    }
+    strokePath_.clear();
+    if (line_) strokePath_.moveTo(penX_, penY_);
+  }
+
+  std::vector<GraphicsOp>& ops_;
+  std::shared_ptr<const FillStyle> fill_;
+  std::shared_ptr<const LineStyle> line_;
+  PathBuilder fillPath_, strokePath_;
+  double penX_ = 0, penY_ = 0, fillStartX_ = 0, fillStartY_ = 0;
+};
+
+double toLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double toSrgb(double c) { return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055; }
+
+// The gradient in its own space: the square -819.2..819.2 mapped by the fill's
+// matrix. Stops take the colour transform; "linearRGB" interpolation is
+// approximated with extra stops computed in linear light.
+cairo_pattern_t* makeGradient(const FillStyle& f, const ColorXform& ct) {
+  Affine m = f.matrix.value_or(Affine{});
+  if (m.determinant() == 0) return nullptr;
+  cairo_pattern_t* p;
+  if (f.gradientType == display::GradientType::RADIAL) {
+    double focal = std::clamp(f.focalPointRatio, -1.0, 1.0) * 819.2;
+    p = cairo_pattern_create_radial(focal, 0, 0, 0, 0, 819.2);
+  } else {
+    p = cairo_pattern_create_linear(-819.2, 0, 819.2, 0);
+  }
+  std::size_t n = std::min({f.colors.size(), f.alphas.size(), f.ratios.size()});
+  auto stop = [&](double offset, std::uint32_t color, double alpha) {
+    double c[4];
+    CairoGraphics::applyColor(ct, color, alpha, c);
+    cairo_pattern_add_color_stop_rgba(p, offset, c[0], c[1], c[2], c[3]);
+  };
+  bool linearRgb = f.interpolationMethod == display::InterpolationMethod::LINEAR_RGB;
+  for (std::size_t i = 0; i < n; ++i) {
+    double offset = std::clamp(f.ratios[i], 0, 255) / 255.0;
+    if (linearRgb && i > 0) {
+      double prev = std::clamp(f.ratios[i - 1], 0, 255) / 255.0;
+      std::uint32_t a = f.colors[i - 1], b = f.colors[i];
+      for (int k = 1; k < 8; ++k) {
+        double t = k / 8.0;
+        auto mix = [&](int shift) {
+          double ca = toLinear(((a >> shift) & 0xFF) / 255.0), cb = toLinear(((b >> shift) & 0xFF) / 255.0);
+          return static_cast<std::uint32_t>(std::lround(toSrgb(ca + (cb - ca) * t) * 255)) << shift;
+        };
+        stop(prev + (offset - prev) * t, mix(16) | mix(8) | mix(0), f.alphas[i - 1] + (f.alphas[i] - f.alphas[i - 1]) * t);
+      }
+    }
+    stop(offset, f.colors[i], f.alphas[i]);
+  }
+  switch (f.spreadMethod) {
+    case display::SpreadMethod::REFLECT: cairo_pattern_set_extend(p, CAIRO_EXTEND_REFLECT); break;
+    case display::SpreadMethod::REPEAT: cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT); break;
+    default: cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD); break;
+  }
+  Affine inv = m.inverted();
+  cairo_matrix_t pm{inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty};
+  cairo_pattern_set_matrix(p, &pm);
+  return p;
+}
+
+void setMatrix(cairo_t* cr, const Affine& m) {
+  cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
+  cairo_set_matrix(cr, &cm);
+}
+
+cairo_t* scratchContext() {
+  static cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  static cairo_t* cr = cairo_create(surface);
+  return cr;
+}
+
+void applyLineStyle(cairo_t* cr, const LineStyle& l) {
+  switch (l.caps) {
+    case display::CapsStyle::NONE: cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT); break;
+    case display::CapsStyle::SQUARE: cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE); break;
+    default: cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND); break;
+  }
+  switch (l.joints) {
+    case display::JointStyle::BEVEL: cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL); break;
+    case display::JointStyle::MITER: cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER); break;
+    default: cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND); break;
+  }
+  cairo_set_miter_limit(cr, std::max(1.0, l.miterLimit));
+}
+
+}  // namespace
+
+GraphicsCache& GraphicsCache::of(display::Graphics& graphics) {
+  if (!graphics.__cache) graphics.__cache = std::make_shared<GraphicsCache>();
+  GraphicsCache& cache = *graphics.__cache;
+  if (cache.version != graphics.__version()) {
+    cache.ops.clear();
+    Compiler(cache.ops).run(graphics.__commands());
+    cache.version = graphics.__version();
+  }
+  return cache;
+}
+
+void CairoGraphics::applyColor(const ColorXform& ct, std::uint32_t rgb, double alpha, double out[4]) {
+  auto ch = [](double v, double m, double o) { return std::clamp(v * m + o, 0.0, 255.0) / 255.0; };
+  out[0] = ch((rgb >> 16) & 0xFF, ct.redMultiplier, ct.redOffset);
+  out[1] = ch((rgb >> 8) & 0xFF, ct.greenMultiplier, ct.greenOffset);
+  out[2] = ch(rgb & 0xFF, ct.blueMultiplier, ct.blueOffset);
+  out[3] = ch(std::clamp(alpha, 0.0, 1.0) * 255, ct.alphaMultiplier, ct.alphaOffset);
+}
+
+// ------------------------------------------------------------------- render
+
+void CairoGraphics::render(display::Graphics& graphics, RenderSession& session, const Affine& world,
+                           const ColorXform& ct) {
+  if (graphics.__commands().empty() || world.determinant() == 0) return;
+  GraphicsCache& cache = GraphicsCache::of(graphics);
+  cairo_t* cr = session.cr;
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  for (GraphicsOp& op : cache.ops) {
+    setMatrix(cr, world);
+    cairo_new_path(cr);
+    cairo_path_t path = op.path();
+    cairo_append_path(cr, &path);
+    if (op.stroke) {
+      const LineStyle& l = *op.line;
+      double width = l.thickness;
+      if (l.thickness == 0 || l.scaleMode != display::LineScaleMode::NORMAL) {
+        double scale = 1;
+        if (l.scaleMode == display::LineScaleMode::HORIZONTAL) scale = std::hypot(world.a, world.b);
+        if (l.scaleMode == display::LineScaleMode::VERTICAL) scale = std::hypot(world.c, world.d);
+        if (l.scaleMode == display::LineScaleMode::NORMAL) scale = 0;
+        width = l.thickness == 0 ? 1 : l.thickness * scale;
+        cairo_identity_matrix(cr);
+      }
+      cairo_set_line_width(cr, width);
+      applyLineStyle(cr, l);
+      double c[4];
+      applyColor(ct, l.color, l.alpha, c);
+      cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]);
+      cairo_stroke(cr);
+      continue;
+    }
+    const FillStyle& f = *op.fill;
+    switch (f.kind) {
+      case FillStyle::Kind::Solid: {
+        double c[4];
+        applyColor(ct, f.color, f.alpha, c);
+        cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]);
+        cairo_fill(cr);
+        break;
+      }
+      case FillStyle::Kind::Gradient: {
+        if (!op.pattern || !(op.patternColor == ct)) {
+          if (op.pattern) cairo_pattern_destroy(op.pattern);
+          op.pattern = makeGradient(f, ct);
+          op.patternColor = ct;
+        }
+        if (!op.pattern) {
+          cairo_new_path(cr);
+          break;
+        }
+        cairo_set_source(cr, op.pattern);
+        cairo_fill(cr);
+        break;
+      }
+      case FillStyle::Kind::Bitmap: {
+        if (!f.bitmap) {
+          cairo_new_path(cr);
+          break;
+        }
+        double alpha = 1;
+        cairo_surface_t* surface = CairoBitmap::surfaceFor(*f.bitmap, ct, alpha);
+        Affine m = f.matrix.value_or(Affine{});
+        if (!surface || m.determinant() == 0) {
+          cairo_new_path(cr);
+          break;
+        }
+        cairo_pattern_t* p = cairo_pattern_create_for_surface(surface);
+        cairo_pattern_set_extend(p, f.repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(p, f.smooth && session.allowSmoothing ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+        Affine inv = m.inverted();
+        cairo_matrix_t pm{inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty};
+        cairo_pattern_set_matrix(p, &pm);
+        cairo_set_source(cr, p);
+        if (alpha >= 1) {
+          cairo_fill(cr);
+        } else {
+          cairo_save(cr);
+          cairo_clip(cr);
+          cairo_paint_with_alpha(cr, alpha);
+          cairo_restore(cr);
+        }
+        cairo_pattern_destroy(p);
+        break;
+      }
+    }
+  }
+  cairo_identity_matrix(cr);
+}
+
+bool CairoGraphics::hitTest(display::Graphics& graphics, double x, double y) {
+  if (graphics.__commands().empty()) return false;
+  GraphicsCache& cache = GraphicsCache::of(graphics);
+  cairo_t* cr = scratchContext();
+  cairo_identity_matrix(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  for (GraphicsOp& op : cache.ops) {
+    cairo_new_path(cr);
+    cairo_path_t path = op.path();
+    cairo_append_path(cr, &path);
+    bool hit;
+    if (op.stroke) {
+      cairo_set_line_width(cr, std::max(1.0, op.line->thickness));
+      applyLineStyle(cr, *op.line);
+      hit = cairo_in_stroke(cr, x, y);
+    } else {
+      hit = cairo_in_fill(cr, x, y);
+    }
+    if (hit) {
+      cairo_new_path(cr);
+      return true;
+    }
+  }
+  cairo_new_path(cr);
+  return false;
+}
+
+void CairoGraphics::appendMaskPath(display::Graphics& graphics, RenderSession& session, const Affine& world) {
+  if (graphics.__commands().empty() || world.determinant() == 0) return;
+  GraphicsCache& cache = GraphicsCache::of(graphics);
+  setMatrix(session.cr, world);
+  for (GraphicsOp& op : cache.ops) {
+    if (op.stroke) continue;
+    cairo_path_t path = op.path();
+    cairo_append_path(session.cr, &path);
+    ++session.maskShapes;
+  }
+  cairo_identity_matrix(session.cr);
+}
+
+}  // namespace openfl::_internal::renderer::cairo

@@ -1,0 +1,77 @@
+#include "openfl/_internal/renderer/cairo/CairoMaskManager.h"
+
+#include <cairo.h>
+
+#include "openfl/_internal/renderer/cairo/RenderSession.h"
+#include "openfl/display/DisplayObject.h"
+
+namespace openfl::_internal::renderer::cairo {
+
+void CairoMaskManager::pushObject(display::DisplayObject& object, bool includeScrollRect) {
+  bool scroll = includeScrollRect && object.__scrollRect;
+  bool mask = object.__mask != nullptr;
+  saved_.push_back(scroll || mask);
+  if (!scroll && !mask) return;
+  cairo_save(session_.cr);
+  if (mask) clipToShapes(*object.__mask);
+  if (scroll) {
+    const geom::Box& r = *object.__scrollRect;
+    geom::Affine m = object.__worldTransform;
+    cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
+    if (m.determinant() != 0) {
+      cairo_set_matrix(session_.cr, &cm);
+      cairo_rectangle(session_.cr, r.xMin, r.yMin, r.width(), r.height());
+      cairo_identity_matrix(session_.cr);
+      cairo_clip(session_.cr);
+    } else {
+      cairo_reset_clip(session_.cr);
+      cairo_rectangle(session_.cr, 0, 0, 0, 0);
+      cairo_clip(session_.cr);
+    }
+  }
+}
+
+void CairoMaskManager::popObject(display::DisplayObject&, bool) {
+  if (saved_.empty()) return;
+  bool saved = saved_.back();
+  saved_.pop_back();
+  if (saved) cairo_restore(session_.cr);
+}
+
+// Several shapes in one mask are joined with the non-zero rule (their union);
+// a single shape keeps the even-odd rule of fills, holes included.
+void CairoMaskManager::pushMask(display::DisplayObject& mask) {
+  cairo_save(session_.cr);
+  clipToShapes(mask);
+}
+
+// Several shapes in one mask are joined with the non-zero rule (their union);
+// a single shape keeps the even-odd rule of fills, holes included. A mask
+// with no shapes hides everything.
+void CairoMaskManager::clipToShapes(display::DisplayObject& mask) {
+  session_.maskShapes = 0;
+  cairo_new_path(session_.cr);
+  mask.__renderCairoMask(session_);
+  cairo_identity_matrix(session_.cr);
+  cairo_set_fill_rule(session_.cr, session_.maskShapes > 1 ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_clip(session_.cr);
+  cairo_set_fill_rule(session_.cr, CAIRO_FILL_RULE_EVEN_ODD);
+}
+
+void CairoMaskManager::popMask() { cairo_restore(session_.cr); }
+
+void CairoMaskManager::pushRect(const geom::Box& rect, const geom::Affine& m) {
+  cairo_save(session_.cr);
+  cairo_new_path(session_.cr);
+  if (m.determinant() != 0 && !rect.empty()) {
+    cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
+    cairo_set_matrix(session_.cr, &cm);
+    cairo_rectangle(session_.cr, rect.xMin, rect.yMin, rect.width(), rect.height());
+    cairo_identity_matrix(session_.cr);
+  }
+  cairo_clip(session_.cr);
+}
+
+void CairoMaskManager::popRect() { cairo_restore(session_.cr); }
+
+}  // namespace openfl::_internal::renderer::cairo

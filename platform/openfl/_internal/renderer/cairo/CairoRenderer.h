@@ -1,0 +1,77 @@
+#pragma once
+// The software renderer: draws a stage's display list with cairo into an
+// ARGB32 frame of the stage's size. A frame is drawn only when something on
+// the list was marked render-dirty since the last one (or the size, the
+// background or any bitmap's pixels changed); otherwise render() returns at
+// once. Shape paths and gradients are compiled once per change
+// (GraphicsCache), and a layer (filters, blend modes) is kept and reused
+// while its object and everything below it stay unchanged and in place.
+#include <cairo.h>
+
+#include <cstdint>
+
+#include "openfl/geom/GeomValues.h"
+
+namespace openfl::display {
+class DisplayObject;
+class Stage;
+}  // namespace openfl::display
+
+namespace openfl::_internal::renderer::cairo {
+
+class RenderSession;
+
+// A display object's last layer: its pixels after filters, in device space.
+class LayerCache {
+ public:
+  LayerCache() = default;
+  LayerCache(const LayerCache&) = delete;
+  LayerCache& operator=(const LayerCache&) = delete;
+  ~LayerCache();
+
+  cairo_surface_t* surface = nullptr;
+  geom::Affine world;
+  geom::ColorXform color;
+  int x = 0, y = 0, width = 0, height = 0;
+  std::uint64_t bitmapVersion = 0;
+};
+
+class CairoRenderer {
+ public:
+  CairoRenderer() = default;
+  CairoRenderer(const CairoRenderer&) = delete;
+  CairoRenderer& operator=(const CairoRenderer&) = delete;
+  ~CairoRenderer();
+
+  // Draws the stage when it changed; true when a new frame was drawn.
+  bool render(display::Stage& stage);
+  // Draws the stage whatever its marks say.
+  void renderAlways(display::Stage& stage);
+
+  const std::uint8_t* data() const;
+  std::int32_t stride() const;
+  std::int32_t width() const { return width_; }
+  std::int32_t height() const { return height_; }
+  // Un-premultiplied 0xAARRGGBB; 0 outside the frame.
+  std::uint32_t pixel(std::int32_t x, std::int32_t y) const;
+  cairo_surface_t* surface() const { return surface_; }
+  // Frames drawn so far.
+  std::uint64_t frames() const { return frames_; }
+
+  // Draws an object through a layer of its own: its content into an offscreen
+  // surface, then its filters, then onto the session's surface with its blend
+  // mode and alpha. Called by DisplayObject::__renderCairo.
+  static void renderLayer(display::DisplayObject& object, RenderSession& session);
+
+ private:
+  void ensureSurface(std::int32_t width, std::int32_t height);
+
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+  std::int32_t width_ = 0, height_ = 0;
+  std::int32_t color_ = -1;
+  std::uint64_t bitmapVersion_ = 0;
+  std::uint64_t frames_ = 0;
+};
+
+}  // namespace openfl::_internal::renderer::cairo

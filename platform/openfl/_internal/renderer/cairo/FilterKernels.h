@@ -1,0 +1,32 @@
+#pragma once
+// Pixel kernels of the filters, on premultiplied ARGB32 layers.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "openfl/filters/BitmapFilter.h"
+
+namespace openfl::_internal::renderer::cairo::kernels {
+
+using filters::BlurAmount;
+using filters::PixelBuffer;
+
+// Box blur of all four channels, `passes` times; pixels outside are transparent.
+void blurPixels(PixelBuffer& pixels, const BlurAmount& blur);
+// Box blur of one 8-bit plane (width x height, tightly packed).
+void blurPlane(std::vector<std::uint8_t>& plane, int width, int height, const BlurAmount& blur);
+void colorMatrix(PixelBuffer& pixels, const std::array<double, 20>& m);
+
+// A glow or drop shadow: the object's alpha, shifted and blurred, scaled by
+// strength, coloured, and combined with the object.
+struct Shadow {
+  std::uint32_t color = 0;
+  double alpha = 1;
+  BlurAmount blur;
+  double strength = 1;
+  int offsetX = 0, offsetY = 0;
+  bool inner = false, knockout = false, hideObject = false;
+};
+void shadow(PixelBuffer& pixels, const Shadow& s);
+
+}  // namespace openfl::_internal::renderer::cairo::kernels

@@ -1,0 +1,41 @@
+#pragma once
+// The compiled form of a Graphics: one cairo path per fill and per stroke, in
+// drawing order, with the gradient patterns made from them. Built once per
+// change of the drawing and reused by every frame and hit test.
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "openfl/display/Graphics.h"
+
+namespace openfl::_internal::renderer::cairo {
+
+struct GraphicsOp {
+  GraphicsOp() = default;
+  GraphicsOp(const GraphicsOp&) = delete;
+  GraphicsOp& operator=(const GraphicsOp&) = delete;
+  GraphicsOp(GraphicsOp&& o) noexcept;
+  ~GraphicsOp();
+
+  bool stroke = false;
+  std::shared_ptr<const display::FillStyle> fill;
+  std::shared_ptr<const display::LineStyle> line;
+  std::vector<cairo_path_data_t> data;
+  cairo_path_t path() { return cairo_path_t{CAIRO_STATUS_SUCCESS, data.data(), static_cast<int>(data.size())}; }
+  // A gradient's pattern, for the colour transform it was made with.
+  cairo_pattern_t* pattern = nullptr;
+  geom::ColorXform patternColor;
+};
+
+class GraphicsCache {
+ public:
+  // The cache of `graphics`, rebuilt when the drawing changed since it was made.
+  static GraphicsCache& of(display::Graphics& graphics);
+
+  std::uint64_t version = ~std::uint64_t{0};
+  std::vector<GraphicsOp> ops;
+};
+
+}  // namespace openfl::_internal::renderer::cairo

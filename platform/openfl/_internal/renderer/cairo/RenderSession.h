@@ -1,0 +1,27 @@
+#pragma once
+// The renderer's state handed to every drawing operation: the cairo context
+// of the surface being drawn (the frame or a layer; device space is always
+// frame pixels), the mask manager and the renderer.
+#include <cairo.h>
+
+#include "openfl/_internal/renderer/cairo/CairoMaskManager.h"
+
+namespace openfl::_internal::renderer::cairo {
+
+class CairoRenderer;
+
+class RenderSession {
+ public:
+  RenderSession(cairo_t* cr, CairoRenderer* renderer) : cr(cr), renderer(renderer), maskManager(*this) {}
+  RenderSession(const RenderSession&) = delete;
+  RenderSession& operator=(const RenderSession&) = delete;
+
+  cairo_t* cr;
+  CairoRenderer* renderer;
+  CairoMaskManager maskManager;
+  bool allowSmoothing = true;
+  // Shapes appended to the current mask path (decides its fill rule).
+  int maskShapes = 0;
+};
+
+}  // namespace openfl::_internal::renderer::cairo

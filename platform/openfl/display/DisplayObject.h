@@ -1,0 +1,244 @@
+#pragma once
+// Base of everything on the display list.
+//
+// Ownership: a container owns its children; parent, stage and render parent
+// are weak. Transforms are kept as values (geom::Affine, geom::ColorXform);
+// `transform.matrix` and `transform.colorTransform` read and write copies.
+//
+// The render parent: an object drawn on behalf of another (a button's state)
+// has that object as its render parent while its own parent stays unset. Its
+// world transform, colour transform and render-dirty marking follow the
+// render parent when there is one, else the parent; with neither it uses its
+// own transform alone.
+//
+// ---------------------------------------------------------------- the hooks
+// A new kind of display object (a text field, a movie clip, a button) takes
+// part in drawing, hit testing and bounds by overriding these; every one has
+// a base body that the override may call.
+//
+//  Per frame (the stage calls these on the whole tree, in this order):
+//   __enterFrame(ms)        the per-frame step; nothing here, a container
+//                           passes it to its children in child order.
+//   __update(transformOnly, updateChildren)
+//                           recomputes __worldTransform (through
+//                           __updateTransforms), and unless transformOnly the
+//                           world colour transform and __renderable; then
+//                           __updateChildren when updateChildren is set.
+//                           An object with objects of its own outside the
+//                           child list (button states) forwards to them.
+//   __renderCairo(session)  draws the object: skips it when it is hidden or
+//                           fully transparent, applies its mask and scroll
+//                           rectangle through session.maskManager
+//                           (pushObject/popObject), draws through a layer when
+//                           it has filters or a blend mode, and calls
+//                           __renderCairoContent for the drawing itself.
+//   __renderCairoContent(session)
+//                           the object's own pixels, in device space through
+//                           __worldTransform and coloured by
+//                           __renderColorTransform: the base draws
+//                           __graphics; a container then draws its children.
+//                           Most new kinds override only this one.
+//   __renderCairoMask(session)
+//                           appends the object's shapes to the current cairo
+//                           path (in device space) when it is used as a mask.
+//
+//  Geometry (matrix maps this object's local space to the target space):
+//   __getBounds(rect, matrix)        grows rect by the content; a container
+//                                    adds its children under child matrix x matrix.
+//   __getRenderBounds(rect, matrix)  the same plus the filters' reach.
+//
+//  Hit testing, in stage coordinates through __worldTransform (the stage
+//  brings world transforms up to date before it tests):
+//   __hitTest(x, y, shapeFlag, stack, interactiveOnly, hitObject)
+//        true when the point hits; hitObject is the object to report (the
+//        object itself, or the one it stands for). The base tests visibility
+//        (its own and hitObject's), __isMask, the mask and the scroll
+//        rectangle, then __hitTestContent. With interactiveOnly (the mouse's
+//        test) a non-interactive object never reports itself: its container
+//        does. When stack is set, the objects to report are appended,
+//        outermost first, so that after the stage's test the last entry is
+//        the target.
+//   __hitTestContent(localX, localY, shapeFlag)
+//        the object's own content at a local point: shape outlines when
+//        shapeFlag, else its bounds. Most new kinds override only this one.
+//   __hitTestMask(x, y)
+//        used as a mask: whether its shapes hold the stage point.
+//
+//  Other: __getCursor (the cursor over the object), __setStageReference
+//  (propagates the stage with "addedToStage" / "removedFromStage"),
+//  __setTransformDirty and __setRenderDirty (marking for the next frame),
+//  __stopAllMovieClips (nothing here; containers pass it on).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "openfl/display/Codes.h"
+#include "openfl/events/EventDispatcher.h"
+#include "openfl/geom/GeomValues.h"
+#include "runtime/Runtime.h"
+
+namespace openfl::geom {
+class Point;
+class Rectangle;
+class Transform;
+}  // namespace openfl::geom
+namespace openfl::filters {
+class BitmapFilter;
+}
+namespace openfl::_internal::renderer::cairo {
+class RenderSession;
+class LayerCache;
+}  // namespace openfl::_internal::renderer::cairo
+
+namespace openfl::display {
+
+class DisplayObjectContainer;
+class Graphics;
+class Stage;
+using RenderSession = _internal::renderer::cairo::RenderSession;
+
+// The cursor an object asks for while the pointer is over it.
+enum class Cursor : std::int32_t { None = 0, Arrow, Pointer, Text };
+
+class DisplayObject : public events::EventDispatcher {
+ public:
+  using Ptr = runtime::Ref<DisplayObject>;
+  using HitStack = std::vector<Ptr>;
+
+  // An empty display object: it draws nothing and is never hit.
+  static Ptr create();
+  static void registerClass();
+  ~DisplayObject() override;
+
+  // ------------------------------------------------------------- properties
+  double get_x() const { return matrix_.tx; }
+  void set_x(double v);
+  double get_y() const { return matrix_.ty; }
+  void set_y(double v);
+  double get_scaleX() const { return scaleX_; }
+  void set_scaleX(double v);
+  double get_scaleY() const { return scaleY_; }
+  void set_scaleY(double v);
+  // Degrees, in -180..180.
+  double get_rotation() const { return rotation_; }
+  void set_rotation(double v);
+  // From the bounds in the parent's space; setting one scales the object.
+  double get_width();
+  void set_width(double v);
+  double get_height();
+  void set_height(double v);
+  // The colour transform's alpha multiplier.
+  double get_alpha() const { return colorTransform_.alphaMultiplier; }
+  void set_alpha(double v);
+  bool get_visible() const { return visible_; }
+  void set_visible(bool v);
+  runtime::String get_name() const { return name_; }
+  void set_name(runtime::String v) { name_ = std::move(v); }
+  runtime::Ref<DisplayObjectContainer> get_parent() const { return __parent.lock(); }
+  runtime::Ref<Stage> get_stage() const { return __stage.lock(); }
+  // The topmost container above this object (the stage when it is on the stage).
+  Ptr get_root();
+  Ptr get_mask() const { return __mask; }
+  void set_mask(const Ptr& mask);
+  runtime::Ref<geom::Transform> get_transform();
+  void set_transform(const runtime::Ref<geom::Transform>& t);
+  BlendMode get_blendMode() const { return __blendMode; }
+  void set_blendMode(BlendMode mode);
+  // Copies of the filters; setting takes copies too (null or empty removes them).
+  runtime::Ref<runtime::Array> get_filters() const;
+  void set_filters(const runtime::Ref<runtime::Array>& filters);
+  void setFilters(const std::vector<runtime::Ref<filters::BitmapFilter>>& filters);
+  runtime::Ref<geom::Rectangle> get_scrollRect() const;
+  void set_scrollRect(const runtime::Ref<geom::Rectangle>& rect);
+  // Carried, not used for drawing.
+  bool cacheAsBitmap = false;
+
+  // ----------------------------------------------------------------- methods
+  // Bounds in the target's space (own space for null), strokes included.
+  runtime::Ref<geom::Rectangle> getBounds(const Ptr& targetCoordinateSpace);
+  runtime::Ref<geom::Rectangle> getRect(const Ptr& targetCoordinateSpace) { return getBounds(targetCoordinateSpace); }
+  bool hitTestPoint(double x, double y, std::optional<bool> shapeFlag = {});
+  bool hitTestObject(const Ptr& other);
+  runtime::Ref<geom::Point> localToGlobal(const runtime::Ref<geom::Point>& point);
+  runtime::Ref<geom::Point> globalToLocal(const runtime::Ref<geom::Point>& point);
+
+  // -------------------------------------------------- transforms as values
+  const geom::Affine& __getLocalMatrix() const { return matrix_; }
+  void __setLocalMatrix(const geom::Affine& m);
+  const geom::ColorXform& __getColorTransform() const { return colorTransform_; }
+  void __setColorTransform(const geom::ColorXform& ct);
+  // Computed now through the render parent chain (no cached state used).
+  geom::Affine __getWorldTransform() const;
+  geom::ColorXform __getWorldColorTransform() const;
+  // The render parent when set, else the parent.
+  Ptr __getRenderChainParent() const;
+
+  // ----------------------------------------------------------------- hooks
+  virtual void __enterFrame(std::int32_t deltaTime);
+  virtual void __stopAllMovieClips();
+  virtual void __getBounds(geom::Box& rect, const geom::Affine& matrix);
+  virtual void __getRenderBounds(geom::Box& rect, const geom::Affine& matrix);
+  virtual bool __hitTest(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
+                         const Ptr& hitObject);
+  virtual bool __hitTestContent(double localX, double localY, bool shapeFlag);
+  virtual bool __hitTestMask(double x, double y);
+  virtual void __renderCairo(RenderSession& session);
+  virtual void __renderCairoContent(RenderSession& session);
+  virtual void __renderCairoMask(RenderSession& session);
+  virtual Cursor __getCursor() { return Cursor::None; }
+  virtual void __setStageReference(const runtime::Ref<Stage>& stage);
+  virtual void __setTransformDirty();
+  virtual void __update(bool transformOnly, bool updateChildren);
+  virtual void __updateChildren(bool transformOnly);
+  // World transform from the local one (or `overrideTransform` in its place).
+  virtual void __updateTransforms(const geom::Affine* overrideTransform = nullptr);
+  virtual bool __isInteractive() const { return false; }
+  // Marks this object and every object up its render parent chain, so that
+  // the next frame redraws and the layer caches on the way are dropped.
+  void __setRenderDirty();
+  // True when the object draws through a layer of its own (filters, blend mode).
+  bool __needsLayer() const;
+  // Visibility, mask and scroll-rectangle part of __hitTest.
+  bool __hitTestAllowed(double x, double y, const Ptr& hitObject);
+  runtime::Ref<events::EventDispatcher> __eventParent() override;
+
+  // ------------------------------------------------- state for the kinds
+  // Written directly by builders that place objects themselves (no events).
+  runtime::Weak<DisplayObjectContainer> __parent;
+  runtime::Weak<Stage> __stage;
+  runtime::Weak<DisplayObject> __renderParent;
+  // The drawing of Shape and Sprite (made on first use of their `graphics`).
+  runtime::Ref<Graphics> __graphics;
+  Ptr __mask;
+  bool __isMask = false;
+  BlendMode __blendMode = BlendMode::NORMAL;
+  std::vector<runtime::Ref<filters::BitmapFilter>> __filters;
+  std::optional<geom::Box> __scrollRect;
+  bool __renderDirty = true;
+  bool __transformDirty = true;
+  // Updated by __update:
+  geom::Affine __worldTransform;
+  geom::ColorXform __worldColorTransform;
+  // What the content is coloured with: the world colour transform, without
+  // the alpha when the object draws through a layer (the layer carries it).
+  geom::ColorXform __renderColorTransform;
+  double __worldAlpha = 1;
+  bool __renderable = true;
+  std::shared_ptr<_internal::renderer::cairo::LayerCache> __layerCache;
+
+ protected:
+  void initDisplayObject();
+  void __dispatchSimple(const char* type, bool bubbles);
+
+ private:
+  void updateMatrixFromComponents();
+  runtime::String name_;
+  geom::Affine matrix_;
+  double scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
+  geom::ColorXform colorTransform_;
+  bool visible_ = true;
+  runtime::Ref<geom::Transform> transform_;
+};
+
+}  // namespace openfl::display

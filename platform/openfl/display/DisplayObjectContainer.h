@@ -1,0 +1,60 @@
+#pragma once
+#include <vector>
+
+#include "openfl/display/InteractiveObject.h"
+
+namespace openfl::display {
+
+class DisplayObjectContainer : public InteractiveObject {
+ public:
+  static runtime::Ref<DisplayObjectContainer> create();
+  static void registerClass();
+  ~DisplayObjectContainer() override;
+
+  DisplayObject::Ptr addChild(const DisplayObject::Ptr& child);
+  // A child whose parent reference already names this container (written
+  // directly by a builder) is only moved to the index, or inserted when it is
+  // not in the list yet, without "added" events; its stage reference is
+  // brought in line with this container's (with "addedToStage" only when it
+  // was wrong). Any other child leaves its old parent ("removed" events
+  // there), is inserted, and receives "added" and, on the stage,
+  // "addedToStage".
+  DisplayObject::Ptr addChildAt(const DisplayObject::Ptr& child, std::int32_t index);
+  DisplayObject::Ptr removeChild(const DisplayObject::Ptr& child);
+  DisplayObject::Ptr removeChildAt(std::int32_t index);
+  void removeChildren(std::optional<std::int32_t> beginIndex = {}, std::optional<std::int32_t> endIndex = {});
+  // Null for an index outside the list.
+  DisplayObject::Ptr getChildAt(std::int32_t index) const;
+  DisplayObject::Ptr getChildByName(const runtime::String& name) const;
+  // -1 for an object that is not a child.
+  std::int32_t getChildIndex(const DisplayObject::Ptr& child) const;
+  void setChildIndex(const DisplayObject::Ptr& child, std::int32_t index);
+  void swapChildren(const DisplayObject::Ptr& a, const DisplayObject::Ptr& b);
+  // True for the container itself and everything below it.
+  bool contains(const DisplayObject::Ptr& child) const;
+  std::int32_t get_numChildren() const { return static_cast<std::int32_t>(__children.size()); }
+
+  void __enterFrame(std::int32_t deltaTime) override;
+  void __stopAllMovieClips() override;
+  void __getBounds(geom::Box& rect, const geom::Affine& matrix) override;
+  void __getRenderBounds(geom::Box& rect, const geom::Affine& matrix) override;
+  bool __hitTest(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
+                 const DisplayObject::Ptr& hitObject) override;
+  bool __hitTestMask(double x, double y) override;
+  void __renderCairoContent(RenderSession& session) override;
+  void __renderCairoMask(RenderSession& session) override;
+  void __setStageReference(const runtime::Ref<Stage>& stage) override;
+  void __updateChildren(bool transformOnly) override;
+
+  bool mouseChildren = true;
+  bool tabChildren = true;
+  std::vector<DisplayObject::Ptr> __children;
+
+ protected:
+  void initContainer();
+  // The container's own content under the children (a sprite's graphics).
+  bool __hitTestOwnContent(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
+                           const DisplayObject::Ptr& hitObject);
+};
+
+}  // namespace openfl::display

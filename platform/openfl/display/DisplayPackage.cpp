@@ -1,0 +1,29 @@
+#include "openfl/display/DisplayPackage.h"
+
+#include "openfl/display/Bitmap.h"
+#include "openfl/display/BitmapData.h"
+#include "openfl/display/DisplayObjectContainer.h"
+#include "openfl/display/Graphics.h"
+#include "openfl/display/Shape.h"
+#include "openfl/display/Sprite.h"
+#include "openfl/display/Stage.h"
+#include "openfl/errors/Error.h"
+#include "openfl/filters/BitmapFilter.h"
+
+namespace openfl::display {
+
+void registerPlatformClasses() {
+  errors::Error::registerClasses();
+  filters::BitmapFilter::registerClasses();
+  Graphics::registerClass();
+  BitmapData::registerClass();
+  DisplayObject::registerClass();
+  InteractiveObject::registerClass();
+  DisplayObjectContainer::registerClass();
+  Sprite::registerClass();
+  Shape::registerClass();
+  Bitmap::registerClass();
+  Stage::registerClass();
+}
+
+}  // namespace openfl::display

@@ -1,0 +1,138 @@
+#pragma once
+// A vector drawing: the list of drawing calls in call order, with every
+// missing argument replaced by its default when the call is recorded, and
+// the bounds of what was drawn (strokes included). The renderer turns the
+// list into cairo paths once per change (GraphicsCache) and reuses them on
+// every frame until the next change.
+//
+// Drawing rules: a fill begins with beginFill, beginGradientFill or
+// beginBitmapFill and ends with endFill or the next begin*Fill; its outline is
+// filled with the even-odd rule and closed back to its last moveTo; a stroke
+// follows every segment drawn while a line style with a thickness is active.
+// Fills and strokes are drawn in the order they are completed.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "openfl/display/Codes.h"
+#include "openfl/geom/GeomValues.h"
+#include "runtime/Runtime.h"
+
+namespace openfl::geom {
+class Matrix;
+}
+namespace openfl::_internal::renderer::cairo {
+class GraphicsCache;
+}
+
+namespace openfl::display {
+
+class BitmapData;
+class DisplayObject;
+
+struct FillStyle {
+  enum class Kind : std::uint8_t { Solid, Gradient, Bitmap };
+  Kind kind = Kind::Solid;
+  // Solid
+  std::uint32_t color = 0;  // 0xRRGGBB
+  double alpha = 1;
+  // Gradient
+  GradientType gradientType = GradientType::LINEAR;
+  std::vector<std::uint32_t> colors;
+  std::vector<double> alphas;
+  std::vector<std::int32_t> ratios;
+  SpreadMethod spreadMethod = SpreadMethod::PAD;
+  InterpolationMethod interpolationMethod = InterpolationMethod::RGB;
+  double focalPointRatio = 0;
+  // Gradient and bitmap: the box (gradient) or bitmap placement; none is the identity.
+  std::optional<geom::Affine> matrix;
+  // Bitmap
+  runtime::Ref<BitmapData> bitmap;
+  bool repeat = true;
+  bool smooth = false;
+  bool operator==(const FillStyle&) const = default;
+};
+
+struct LineStyle {
+  double thickness = 0;  // 0 is a hairline: one device pixel at any scale
+  std::uint32_t color = 0;
+  double alpha = 1;
+  bool pixelHinting = false;
+  LineScaleMode scaleMode = LineScaleMode::NORMAL;
+  CapsStyle caps = CapsStyle::ROUND;
+  JointStyle joints = JointStyle::ROUND;
+  double miterLimit = 3;
+  bool operator==(const LineStyle&) const = default;
+};
+
+struct GraphicsCommand {
+  enum class Kind : std::uint8_t { BeginFill, LineStyle, NoLineStyle, MoveTo, LineTo, CurveTo, CubicCurveTo, EndFill };
+  Kind kind = Kind::EndFill;
+  std::array<double, 6> args{};             // coordinates: x, y / cx, cy, x, y / c1x, c1y, c2x, c2y, x, y
+  std::shared_ptr<const FillStyle> fill;    // BeginFill (any kind of fill)
+  std::shared_ptr<const LineStyle> line;    // LineStyle
+  bool operator==(const GraphicsCommand& o) const;
+};
+
+class Graphics : public runtime::Object {
+ public:
+  static runtime::Ref<Graphics> create(const runtime::Ref<DisplayObject>& owner = nullptr);
+  static void registerClass();
+  ~Graphics() override;
+
+  void beginFill(std::optional<std::int32_t> color = {}, std::optional<double> alpha = {});
+  void beginBitmapFill(const runtime::Ref<BitmapData>& bitmap, const runtime::Ref<geom::Matrix>& matrix = nullptr,
+                       std::optional<bool> repeat = {}, std::optional<bool> smooth = {});
+  void beginGradientFill(std::optional<GradientType> type, const runtime::Ref<runtime::IntArray>& colors,
+                         const runtime::Ref<runtime::FloatArray>& alphas,
+                         const runtime::Ref<runtime::IntArray>& ratios,
+                         const runtime::Ref<geom::Matrix>& matrix = nullptr,
+                         std::optional<SpreadMethod> spreadMethod = {},
+                         std::optional<InterpolationMethod> interpolationMethod = {},
+                         std::optional<double> focalPointRatio = {});
+  // No thickness: no stroke for the following segments.
+  void lineStyle(std::optional<double> thickness = {}, std::optional<std::int32_t> color = {},
+                 std::optional<double> alpha = {}, std::optional<bool> pixelHinting = {},
+                 std::optional<LineScaleMode> scaleMode = {}, std::optional<CapsStyle> caps = {},
+                 std::optional<JointStyle> joints = {}, std::optional<double> miterLimit = {});
+  void moveTo(double x, double y);
+  void lineTo(double x, double y);
+  void curveTo(double controlX, double controlY, double anchorX, double anchorY);
+  void cubicCurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
+  void endFill();
+  void drawRect(double x, double y, double width, double height);
+  void drawCircle(double x, double y, double radius);
+  void drawEllipse(double x, double y, double width, double height);
+  void drawRoundRect(double x, double y, double width, double height, double ellipseWidth,
+                     std::optional<double> ellipseHeight = {});
+  void clear();
+  // Replaces this drawing with an independent copy of the source's drawing:
+  // its commands, bounds and pen position.
+  void copyFrom(const runtime::Ref<Graphics>& source);
+
+  const std::vector<GraphicsCommand>& __commands() const { return commands_; }
+  // Local bounds of the drawing, strokes included (half the thickness around each segment).
+  const geom::Box& __bounds() const { return bounds_; }
+  double __penX() const { return penX_; }
+  double __penY() const { return penY_; }
+  // Grows on every change; the renderer's caches compare it.
+  std::uint64_t __version() const { return version_; }
+  // The renderer's compiled form of this drawing (paths and patterns).
+  std::shared_ptr<_internal::renderer::cairo::GraphicsCache> __cache;
+  runtime::Weak<DisplayObject> __owner;
+
+ private:
+  void record(GraphicsCommand command);
+  void growBounds(double x, double y);
+  void changed();
+
+  std::vector<GraphicsCommand> commands_;
+  geom::Box bounds_;
+  double penX_ = 0, penY_ = 0;
+  double strokeHalf_ = -1;  // half the active line thickness, or -1 without a stroke
+  std::uint64_t version_ = 0;
+};
+
+}  // namespace openfl::display

@@ -1,0 +1,27 @@
+#include "openfl/display/Shape.h"
+
+#include "openfl/display/Graphics.h"
+
+namespace openfl::display {
+
+using runtime::Ref;
+
+Ref<Shape> Shape::create() {
+  auto s = runtime::make<Shape>();
+  s->initDisplayObject();
+  return s;
+}
+
+Ref<Graphics> Shape::get_graphics() {
+  if (!__graphics) __graphics = Graphics::create(self<DisplayObject>());
+  return __graphics;
+}
+
+void Shape::registerClass() {
+  runtime::ClassBuilder<Shape>("openfl.display.Shape")
+      .base<DisplayObject>()
+      .constructor(&Shape::create)
+      .property("graphics", &Shape::get_graphics, nullptr);
+}
+
+}  // namespace openfl::display

@@ -1,0 +1,33 @@
+#include "openfl/display/Sprite.h"
+
+#include "openfl/display/Graphics.h"
+
+namespace openfl::display {
+
+using runtime::Ref;
+
+Ref<Sprite> Sprite::create() {
+  auto s = runtime::make<Sprite>();
+  s->initSprite();
+  return s;
+}
+
+void Sprite::initSprite() { initContainer(); }
+
+Ref<Graphics> Sprite::get_graphics() {
+  if (!__graphics) __graphics = Graphics::create(self<DisplayObject>());
+  return __graphics;
+}
+
+Cursor Sprite::__getCursor() { return buttonMode && useHandCursor ? Cursor::Pointer : Cursor::None; }
+
+void Sprite::registerClass() {
+  runtime::ClassBuilder<Sprite>("openfl.display.Sprite")
+      .base<DisplayObjectContainer>()
+      .constructor(&Sprite::create)
+      .property("graphics", &Sprite::get_graphics, nullptr)
+      .field("buttonMode", &Sprite::buttonMode)
+      .field("useHandCursor", &Sprite::useHandCursor);
+}
+
+}  // namespace openfl::display

@@ -1,0 +1,39 @@
+#include "openfl/filters/BlurFilter.h"
+
+#include "openfl/_internal/renderer/cairo/FilterKernels.h"
+
+namespace openfl::filters {
+
+namespace kernels = openfl::_internal::renderer::cairo::kernels;
+using runtime::Ref;
+
+Ref<BlurFilter> BlurFilter::create(std::optional<double> blurX, std::optional<double> blurY,
+                                   std::optional<std::int32_t> quality) {
+  auto f = runtime::make<BlurFilter>();
+  f->blurX = blurX.value_or(4);
+  f->blurY = blurY.value_or(4);
+  f->quality = quality.value_or(1);
+  return f;
+}
+
+Ref<BitmapFilter> BlurFilter::clone() const { return create(blurX, blurY, quality); }
+
+FilterPadding BlurFilter::__padding() const {
+  BlurAmount b = BlurAmount::of(blurX, blurY, quality);
+  return {b.radiusX * b.passes, b.radiusY * b.passes, b.radiusX * b.passes, b.radiusY * b.passes};
+}
+
+void BlurFilter::__apply(PixelBuffer& pixels) const {
+  kernels::blurPixels(pixels, BlurAmount::of(blurX, blurY, quality));
+}
+
+void BlurFilter::registerClass() {
+  runtime::ClassBuilder<BlurFilter>("openfl.filters.BlurFilter")
+      .base<BitmapFilter>()
+      .constructor(&BlurFilter::create)
+      .field("blurX", &BlurFilter::blurX)
+      .field("blurY", &BlurFilter::blurY)
+      .field("quality", &BlurFilter::quality);
+}
+
+}  // namespace openfl::filters

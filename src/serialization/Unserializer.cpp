@@ -1,0 +1,767 @@
+#include "serialization/Unserializer.h"
+
+// The object serialization text format: one forward pass over a byte string.
+// Each value begins with one ASCII token character:
+//
+//   n null   z 0   i<digits> Int   d<float run> Float   k NaN   m -inf   p +inf
+//   t true   f false
+//   y<len>:<url-encoded bytes>   a string (enters the string cache)
+//   R<index>                     a string read earlier, by its string-cache index
+//   r<index>                     an object read earlier, by its object-cache index
+//   a ... h                      an array; "u<count>" inside stands for count nulls
+//   o <key value>... g           an anonymous object
+//   c <name> <key value>... g    an instance of a class, made without its constructor
+//   C <name> ... g               an instance that reads its own content
+//   w <enum> <ctor> :<n> <args>  an enum value by constructor name
+//   j <enum> :<index> :<n> <args> an enum value by constructor index
+//   b <key value>... h           a map keyed by string
+//   q (:<int> <value>)... h      a map keyed by integer
+//   M <key value>... h           a map keyed by object identity
+//   l <value>... h               a linked list
+//   v<YYYY-MM-DD hh:mm:ss> or v<float run>   a date (local time text or milliseconds)
+//   s<len>:<base64 with % and :> a byte array
+//   A <name>   a class      B <name>   an enum      x <value>   throws the value
+//
+// Containers enter the object cache when their token is read, before their
+// content; enum values after their arguments; dates and byte arrays when
+// complete. Reading past the end of the text yields the byte 0, which no token
+// accepts, so every malformed text ends in an error, never a read outside it.
+//
+// Limits of this reader, beyond what the format itself checks:
+// - values nest at most MAX_DEPTH deep, and no object may sit above a chain of
+//   more than MAX_DEPTH objects (a chain can also be built with back-references),
+//   so that neither reading, nor printing, nor freeing the result can run out
+//   of stack; deeper texts fail with "Nesting too deep at position " + position;
+// - "u" runs add at most MAX_NULLS nulls per reader ("Too many nulls at
+//   position " + position); a run count below 1 adds nothing;
+// - a negative length after "y" or "s" is "Invalid string length" or
+//   "Invalid bytes length";
+// - a date text that does not parse is "Invalid date format";
+// - a resolver answer that is not a class (or enum) counts as not found, and so
+//   does a class that cannot be made empty (an interface).
+// On a failed read the containers and instances made by it are emptied (except
+// what the error value reaches), so that back-references among them cannot keep
+// them alive in a cycle.
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <typeinfo>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "lime/utils/Bytes.h"
+#include "serialization/DefaultResolver.h"
+#include "serialization/NullResolver.h"
+
+namespace serialization {
+
+using runtime::Array;
+using runtime::ClassInfo;
+using runtime::EnumInfo;
+using runtime::Object;
+using runtime::Ref;
+using runtime::String;
+using runtime::Value;
+
+runtime::Value Unserializer::DEFAULT_RESOLVER;
+runtime::String Unserializer::BASE64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789%:";
+runtime::Ref<runtime::IntArray> Unserializer::CODES;
+
+namespace {
+
+constexpr std::int64_t kMaxInt = std::numeric_limits<std::int32_t>::max();
+
+bool isFloatChar(unsigned char c) { return (c >= '+' && c <= '9') || c == 'e' || c == 'E'; }
+
+int hexDigit(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 0;
+}
+
+// A decimal float as strtod reads it: the longest prefix that forms a number,
+// NaN when none does. The run holds only "+,-./", digits, "e" and "E".
+double parseFloat(std::string_view run) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  bool negative = false;
+  std::size_t i = 0;
+  if (i < run.size() && (run[i] == '+' || run[i] == '-')) negative = run[i++] == '-';
+  std::string_view rest = run.substr(i);
+  if (rest.empty() || rest[0] == '+' || rest[0] == '-') return nan;
+  double value = 0;
+  auto r = std::from_chars(rest.data(), rest.data() + rest.size(), value, std::chars_format::general);
+  if (r.ec == std::errc::invalid_argument) return nan;
+  if (r.ec == std::errc::result_out_of_range) {
+    // Overflow gives an infinity, underflow zero or a denormal, as strtod does.
+    std::string copy(rest.data(), r.ptr);
+    value = std::strtod(copy.c_str(), nullptr);
+  }
+  return negative ? -value : value;
+}
+
+// "+" is a space, "%" and two more bytes is the byte they spell in hex; a "%"
+// too near the end stays as it is.
+String urlDecode(std::string_view raw) {
+  if (!std::memchr(raw.data(), '%', raw.size()) && !std::memchr(raw.data(), '+', raw.size())) return String(raw);
+  std::string out;
+  out.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    char c = raw[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%' && i + 2 < raw.size()) {
+      out += static_cast<char>(hexDigit(raw[i + 1]) * 16 + hexDigit(raw[i + 2]));
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return String(std::move(out));
+}
+
+// Keys of an object-identity map, with the equality of ObjectMap (numbers by
+// value across Int and Float, strings by content, objects by identity).
+struct KeyHash {
+  std::size_t operator()(const Value& v) const noexcept {
+    switch (v.kind()) {
+      case runtime::Kind::Null: return 0;
+      case runtime::Kind::Bool: return v.boolValue() ? 1 : 2;
+      case runtime::Kind::Int:
+      case runtime::Kind::Float: {
+        double f = v.toFloat();
+        return f == 0 ? 3 : std::hash<double>{}(f);
+      }
+      case runtime::Kind::String: return std::hash<std::string_view>{}(v.stringValue().view());
+      case runtime::Kind::Object: return std::hash<const void*>{}(v.objectValue().get());
+    }
+    return 0;
+  }
+};
+struct KeyEqual {
+  bool operator()(const Value& a, const Value& b) const noexcept { return a.equals(b); }
+};
+
+template <class T>
+bool is(const Object& o) {
+  return typeid(o) == typeid(T);
+}
+
+// Objects of the runtime itself: neither emptied nor walked as instances.
+bool isRuntimeLeaf(const Object& o) {
+  return is<runtime::EnumValue>(o) || is<runtime::ClassObject>(o) || is<runtime::EnumObject>(o) ||
+         is<runtime::Date>(o) || is<lime::utils::Bytes>(o) || is<runtime::Function>(o) || is<runtime::IntArray>(o) ||
+         is<runtime::FloatArray>(o);
+}
+
+// Calls `visit` with every value an object holds.
+template <class Visit>
+void forEachChild(Object& o, Visit visit) {
+  if (is<Array>(o)) {
+    for (const Value& v : static_cast<Array&>(o).items) visit(v);
+  } else if (is<runtime::Anon>(o)) {
+    for (const auto& f : static_cast<runtime::Anon&>(o).fields()) visit(f.second);
+  } else if (is<runtime::StringMap>(o)) {
+    for (const auto& e : static_cast<runtime::StringMap&>(o).entries) visit(e.second);
+  } else if (is<runtime::IntMap>(o)) {
+    for (const auto& e : static_cast<runtime::IntMap&>(o).entries) visit(e.second);
+  } else if (is<runtime::ObjectMap>(o)) {
+    for (const auto& e : static_cast<runtime::ObjectMap&>(o).entries) {
+      visit(e.first);
+      visit(e.second);
+    }
+  } else if (is<runtime::List>(o)) {
+    for (const Value& v : static_cast<runtime::List&>(o).items) visit(v);
+  } else if (is<runtime::EnumValue>(o)) {
+    for (const Value& v : static_cast<runtime::EnumValue&>(o).args) visit(v);
+  } else if (!isRuntimeLeaf(o)) {
+    if (const ClassInfo* cls = o.classInfo()) {
+      for (const runtime::FieldInfo* f : cls->allFields()) {
+        try {
+          visit(f->get(o));
+        } catch (...) {
+        }
+      }
+    }
+  }
+}
+
+// Drops what an object holds, so that it no longer keeps anything alive.
+void clearContent(Object& o) {
+  if (is<Array>(o)) {
+    static_cast<Array&>(o).items.clear();
+  } else if (is<runtime::Anon>(o)) {
+    static_cast<runtime::Anon&>(o).clear();
+  } else if (is<runtime::StringMap>(o)) {
+    static_cast<runtime::StringMap&>(o).entries.clear();
+  } else if (is<runtime::IntMap>(o)) {
+    static_cast<runtime::IntMap&>(o).entries.clear();
+  } else if (is<runtime::ObjectMap>(o)) {
+    static_cast<runtime::ObjectMap&>(o).entries.clear();
+  } else if (is<runtime::List>(o)) {
+    static_cast<runtime::List&>(o).items.clear();
+  } else if (!isRuntimeLeaf(o)) {
+    if (const ClassInfo* cls = o.classInfo()) {
+      for (const runtime::FieldInfo* f : cls->allFields()) {
+        if (!f->set) continue;
+        try {
+          if (f->get(o).isObject()) f->set(o, Value());
+        } catch (...) {
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ creation
+
+// A null text reads as an empty one. The default resolver is made again here
+// when it has been cleared.
+Ref<Unserializer> Unserializer::create(const String& buf) {
+  auto u = runtime::make<Unserializer>();
+  u->buf = buf;
+  u->length = static_cast<std::int32_t>(std::min<std::int64_t>(static_cast<std::int64_t>(buf.size()), kMaxInt));
+  u->pos = 0;
+  u->cache = runtime::make<Array>();
+  u->scache = runtime::make<Array>();
+  if (DEFAULT_RESOLVER.isNull()) DEFAULT_RESOLVER = Value(runtime::make<DefaultResolver>());
+  u->resolver = DEFAULT_RESOLVER;
+  return u;
+}
+
+Value Unserializer::run(const String& text) { return create(text)->unserialize(); }
+
+void Unserializer::setResolver(const Value& r) { resolver = r.isNull() ? Value(NullResolver::get()) : r; }
+
+// Byte value to alphabet index; bytes outside the alphabet read 0.
+Ref<runtime::IntArray> Unserializer::initCodes() {
+  auto codes = runtime::make<runtime::IntArray>();
+  std::string_view alphabet = BASE64.view();
+  for (std::size_t i = 0; i < alphabet.size(); ++i) {
+    auto b = static_cast<unsigned char>(alphabet[i]);
+    if (codes->items.size() <= b) codes->items.resize(b + std::size_t{1}, 0);
+    codes->items[b] = static_cast<std::int32_t>(i);
+  }
+  return codes;
+}
+
+// ------------------------------------------------------------ low-level reads
+
+int Unserializer::at(std::int64_t p) const {
+  const std::string& s = buf.str();
+  return p >= 0 && static_cast<std::uint64_t>(p) < s.size() ? static_cast<unsigned char>(s[static_cast<std::size_t>(p)])
+                                                             : 0;
+}
+
+void Unserializer::advance(std::int64_t n) { pos = static_cast<std::int32_t>(std::min(pos + n, kMaxInt)); }
+
+// The end of the bytes a length may cover: the text's length, and never past the string.
+std::int64_t Unserializer::limit() const {
+  return std::min<std::int64_t>(length, static_cast<std::int64_t>(buf.size()));
+}
+
+void Unserializer::fail(const String& message) const { runtime::throwValue(Value(message)); }
+
+void Unserializer::tooDeep() const { fail("Nesting too deep at position " + std::to_string(pos)); }
+
+// An optional leading "-", then decimal digits in wrapping 32-bit arithmetic;
+// stops without consuming the first other byte.
+std::int32_t Unserializer::readDigits() {
+  const std::string& s = buf.str();
+  if (pos < 0) return 0;
+  std::size_t p = static_cast<std::size_t>(pos);
+  bool negative = false;
+  if (p < s.size() && s[p] == '-') {
+    negative = true;
+    ++p;
+  }
+  std::uint32_t value = 0;
+  for (; p < s.size(); ++p) {
+    unsigned digit = static_cast<unsigned char>(s[p]) - unsigned{'0'};
+    if (digit > 9) break;
+    value = value * 10 + digit;
+  }
+  pos = static_cast<std::int32_t>(std::min(static_cast<std::int64_t>(p), kMaxInt));
+  return static_cast<std::int32_t>(negative ? 0u - value : value);
+}
+
+// Takes the whole run of float characters, even when only a prefix parses.
+double Unserializer::readFloat() {
+  const std::string& s = buf.str();
+  if (pos < 0) return std::numeric_limits<double>::quiet_NaN();
+  std::size_t start = static_cast<std::size_t>(pos);
+  std::size_t p = start;
+  while (p < s.size() && isFloatChar(static_cast<unsigned char>(s[p]))) ++p;
+  pos = static_cast<std::int32_t>(std::min(static_cast<std::int64_t>(p), kMaxInt));
+  if (p <= start) return std::numeric_limits<double>::quiet_NaN();
+  return parseFloat(std::string_view(s).substr(start, p - start));
+}
+
+// ---------------------------------------------------------------- the caches
+
+Array& Unserializer::objects() {
+  if (!cache) cache = runtime::make<Array>();
+  return *cache;
+}
+
+std::size_t Unserializer::addCache(const Ref<Object>& o) {
+  Array& c = objects();
+  std::size_t slot = c.items.size();
+  c.items.emplace_back(o);
+  if (heights_.size() <= slot) heights_.resize(slot + 1);
+  heights_[slot] = 0;
+  return slot;
+}
+
+void Unserializer::finish(std::size_t slot, std::uint32_t contentHeight) {
+  std::uint32_t h = contentHeight + 1;
+  if (h > static_cast<std::uint32_t>(MAX_DEPTH)) tooDeep();
+  if (slot < heights_.size()) heights_[slot] = h;
+  height_ = h;
+}
+
+// --------------------------------------------------------------------- values
+
+// A failed read empties what it made; the values reached by the error value
+// (token "x" throws one) stay as they are.
+Value Unserializer::unserialize() {
+  if (depth_ > 0) return read();  // a class reading its own content
+  std::size_t first = cache ? cache->items.size() : 0;
+  try {
+    return read();
+  } catch (const runtime::Error& e) {
+    releaseFrom(first, e.value());
+    throw;
+  } catch (...) {
+    releaseFrom(first, Value());
+    throw;
+  }
+}
+
+Value Unserializer::read() {
+  if (depth_ >= MAX_DEPTH) tooDeep();
+  ++depth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{depth_};
+  std::int32_t p = pos;
+  int c = at(p);
+  advance(1);
+  return readToken(c, p);
+}
+
+Value Unserializer::readToken(int c, std::int32_t p) {
+  height_ = 0;
+  switch (c) {
+    case 'n': return Value();
+    case 't': return Value(true);
+    case 'f': return Value(false);
+    case 'z': return Value(0);
+    case 'i': return Value(readDigits());
+    case 'd': return Value(readFloat());
+    case 'k': return Value(std::numeric_limits<double>::quiet_NaN());
+    case 'm': return Value(-std::numeric_limits<double>::infinity());
+    case 'p': return Value(std::numeric_limits<double>::infinity());
+    case 'y': return readString();
+    case 'R': {
+      std::int32_t n = readDigits();
+      if (!scache || n < 0 || static_cast<std::size_t>(n) >= scache->items.size()) fail("Invalid string reference");
+      return scache->items[static_cast<std::size_t>(n)];
+    }
+    case 'r': {
+      std::int32_t n = readDigits();
+      if (!cache || n < 0 || static_cast<std::size_t>(n) >= cache->items.size()) fail("Invalid reference");
+      auto i = static_cast<std::size_t>(n);
+      height_ = i < heights_.size() ? heights_[i] : 0;
+      return cache->items[i];
+    }
+    case 'a': return readArray();
+    case 'o': {
+      auto o = runtime::make<runtime::Anon>();
+      std::size_t slot = addCache(o);
+      std::uint32_t h = readFields(Value(o));
+      finish(slot, h);
+      return Value(std::move(o));
+    }
+    case 'c': return readInstance(false);
+    case 'C': return readInstance(true);
+    case 'w': {
+      String name = readName();
+      const EnumInfo* e = resolveEnum(name);
+      if (!e) fail("Enum not found " + name);
+      String tag = readName();
+      return readEnum(e, e->indexOf(tag.view()), tag);
+    }
+    case 'j': {
+      String name = readName();
+      const EnumInfo* e = resolveEnum(name);
+      if (!e) fail("Enum not found " + name);
+      advance(1);  // the ":" before the index, not checked
+      std::int32_t index = readDigits();
+      if (index < 0 || static_cast<std::size_t>(index) >= e->constructors().size()) {
+        fail("Unknown enum index " + name.text() + "@" + std::to_string(index));
+      }
+      return readEnum(e, index, String());
+    }
+    case 'b': return readStringMap();
+    case 'q': return readIntMap();
+    case 'M': return readObjectMap();
+    case 'l': return readList();
+    case 'v': return readDate();
+    case 's': return readBytes();
+    case 'A': {
+      String name = readName();
+      const ClassInfo* cls = resolveClass(name);
+      if (!cls) fail("Class not found " + name);
+      height_ = 0;
+      return Value(runtime::registry().classObject(cls));
+    }
+    case 'B': {
+      String name = readName();
+      const EnumInfo* e = resolveEnum(name);
+      if (!e) fail("Enum not found " + name);
+      height_ = 0;
+      return Value(runtime::registry().enumObject(e));
+    }
+    case 'x': runtime::throwValue(read());
+    default: break;
+  }
+  pos = p;
+  std::string ch;
+  if (p >= 0 && static_cast<std::size_t>(p) < buf.size()) ch.assign(1, buf.str()[static_cast<std::size_t>(p)]);
+  fail("Invalid char " + ch + " at position " + std::to_string(p));
+}
+
+// A name is any value, used by its string form.
+String Unserializer::readName() {
+  Value v = read();
+  return v.isString() ? v.stringValue() : v.toString();
+}
+
+Value Unserializer::readString() {
+  std::int32_t n = readDigits();
+  int c = at(pos);
+  advance(1);
+  if (c != ':' || pos < 0 || n < 0 || limit() - pos < n) fail("Invalid string length");
+  std::string_view raw = buf.view().substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(n));
+  advance(n);
+  Value s(urlDecode(raw));
+  if (!scache) scache = runtime::make<Array>();
+  scache->items.push_back(s);
+  return s;
+}
+
+Value Unserializer::readBytes() {
+  std::int32_t n = readDigits();
+  int c = at(pos);
+  advance(1);
+  if (c != ':' || pos < 0 || n < 0 || limit() - pos < n) fail("Invalid bytes length");
+  if (!CODES) CODES = initCodes();
+  Ref<runtime::IntArray> table = CODES;
+  const std::vector<std::int32_t>& codes = table->items;
+  auto code = [&](char b) {
+    auto i = static_cast<unsigned char>(b);
+    return i < codes.size() ? static_cast<std::uint32_t>(codes[i]) : 0u;
+  };
+  std::string_view text = buf.view().substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(n));
+  std::size_t groups = text.size() / 4;
+  std::size_t rest = text.size() % 4;
+  std::vector<std::uint8_t> out(groups * 3 + (rest >= 2 ? rest - 1 : 0));
+  std::size_t o = 0;
+  std::size_t i = 0;
+  for (std::size_t g = 0; g < groups; ++g, i += 4) {
+    std::uint32_t c1 = code(text[i]), c2 = code(text[i + 1]), c3 = code(text[i + 2]), c4 = code(text[i + 3]);
+    out[o++] = static_cast<std::uint8_t>(c1 * 4 + c2 / 16);
+    out[o++] = static_cast<std::uint8_t>(c2 * 16 + c3 / 4);
+    out[o++] = static_cast<std::uint8_t>(c3 * 64 + c4);
+  }
+  if (rest >= 2) {
+    std::uint32_t c1 = code(text[i]), c2 = code(text[i + 1]);
+    out[o++] = static_cast<std::uint8_t>(c1 * 4 + c2 / 16);
+    if (rest == 3) {
+      std::uint32_t c3 = code(text[i + 2]);
+      out[o++] = static_cast<std::uint8_t>(c2 * 16 + c3 / 4);
+    }
+  }
+  advance(n);
+  auto bytes = runtime::make<lime::utils::Bytes>(std::move(out));
+  finish(addCache(bytes), 0);
+  return Value(std::move(bytes));
+}
+
+Value Unserializer::readDate() {
+  bool isText = at(pos + 4) == '-';
+  for (int k = 0; k < 4 && isText; ++k) isText = at(pos + k) >= '0' && at(pos + k) <= '9';
+  Ref<runtime::Date> date;
+  if (isText) {
+    std::string_view s = buf.view();
+    auto from = static_cast<std::size_t>(pos);
+    date = runtime::Date::fromLocalString(s.substr(from, std::min<std::size_t>(19, s.size() - from)));
+    if (!date) fail("Invalid date format");
+    advance(19);
+  } else {
+    date = runtime::make<runtime::Date>(readFloat());
+  }
+  finish(addCache(date), 0);
+  return Value(std::move(date));
+}
+
+// The array keeps its cache slot from its first byte, so a back-reference
+// inside it yields the array itself.
+Value Unserializer::readArray() {
+  auto a = runtime::make<Array>();
+  std::size_t slot = addCache(a);
+  std::uint32_t h = 0;
+  for (;;) {
+    int c = at(pos);
+    if (c == 'h') {
+      advance(1);
+      break;
+    }
+    if (c == 'u') {
+      advance(1);
+      std::int32_t n = readDigits();
+      if (n > 0) {
+        if (n > MAX_NULLS - nulls_) fail("Too many nulls at position " + std::to_string(pos));
+        nulls_ += n;
+        a->items.resize(a->items.size() + static_cast<std::size_t>(n));
+      }
+      continue;
+    }
+    a->items.push_back(read());
+    h = std::max(h, height_);
+  }
+  if (cache && slot < cache->items.size()) cache->items[slot] = Value(a);
+  finish(slot, h);
+  return Value(std::move(a));
+}
+
+// Fields until "g"; the key i5 names the field "5". A class instance takes
+// only its declared fields, converted to their types (the runtime's setter).
+std::uint32_t Unserializer::readFields(const Value& target) {
+  std::uint32_t h = 0;
+  for (;;) {
+    if (pos >= length) fail("Invalid object");
+    if (at(pos) == 'g') {
+      advance(1);
+      return h;
+    }
+    Value key = read();
+    if (key.isNull()) fail("Invalid object key");
+    Value v = read();
+    h = std::max(h, height_);
+    if (key.isString()) {
+      runtime::setField(target, key.stringValue().view(), v);
+    } else {
+      String name = key.toString();
+      runtime::setField(target, name.view(), v);
+    }
+  }
+}
+
+void Unserializer::unserializeObject(const Value& o) { readFields(o); }
+
+Value Unserializer::readInstance(bool custom) {
+  String name = readName();
+  const ClassInfo* cls = resolveClass(name);
+  Ref<Object> o = cls ? cls->createEmpty() : nullptr;
+  if (!o) fail("Class not found " + name);
+  std::size_t slot = addCache(o);
+  std::uint32_t h = 0;
+  if (!custom) {
+    h = readFields(Value(o));
+  } else {
+    runtime::callMethod(Value(o), CUSTOM_READER, {Value(weak_from_this().lock())});
+    int c = at(pos);
+    advance(1);
+    if (c != 'g') fail("Invalid custom data");
+  }
+  finish(slot, h);
+  return Value(std::move(o));
+}
+
+// ":" then the argument count and the arguments; the value enters the cache
+// after them. `index` is the constructor's, or -1 to make it by `tag` (which
+// fails in the runtime for a name the enum lacks).
+Value Unserializer::readEnum(const EnumInfo* e, int index, const String& tag) {
+  int c = at(pos);
+  advance(1);
+  if (c != ':') fail("Invalid enum format");
+  std::int32_t n = readDigits();
+  runtime::Function::Args args;
+  std::uint32_t h = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    args.push_back(read());
+    h = std::max(h, height_);
+  }
+  Ref<runtime::EnumValue> value = index >= 0 ? e->create(index, std::move(args)) : e->create(tag.view(), std::move(args));
+  finish(addCache(value), h);
+  return Value(std::move(value));
+}
+
+Value Unserializer::unserializeEnum(const Value& edecl, const String& tag) {
+  auto e = runtime::cast<runtime::EnumObject>(edecl);
+  if (!e) runtime::throwInvalidCast();
+  return readEnum(e->info, e->info->indexOf(tag.view()), tag);
+}
+
+Value Unserializer::readStringMap() {
+  auto m = runtime::make<runtime::StringMap>();
+  std::size_t slot = addCache(m);
+  std::uint32_t h = 0;
+  while (at(pos) != 'h') {
+    Value key = read();
+    Value v = read();
+    h = std::max(h, height_);
+    if (key.isString()) {
+      m->set(key.stringValue().view(), std::move(v));
+    } else {
+      m->set(key.text(), std::move(v));
+    }
+  }
+  advance(1);
+  finish(slot, h);
+  return Value(std::move(m));
+}
+
+Value Unserializer::readIntMap() {
+  auto m = runtime::make<runtime::IntMap>();
+  std::size_t slot = addCache(m);
+  std::uint32_t h = 0;
+  int c = at(pos);
+  advance(1);
+  while (c == ':') {
+    std::int32_t key = readDigits();
+    Value v = read();
+    h = std::max(h, height_);
+    m->set(key, std::move(v));
+    c = at(pos);
+    advance(1);
+  }
+  if (c != 'h') fail("Invalid IntMap format");
+  finish(slot, h);
+  return Value(std::move(m));
+}
+
+// Entries are set as ObjectMap::set does, through an index so that a long map
+// takes linear time.
+Value Unserializer::readObjectMap() {
+  auto m = runtime::make<runtime::ObjectMap>();
+  std::size_t slot = addCache(m);
+  std::uint32_t h = 0;
+  std::unordered_map<Value, std::size_t, KeyHash, KeyEqual> index;
+  while (at(pos) != 'h') {
+    Value key = read();
+    h = std::max(h, height_);
+    Value v = read();
+    h = std::max(h, height_);
+    bool nan = key.isFloat() && std::isnan(key.floatValue());  // equal to nothing
+    auto it = nan ? index.end() : index.find(key);
+    if (it != index.end()) {
+      m->entries[it->second].second = std::move(v);
+    } else {
+      if (!nan) index.emplace(key, m->entries.size());
+      m->entries.emplace_back(std::move(key), std::move(v));
+    }
+  }
+  advance(1);
+  finish(slot, h);
+  return Value(std::move(m));
+}
+
+Value Unserializer::readList() {
+  auto l = runtime::make<runtime::List>();
+  std::size_t slot = addCache(l);
+  std::uint32_t h = 0;
+  while (at(pos) != 'h') {
+    l->add(read());
+    h = std::max(h, height_);
+  }
+  advance(1);
+  finish(slot, h);
+  return Value(std::move(l));
+}
+
+// ------------------------------------------------------------------ resolvers
+
+// The resolver is asked by member name. The two resolvers of this package
+// answer from the registry directly, which gives the same answers.
+const ClassInfo* Unserializer::resolveClass(const String& name) {
+  Value r = resolver;
+  if (r.isObject()) {
+    const Object& o = *r.objectValue();
+    if (is<DefaultResolver>(o)) return runtime::registry().findClass(name.view());
+    if (is<NullResolver>(o)) return nullptr;
+  }
+  auto answer = runtime::callMethod(r, "resolveClass", {Value(name)}).as<runtime::ClassObject>();
+  return answer ? answer->info : nullptr;
+}
+
+const EnumInfo* Unserializer::resolveEnum(const String& name) {
+  Value r = resolver;
+  if (r.isObject()) {
+    const Object& o = *r.objectValue();
+    if (is<DefaultResolver>(o)) return runtime::registry().findEnum(name.view());
+    if (is<NullResolver>(o)) return nullptr;
+  }
+  auto answer = runtime::callMethod(r, "resolveEnum", {Value(name)}).as<runtime::EnumObject>();
+  return answer ? answer->info : nullptr;
+}
+
+// ------------------------------------------------------------------- release
+
+void Unserializer::releaseValues(const Value& keep) { releaseFrom(0, keep); }
+
+void Unserializer::releaseFrom(std::size_t first, const Value& keep) {
+  if (!cache) return;
+  std::unordered_set<const Object*> kept;
+  std::vector<Object*> pending;
+  auto reach = [&](const Value& v) {
+    if (v.isObject() && kept.insert(v.objectValue().get()).second) pending.push_back(v.objectValue().get());
+  };
+  reach(keep);
+  while (!pending.empty()) {
+    Object* o = pending.back();
+    pending.pop_back();
+    forEachChild(*o, reach);
+  }
+  for (std::size_t i = first; i < cache->items.size(); ++i) {
+    const Value& v = cache->items[i];
+    if (v.isObject() && !kept.count(v.objectValue().get())) clearContent(*v.objectValue());
+  }
+}
+
+// -------------------------------------------------------------- registration
+
+void Unserializer::registerClass() {
+  runtime::ClassBuilder<Unserializer>("serialization.Unserializer")
+      .constructor(&Unserializer::create)
+      .field("buf", &Unserializer::buf)
+      .field("pos", &Unserializer::pos)
+      .field("length", &Unserializer::length)
+      .field("cache", &Unserializer::cache)
+      .field("scache", &Unserializer::scache)
+      .field("resolver", &Unserializer::resolver)
+      .method("setResolver", &Unserializer::setResolver)
+      .method("getResolver", &Unserializer::getResolver)
+      .method("unserialize", &Unserializer::unserialize)
+      .method("readDigits", &Unserializer::readDigits)
+      .method("readFloat", &Unserializer::readFloat)
+      .method("unserializeObject", &Unserializer::unserializeObject)
+      .method("unserializeEnum", &Unserializer::unserializeEnum)
+      .staticMethod("run", &Unserializer::run)
+      .staticMethod("initCodes", &Unserializer::initCodes)
+      .staticVar("CODES", &Unserializer::CODES)
+      .staticVar("BASE64", &Unserializer::BASE64)
+      .staticVar("DEFAULT_RESOLVER", &Unserializer::DEFAULT_RESOLVER);
+  if (DEFAULT_RESOLVER.isNull()) DEFAULT_RESOLVER = Value(runtime::make<DefaultResolver>());
+}
+
+}  // namespace serialization

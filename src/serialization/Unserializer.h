@@ -1,0 +1,90 @@
+#pragma once
+// Reads one value from the object serialization text format (the asset lists
+// of manifests, symbol libraries). See Unserializer.cpp for the format.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "runtime/Runtime.h"
+
+namespace serialization {
+
+class Unserializer : public runtime::Object {
+ public:
+  // Values nested deeper than this, directly or through back-references,
+  // fail with "Nesting too deep at position " + the position.
+  static constexpr int MAX_DEPTH = 1000;
+  // The most nulls that "u" runs may add in one reader.
+  static constexpr std::int64_t MAX_NULLS = std::int64_t{1} << 20;
+  // The member a class answers to read its own content after "C".
+  static constexpr std::string_view CUSTOM_READER = "hxUnserialize";
+
+  static runtime::Ref<Unserializer> create(const runtime::String& buf);
+  // A new reader over `text`, then its unserialize().
+  static runtime::Value run(const runtime::String& text);
+  static runtime::Ref<runtime::IntArray> initCodes();
+
+  void setResolver(const runtime::Value& r);
+  runtime::Value getResolver() const { return resolver; }
+  runtime::Value unserialize();
+  std::int32_t readDigits();
+  double readFloat();
+  void unserializeObject(const runtime::Value& o);
+  runtime::Value unserializeEnum(const runtime::Value& edecl, const runtime::String& tag);
+
+  // Empties every container and instance in the object cache that `keep` does
+  // not reach, so that cycles among them can be freed. Done on every failed
+  // read; a caller holding a cyclic result may call it when done with it.
+  void releaseValues(const runtime::Value& keep);
+
+  runtime::String buf;
+  std::int32_t pos = 0;
+  std::int32_t length = 0;
+  runtime::Ref<runtime::Array> cache;
+  runtime::Ref<runtime::Array> scache;
+  runtime::Value resolver;
+
+  static runtime::Value DEFAULT_RESOLVER;
+  static runtime::String BASE64;
+  static runtime::Ref<runtime::IntArray> CODES;
+
+  static void registerClass();
+
+ private:
+  runtime::Value read();
+  runtime::Value readToken(int c, std::int32_t p);
+  int at(std::int64_t p) const;
+  void advance(std::int64_t n);
+  std::int64_t limit() const;
+  [[noreturn]] void fail(const runtime::String& message) const;
+  [[noreturn]] void tooDeep() const;
+
+  runtime::String readName();
+  runtime::Value readString();
+  runtime::Value readBytes();
+  runtime::Value readDate();
+  runtime::Value readArray();
+  runtime::Value readStringMap();
+  runtime::Value readIntMap();
+  runtime::Value readObjectMap();
+  runtime::Value readList();
+  runtime::Value readInstance(bool custom);
+  runtime::Value readEnum(const runtime::EnumInfo* e, int index, const runtime::String& tag);
+  std::uint32_t readFields(const runtime::Value& target);
+  const runtime::ClassInfo* resolveClass(const runtime::String& name);
+  const runtime::EnumInfo* resolveEnum(const runtime::String& name);
+
+  std::size_t addCache(const runtime::Ref<runtime::Object>& o);
+  void finish(std::size_t slot, std::uint32_t height);
+  runtime::Array& objects();
+  void releaseFrom(std::size_t first, const runtime::Value& keep);
+
+  int depth_ = 0;
+  // Height of the value read last: 0 for scalars, 1 + the highest content for
+  // objects. Kept per cache slot so that back-references carry it.
+  std::uint32_t height_ = 0;
+  std::vector<std::uint32_t> heights_;
+  std::int64_t nulls_ = 0;
+};
+
+}  // namespace serialization

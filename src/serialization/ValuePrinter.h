@@ -1,0 +1,22 @@
+#pragma once
+// The one-line form of a value printed by the serial-dump tool (and used by
+// tests to compare decoded values).
+#include <ostream>
+#include <string>
+
+#include "runtime/Runtime.h"
+
+namespace serialization {
+
+class ValuePrinter {
+ public:
+  static void print(std::ostream& out, const runtime::Value& value);
+  static std::string toString(const runtime::Value& value);
+  // The float form: shortest text that reads back the same, ".0" added when
+  // it has no ".", "e" or letter; nan, inf, -inf.
+  static std::string floatText(double f);
+  // A double-quoted literal with \" \\ \n \r \t and \u00XX escapes.
+  static std::string quote(std::string_view s);
+};
+
+}  // namespace serialization

@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "openfl/_internal/renderer/cairo/CairoRenderer.h"
+#include "openfl/display/Bitmap.h"
+#include "openfl/display/BitmapData.h"
+#include "openfl/display/Graphics.h"
+#include "openfl/display/Shape.h"
+#include "openfl/display/Sprite.h"
+#include "openfl/display/Stage.h"
+#include "openfl/filters/BlurFilter.h"
+#include "openfl/filters/ColorMatrixFilter.h"
+#include "openfl/filters/DropShadowFilter.h"
+#include "openfl/filters/GlowFilter.h"
+#include "openfl/geom/ColorTransform.h"
+#include "openfl/geom/Matrix.h"
+
+using namespace openfl::display;
+using runtime::Ref;
+
+namespace {
+
+std::string hex(std::uint32_t v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%08X", v);
+  return buf;
+}
+
+// Channels within `tolerance` of the expected 0xAARRGGBB.
+::testing::AssertionResult near(std::uint32_t actual, std::uint32_t expected, int tolerance = 3) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    int a = (actual >> shift) & 0xFF, e = (expected >> shift) & 0xFF;
+    if (std::abs(a - e) > tolerance) {
+      return ::testing::AssertionFailure() << hex(actual) << " is not near " << hex(expected);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+Ref<Shape> rect(double x, double y, double w, double h, std::int32_t color, double alpha = 1) {
+  auto s = Shape::create();
+  s->get_graphics()->beginFill(color, alpha);
+  s->get_graphics()->drawRect(x, y, w, h);
+  s->get_graphics()->endFill();
+  return s;
+}
+
+Ref<runtime::IntArray> ints(std::vector<std::int32_t> v) { return runtime::make<runtime::IntArray>(std::move(v)); }
+Ref<runtime::FloatArray> floats(std::vector<double> v) { return runtime::make<runtime::FloatArray>(std::move(v)); }
+
+class CairoRenderer : public ::testing::Test {
+ protected:
+  Ref<Stage> stage = Stage::create(100, 100, 0xFFFFFF);
+  std::uint32_t at(int x, int y) {
+    stage->__render();
+    return stage->__framePixel(x, y);
+  }
+};
+
+TEST_F(CairoRenderer, SolidFillInsideAndOutside) {
+  stage->addChild(rect(10, 10, 20, 20, 0xFF0000));
+  EXPECT_TRUE(near(at(15, 15), 0xFFFF0000));
+  EXPECT_TRUE(near(at(35, 15), 0xFFFFFFFF));
+}
+
+TEST_F(CairoRenderer, QuadraticCurveBulgesTowardItsControlPoint) {
+  auto s = Shape::create();
+  auto g = s->get_graphics();
+  g->beginFill(0x000000);
+  g->moveTo(10, 50);
+  g->curveTo(50, 10, 90, 50);  // peak at y = 30
+  g->lineTo(10, 50);
+  g->endFill();
+  stage->addChild(s);
+  EXPECT_TRUE(near(at(50, 32), 0xFF000000));
+  EXPECT_TRUE(near(at(50, 27), 0xFFFFFFFF));
+  EXPECT_TRUE(near(at(50, 20), 0xFFFFFFFF));  // the control point is not reached
+}
+
+TEST_F(CairoRenderer, LinearGradientEndsAndRadialCentre) {
+  auto s = Shape::create();
+  auto m = openfl::geom::Matrix::create();
+  m->createGradientBox(100, 50, 0, 0, 0);
+  s->get_graphics()->beginGradientFill(GradientType::LINEAR, ints({0xFF0000, 0x0000FF}), floats({1, 1}),
+                                       ints({0, 255}), m);
+  s->get_graphics()->drawRect(0, 0, 100, 50);
+  auto r = Shape::create();
+  auto rm = openfl::geom::Matrix::create();
+  rm->createGradientBox(40, 40, 0, 30, 55);
+  r->get_graphics()->beginGradientFill(GradientType::RADIAL, ints({0x00FF00, 0x00FF00}), floats({1, 0}),
+                                       ints({0, 255}), rm);
+  r->get_graphics()->drawRect(30, 55, 40, 40);
+  stage->addChild(s);
+  stage->addChild(r);
+  EXPECT_TRUE(near(at(0, 10), 0xFFFF0000, 6));
+  EXPECT_TRUE(near(at(99, 10), 0xFF0000FF, 6));
+  EXPECT_TRUE(near(at(50, 75), 0xFF00FF00, 12));  // centre: (nearly) opaque green
+  EXPECT_TRUE(near(at(31, 56), 0xFFFFFFFF, 8));   // corner, past the circle: transparent
+}
+
+TEST_F(CairoRenderer, GradientSpreadReflectAndRepeat) {
+  struct Case {
+    const char* name;
+    SpreadMethod spread;
+    std::uint32_t beyond;  // one gradient width past the right end
+  };
+  const Case cases[] = {{"pad", SpreadMethod::PAD, 0xFF0000FF},
+                        {"reflect", SpreadMethod::REFLECT, 0xFFFF0000},
+                        {"repeat", SpreadMethod::REPEAT, 0xFF0000FF}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stage = Stage::create(100, 10);
+    auto s = Shape::create();
+    auto m = openfl::geom::Matrix::create();
+    m->createGradientBox(40, 10, 0, 0, 0);
+    s->get_graphics()->beginGradientFill(GradientType::LINEAR, ints({0xFF0000, 0x0000FF}), floats({1, 1}),
+                                         ints({0, 255}), m, c.spread);
+    s->get_graphics()->drawRect(0, 0, 100, 10);
+    stage->addChild(s);
+    EXPECT_TRUE(near(at(79, 5), c.beyond, 20));
+  }
+}
+
+TEST_F(CairoRenderer, BitmapFillRepeatsAndBitmapsDraw) {
+  auto bd = BitmapData::create(2, 2, true, static_cast<std::int32_t>(0xFF00FF00));
+  bd->setPixel32(0, 0, static_cast<std::int32_t>(0xFFFF0000));
+  auto s = Shape::create();
+  s->get_graphics()->beginBitmapFill(bd, nullptr, true, false);
+  s->get_graphics()->drawRect(0, 0, 8, 8);
+  auto clamp = Shape::create();
+  clamp->get_graphics()->beginBitmapFill(bd, nullptr, false, false);
+  clamp->get_graphics()->drawRect(0, 0, 8, 8);
+  clamp->set_x(20);
+  auto bitmap = Bitmap::create(bd);
+  bitmap->set_x(40.4);  // snapped to 40: unscaled bitmaps snap in "auto"
+  bitmap->set_alpha(0.5);
+  stage->addChild(s);
+  stage->addChild(clamp);
+  stage->addChild(bitmap);
+  EXPECT_TRUE(near(at(0, 0), 0xFFFF0000));
+  EXPECT_TRUE(near(at(2, 2), 0xFFFF0000));  // repeated
+  EXPECT_TRUE(near(at(1, 0), 0xFF00FF00));
+  EXPECT_TRUE(near(at(26, 6), 0xFF00FF00));  // edge pixels extended, no repeat
+  EXPECT_TRUE(near(at(40, 0), 0xFFFF8080));  // half-transparent red over white
+  EXPECT_TRUE(near(at(42, 0), 0xFFFFFFFF));
+}
+
+TEST_F(CairoRenderer, MaskClipsToTheMaskShapes) {
+  auto box = Sprite::create();
+  box->addChild(rect(0, 0, 50, 50, 0xFF0000));
+  auto mask = Shape::create();
+  mask->get_graphics()->beginFill(0);
+  mask->get_graphics()->drawCircle(25, 25, 10);
+  box->addChild(mask);
+  box->set_mask(mask);
+  stage->addChild(box);
+  EXPECT_TRUE(near(at(25, 25), 0xFFFF0000));
+  EXPECT_TRUE(near(at(5, 5), 0xFFFFFFFF));   // masked out
+  EXPECT_TRUE(near(at(25, 37), 0xFFFFFFFF));  // outside the circle
+}
+
+TEST_F(CairoRenderer, ColourTransformsAndAlphaThroughTheTree) {
+  auto box = Sprite::create();
+  auto red = rect(0, 0, 20, 20, 0xFF0000);
+  box->addChild(red);
+  box->__setColorTransform({0, 1, 1, 1, 0, 0, 255, 0});  // red becomes blue
+  auto faded = Sprite::create();
+  faded->addChild(rect(40, 0, 20, 20, 0x000000));
+  faded->set_alpha(0.5);
+  stage->addChild(box);
+  stage->addChild(faded);
+  EXPECT_TRUE(near(at(10, 10), 0xFF0000FF));
+  EXPECT_TRUE(near(at(50, 10), 0xFF808080));
+}
+
+TEST_F(CairoRenderer, BlendModes) {
+  struct Case {
+    const char* name;
+    BlendMode mode;
+    std::uint32_t below, above, expected;
+  };
+  const Case cases[] = {
+      {"normal", BlendMode::NORMAL, 0xFF0000, 0x00FF00, 0xFF00FF00},
+      {"add", BlendMode::ADD, 0xFF0000, 0x00FF00, 0xFFFFFF00},
+      {"subtract", BlendMode::SUBTRACT, 0xFFFF00, 0x00FF00, 0xFFFF0000},
+      {"multiply", BlendMode::MULTIPLY, 0xFFFF00, 0x00FFFF, 0xFF00FF00},
+      {"screen", BlendMode::SCREEN, 0xFF0000, 0x0000FF, 0xFFFF00FF},
+      {"lighten", BlendMode::LIGHTEN, 0x804000, 0x408000, 0xFF808000},
+      {"darken", BlendMode::DARKEN, 0x804000, 0x408000, 0xFF404000},
+      {"difference", BlendMode::DIFFERENCE, 0xFFFFFF, 0x00FF00, 0xFFFF00FF},
+      {"invert", BlendMode::INVERT, 0x00FF00, 0x123456, 0xFFFF00FF},
+      {"layer", BlendMode::LAYER, 0xFF0000, 0x00FF00, 0xFF00FF00},
+      {"hardlight", BlendMode::HARDLIGHT, 0x808080, 0xFFFFFF, 0xFFFFFFFF},
+      {"overlay", BlendMode::OVERLAY, 0x000000, 0xFFFFFF, 0xFF000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stage = Stage::create(20, 20, 0xFFFFFF);
+    stage->addChild(rect(0, 0, 20, 20, static_cast<std::int32_t>(c.below)));
+    auto top = rect(0, 0, 10, 20, static_cast<std::int32_t>(c.above));
+    top->set_blendMode(c.mode);
+    stage->addChild(top);
+    EXPECT_TRUE(near(at(5, 5), c.expected, 4));
+    EXPECT_TRUE(near(at(15, 5), 0xFF000000 | c.below));  // outside the blended object
+  }
+}
+
+TEST_F(CairoRenderer, AlphaAndEraseBlendInsideALayer) {
+  auto group = Sprite::create();
+  group->set_blendMode(BlendMode::LAYER);
+  group->addChild(rect(0, 0, 40, 20, 0xFF0000));
+  auto eraser = rect(0, 0, 10, 20, 0);
+  eraser->set_blendMode(BlendMode::ERASE);
+  auto half = rect(20, 0, 10, 20, 0, 0.5);
+  half->set_blendMode(BlendMode::ALPHA);
+  group->addChild(eraser);
+  group->addChild(half);
+  stage->addChild(group);
+  EXPECT_TRUE(near(at(5, 5), 0xFFFFFFFF));   // erased: the white stage shows
+  EXPECT_TRUE(near(at(15, 5), 0xFFFF0000));
+  EXPECT_TRUE(near(at(25, 5), 0xFFFF8080));  // half of the red kept
+}
+
+TEST_F(CairoRenderer, BlurSoftensTheEdge) {
+  auto s = rect(20, 20, 40, 40, 0x000000);
+  s->setFilters({openfl::filters::BlurFilter::create(8, 8, 2)});
+  stage->addChild(s);
+  std::uint32_t edge = at(20, 40), inside = at(40, 40), outside = at(10, 40);
+  EXPECT_TRUE(near(inside, 0xFF000000));
+  EXPECT_TRUE(near(outside, 0xFFFFFFFF));
+  int grey = edge & 0xFF;
+  EXPECT_GT(grey, 60);
+  EXPECT_LT(grey, 200);
+}
+
+TEST_F(CairoRenderer, GlowShadowAndColourMatrix) {
+  auto glow = rect(10, 10, 20, 20, 0xFFFFFF);
+  glow->setFilters({openfl::filters::GlowFilter::create(0xFF0000, 1, 6, 6, 2, 1)});
+  auto knock = rect(60, 10, 20, 20, 0x0000FF);
+  knock->setFilters({openfl::filters::GlowFilter::create(0x00FF00, 1, 6, 6, 2, 1, false, true)});
+  auto inner = rect(10, 60, 20, 20, 0xFFFFFF);
+  inner->setFilters({openfl::filters::GlowFilter::create(0xFF0000, 1, 6, 6, 2, 1, true)});
+  auto shadow = rect(60, 60, 20, 20, 0xFFFFFF);
+  shadow->setFilters({openfl::filters::DropShadowFilter::create(6, 0, 0x000000, 1, 0, 0, 1, 1, false, false, true)});
+  auto matrix = rect(40, 40, 10, 10, 0xFF0000);
+  matrix->setFilters({openfl::filters::ColorMatrixFilter::create(
+      floats({0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0}))});  // swap red and blue
+  for (auto s : {glow, knock, inner, shadow, matrix}) stage->addChild(s);
+  EXPECT_TRUE(near(at(20, 20), 0xFFFFFFFF));  // the object
+  std::uint32_t halo = at(9, 20);
+  EXPECT_GT((halo >> 16) & 0xFF, 200u);
+  EXPECT_LT((halo >> 8) & 0xFF, 200u);       // reddish outside the edge
+  EXPECT_TRUE(near(at(70, 20), 0xFFFFFFFF)); // knocked out: the object is gone
+  EXPECT_LT((at(59, 20) >> 16) & 0xFF, 200u); // but its green glow stays
+  std::uint32_t innerEdge = at(11, 70);
+  EXPECT_LT(innerEdge & 0xFF, 200u);          // red inside the edge
+  EXPECT_TRUE(near(at(20, 70), 0xFFFFFFFF, 10));
+  EXPECT_TRUE(near(at(83, 70), 0xFF000000));  // the hidden object's shadow, 6 px to the right
+  EXPECT_TRUE(near(at(62, 70), 0xFFFFFFFF));  // hideObject: the object itself is not drawn
+  EXPECT_TRUE(near(at(45, 45), 0xFF0000FF));
+}
+
+TEST_F(CairoRenderer, StrokeCapsJointsAndScaleModes) {
+  struct Case {
+    const char* name;
+    CapsStyle caps;
+    LineScaleMode scaleMode;
+    double scale;
+    int probeX, probeY;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {"butt cap ends at the point", CapsStyle::NONE, LineScaleMode::NORMAL, 1, 17, 50, 0xFFFFFFFF},
+      {"square cap reaches past it", CapsStyle::SQUARE, LineScaleMode::NORMAL, 1, 17, 50, 0xFF000000},
+      {"round cap: not the corner", CapsStyle::ROUND, LineScaleMode::NORMAL, 1, 15, 45, 0xFFFFFFFF},
+      {"round cap: round end", CapsStyle::ROUND, LineScaleMode::NORMAL, 1, 16, 50, 0xFF000000},
+      {"normal stroke scales", CapsStyle::NONE, LineScaleMode::NORMAL, 2, 40, 57, 0xFF000000},
+      {"unscaled stroke keeps its width", CapsStyle::NONE, LineScaleMode::NONE, 2, 40, 57, 0xFFFFFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stage = Stage::create(100, 100);
+    auto box = Sprite::create();
+    auto s = Shape::create();
+    s->get_graphics()->lineStyle(10, 0x000000, 1, false, c.scaleMode, c.caps);
+    s->get_graphics()->moveTo(20, 50);
+    s->get_graphics()->lineTo(60, 50);
+    box->addChild(s);
+    if (c.scale != 1) {
+      box->__setLocalMatrix({1, 0, 0, c.scale, 0, -50 * (c.scale - 1)});
+    }
+    stage->addChild(box);
+    EXPECT_TRUE(near(at(c.probeX, c.probeY), c.expected, 10));
+    EXPECT_TRUE(near(at(40, 50), 0xFF000000));
+  }
+}
+
+TEST_F(CairoRenderer, HiddenObjectsAndMasksAreNotDrawn) {
+  auto hidden = rect(0, 0, 10, 10, 0xFF0000);
+  hidden->set_visible(false);
+  auto maskShape = rect(20, 0, 10, 10, 0x00FF00);
+  auto masked = rect(20, 0, 20, 10, 0x0000FF);
+  masked->set_mask(maskShape);
+  for (auto s : {hidden, maskShape, masked}) stage->addChild(s);
+  EXPECT_TRUE(near(at(5, 5), 0xFFFFFFFF));
+  EXPECT_TRUE(near(at(25, 5), 0xFF0000FF));
+  EXPECT_TRUE(near(at(35, 5), 0xFFFFFFFF));
+}
+
+TEST_F(CairoRenderer, AnUnchangedFrameIsNotDrawnAgainAndLayersAreKept) {
+  auto glow = rect(10, 10, 20, 20, 0x0000FF);
+  glow->setFilters({openfl::filters::GlowFilter::create()});
+  auto other = rect(50, 50, 10, 10, 0xFF0000);
+  stage->addChild(glow);
+  stage->addChild(other);
+  EXPECT_TRUE(stage->__render());
+  EXPECT_FALSE(stage->__render());
+  auto* layer = glow->__layerCache.get();
+  cairo_surface_t* pixels = layer->surface;
+  other->set_x(10);
+  EXPECT_TRUE(stage->__render());
+  EXPECT_EQ(glow->__layerCache.get(), layer);
+  EXPECT_EQ(layer->surface, pixels);
+  EXPECT_TRUE(near(stage->__framePixel(65, 55), 0xFFFF0000));
+  EXPECT_TRUE(near(stage->__framePixel(55, 55), 0xFFFFFFFF));
+  glow->get_transform();  // reading changes nothing
+  EXPECT_FALSE(stage->__render());
+  glow->set_alpha(0.5);
+  EXPECT_TRUE(stage->__render());
+  stage->__resize(50, 50);
+  EXPECT_TRUE(stage->__render());
+  EXPECT_EQ(stage->__renderer().width(), 50);
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// Under the leak checker: allocations that system libraries keep for the life
+// of the process are not the program's leaks. libdbus (which SDL opens for
+// its desktop services) keeps its connection state until exit by design, and
+// the Mesa OpenGL driver keeps per-process tables. The driver is unloaded
+// when SDL lets go of OpenGL, after which its allocations could not be told
+// apart from the program's; holding it loaded lets them be named.
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+
+#include <initializer_list>
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n"
+         "leak:swrast_dri.so\n"
+         "leak:libGLX_mesa.so\n"
+         "leak:libLLVM\n";
+}
+
+namespace {
+const bool kDriversPinned = [] {
+  for (const char* lib : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
+    dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+  }
+  return true;
+}();
+}  // namespace
+#endif

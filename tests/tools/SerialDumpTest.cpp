@@ -1,0 +1,63 @@
+// Runs the serial-dump tool on small generated files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Result {
+  std::string output;
+  int status;
+};
+
+Result runTool(const std::string& args) {
+  std::string command = std::string(MASCOT_BINARY_DIR) + "/tools/serial-dump " + args + " 2>&1";
+  Result r{"", -1};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buf[256];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
+  int status = pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST(SerialDump, PrintsTheValueOrTheError) {
+  if (!std::filesystem::exists(std::string(MASCOT_BINARY_DIR) + "/tools/serial-dump")) GTEST_SKIP() << "tool not built";
+  auto dir = std::filesystem::temp_directory_path() / ("serial-dump-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  struct Case {
+    const char* text;
+    const char* output;
+    int status;
+  };
+  const Case cases[] = {
+      {"aoy4:namey3:%22gr1d1e3nh", "[{name: \"\\\"\"}, {name: \"\\\"\"}, 1000.0, null]\n", 0},
+      {"by1:bi1y1:ai2h", "StringMap{\"a\": 2, \"b\": 1}\n", 0},
+      {"Ay26:serialization.Unserializer", "Class(serialization.Unserializer)\n", 0},
+      {"X", "error: Invalid char X at position 0\n", 1},
+      {"xi5", "error: 5\n", 1},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto file = dir / ("case" + std::to_string(i++) + ".txt");
+    std::ofstream(file, std::ios::binary) << c.text;
+    Result r = runTool(file.string());
+    EXPECT_EQ(r.output, c.output);
+    EXPECT_EQ(r.status, c.status);
+  }
+  Result missing = runTool((dir / "missing.txt").string());
+  EXPECT_EQ(missing.status, 1);
+  Result usage = runTool("");
+  EXPECT_EQ(usage.output, "usage: serial-dump FILE\n");
+  EXPECT_EQ(usage.status, 2);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
