@@ -505,6 +505,10 @@ LibraryFuture AssetLibrary::loadFromFile(const String& path, const String& rootP
 // ------------------------------------------------------------ registration
 
 void AssetLibrary::registerClass() {
+  // The future and promise of a library's load.
+  runtime::ClassBuilder<app::Future<Ref<AssetLibrary>>>("lime.app.Future<lime.utils.AssetLibrary>")
+      .base<app::Future<Value>>();
+  runtime::ClassBuilder<app::Promise<Ref<AssetLibrary>>>("lime.app.Promise<lime.utils.AssetLibrary>");
   runtime::ClassBuilder<AssetLibrary>("lime.utils.AssetLibrary")
       .constructor(&AssetLibrary::create)
       .field("onChange", &AssetLibrary::onChange)
