@@ -75,6 +75,7 @@ inline std::vector<std::uint8_t> jpegFile(int width, int height, std::uint32_t a
 // A mono 16-bit PCM WAV of `frames` samples of a square wave.
 inline std::vector<std::uint8_t> wavFile(int frames, int rate = 8000) {
   std::vector<std::uint8_t> out;
+  out.reserve(44 + static_cast<std::size_t>(frames) * 2);
   auto u32 = [&](std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   };
@@ -82,7 +83,9 @@ inline std::vector<std::uint8_t> wavFile(int frames, int rate = 8000) {
     out.push_back(static_cast<std::uint8_t>(v));
     out.push_back(static_cast<std::uint8_t>(v >> 8));
   };
-  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
+  };
   const std::uint32_t dataSize = static_cast<std::uint32_t>(frames) * 2;
   tag("RIFF");
   u32(36 + dataSize);
