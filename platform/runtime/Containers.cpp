@@ -1,5 +1,6 @@
 #include "runtime/Containers.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -161,7 +162,10 @@ Ref<Date> Date::fromLocalString(std::string_view text) {
   return make<Date>(static_cast<double>(std::mktime(&tm)) * 1000.0);
 }
 
+// A time outside the representable range (NaN, infinities, beyond the
+// +-8.64e15 ms that dates span) has no calendar form.
 std::string Date::toString() {
+  if (!(std::fabs(millis) <= 8.64e15)) return "Invalid Date";
   std::time_t seconds = static_cast<std::time_t>(millis / 1000.0);
   std::tm tm{};
   localtime_r(&seconds, &tm);

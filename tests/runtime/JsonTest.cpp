@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "runtime/Runtime.h"
 
 namespace {
@@ -56,6 +58,20 @@ TEST(Json, StringifiesCompactlyAndSafely) {
   EXPECT_EQ(Json::stringify(Value(std::string("\xff"))), "\"\xef\xbf\xbd\"");
   EXPECT_EQ(Json::parse(Json::stringify(Value(o))).as<runtime::Anon>()->getField("z").intValue(), 1);
   o->deleteField("self");
+}
+
+}  // namespace
+
+namespace {
+
+// Found through the manifest fuzz target: a decoded date of NaN milliseconds
+// used as an asset id.
+TEST(DateText, OutOfRangeTimesHaveNoCalendarForm) {
+  for (double ms : {std::nan(""), 1.0 / 0.0, -1.0 / 0.0, 1e300}) {
+    SCOPED_TRACE(ms);
+    EXPECT_EQ(runtime::make<runtime::Date>(ms)->toString(), "Invalid Date");
+  }
+  EXPECT_EQ(runtime::make<runtime::Date>(0.0)->toString().size(), 19u);
 }
 
 }  // namespace

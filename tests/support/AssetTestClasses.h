@@ -49,7 +49,11 @@ class HandLibrary : public lime::utils::AssetLibrary {
     ++loads;
     return pending->future;
   }
-  void finish() { pending->complete(self<AssetLibrary>()); }
+  // Completes the load; the promise is let go, as it would hold this library.
+  void finish() {
+    auto done = std::move(pending);
+    done->complete(self<AssetLibrary>());
+  }
 
   runtime::Ref<lime::app::Promise<runtime::Ref<AssetLibrary>>> pending;
   int loads = 0;

@@ -381,8 +381,9 @@ LibraryFuture AssetLibrary::load() {
         ->onError([self, id](const Value& e) { self->load_onError(id, e); })
         ->onComplete([self, id, onComplete](const Value& v) { ((*self).*onComplete)(id, v); });
   }
+  auto started = promise;  // let go by __assetLoaded when everything is already in
   __assetLoaded(String());
-  return promise->future;
+  return started->future;
 }
 
 // Counts one finished asset (or, with a null id, the count load reserved),
@@ -406,9 +407,14 @@ void AssetLibrary::__assetLoaded(const String& id) {
   if (assetsLoaded < assetsTotal) {
     promise->progress(bytesLoaded, bytesTotal);
   } else {
+    // The completed promise would hold this library as its value while the
+    // library holds the promise: a loaded library answers load() with a new
+    // future, so the promise is let go once it has completed.
     loaded = true;
-    promise->progress(bytesTotal, bytesTotal);
-    promise->complete(self<AssetLibrary>());
+    auto done = promise;
+    done->progress(bytesTotal, bytesTotal);
+    done->complete(self<AssetLibrary>());
+    if (promise == done && done->isComplete()) promise = nullptr;
   }
 }
 

@@ -93,6 +93,7 @@ class AssetLibrary : public runtime::Object {
   runtime::Ref<runtime::StringMap> pathGroups;
   runtime::Ref<runtime::StringMap> paths;
   runtime::Ref<runtime::StringMap> preload;
+  // Settles the future of load; let go once it has completed (see __assetLoaded).
   runtime::Ref<app::Promise<runtime::Ref<AssetLibrary>>> promise;
   runtime::Ref<runtime::StringMap> sizes;
   runtime::Ref<runtime::StringMap> types;

@@ -1,5 +1,7 @@
 #include "lime/utils/AssetManifest.h"
 
+#include <unordered_set>
+
 #include "lime/utils/Bytes.h"
 #include "runtime/Serializer.h"
 #include "serialization/Unserializer.h"
@@ -15,6 +17,44 @@ namespace {
 
 // "name" and "libraryType": a missing key or null gives null, anything else its text.
 String textOrNull(const Value& v) { return v.isNull() ? String() : v.toString(); }
+
+// Whether the graph under `v` reaches an object that is still being visited.
+// The serialized text can tie values into cycles with back-references; shared
+// objects are fine, cycles would keep the manifest alive for good.
+bool hasCycle(const Value& v, std::unordered_set<const runtime::Object*>& open,
+              std::unordered_set<const runtime::Object*>& done) {
+  if (!v.isObject()) return false;
+  const runtime::Object* o = v.objectValue().get();
+  if (done.count(o)) return false;
+  if (!open.insert(o).second) return true;
+  std::vector<Value> children;
+  if (auto a = v.as<Array>()) {
+    children = a->items;
+  } else if (auto anon = v.as<runtime::Anon>()) {
+    for (const auto& [name, value] : anon->fields()) children.push_back(value);
+  } else if (auto map = v.as<runtime::StringMap>()) {
+    for (const auto& [key, value] : map->entries) children.push_back(value);
+  } else if (auto map = v.as<runtime::IntMap>()) {
+    for (const auto& [key, value] : map->entries) children.push_back(value);
+  } else if (auto map = v.as<runtime::ObjectMap>()) {
+    for (const auto& [key, value] : map->entries) {
+      children.push_back(key);
+      children.push_back(value);
+    }
+  } else if (auto list = v.as<runtime::List>()) {
+    children.assign(list->items.begin(), list->items.end());
+  } else if (auto e = v.as<runtime::EnumValue>()) {
+    children = e->args;
+  } else if (const runtime::ClassInfo* cls = v.objectValue()->classInfo()) {
+    for (const runtime::FieldInfo* f : cls->allFields()) children.push_back(f->get(*v.objectValue()));
+  }
+  for (const Value& child : children) {
+    if (hasCycle(child, open, done)) return true;
+  }
+  open.erase(o);
+  done.insert(o);
+  return false;
+}
 
 std::string replaceBackslashes(std::string s) {
   for (char& c : s) {
@@ -55,8 +95,17 @@ Ref<AssetManifest> AssetManifest::parse(const String& data, const String& rootPa
   }
   Value assetsText = object->getField("assets");
   if (!assetsText.isString()) runtime::throwValue(Value("Invalid asset manifest: no \"assets\" text"));
-  auto assets = serialization::Unserializer::run(assetsText.stringValue()).as<Array>();
-  if (!assets) runtime::throwValue(Value("Invalid asset manifest: \"assets\" is not an array"));
+  auto reader = serialization::Unserializer::create(assetsText.stringValue());
+  Value decoded = reader->unserialize();
+  auto assets = decoded.as<Array>();
+  std::unordered_set<const runtime::Object*> open, done;
+  const char* problem = !assets ? "Invalid asset manifest: \"assets\" is not an array"
+                        : hasCycle(decoded, open, done) ? "Invalid asset manifest: \"assets\" refers to itself"
+                                                        : nullptr;
+  if (problem) {
+    reader->releaseValues(Value());  // frees whatever the text tied together
+    runtime::throwValue(Value(problem));
+  }
   manifest->assets = assets;
   if (!rootPath.isNull()) manifest->rootPath = rootPath;
   return manifest;

@@ -95,6 +95,10 @@ TEST_F(AssetManifestTest, BadTextRaisesAClearError) {
       {"assets truncated", json("\"assets\":\"ay1:a\""), ""},
       {"assets not an array", json("\"assets\":" + jsonString(runtime::Serializer::run(Value("x")))),
        "Invalid asset manifest: \"assets\" is not an array"},
+      // Back-references can tie the list into a cycle; found by the fuzz target.
+      {"assets in a cycle", json("\"assets\":\"aoy2:idy1:ay4:selfr0gh\""),
+       "Invalid asset manifest: \"assets\" refers to itself"},
+      {"cycle outside an array", json("\"assets\":\"oy1:ar0g\""), "Invalid asset manifest: \"assets\" is not an array"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
