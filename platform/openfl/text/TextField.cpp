@@ -10,6 +10,7 @@
 #include "openfl/_internal/text/Utf8.h"
 #include "openfl/events/Event.h"
 #include "openfl/events/MouseEvent.h"
+#include "openfl/display/Stage.h"
 #include "openfl/text/TextFieldType.h"
 #include "openfl/text/TextFormatAlign.h"
 
@@ -358,6 +359,8 @@ void TextField::__setFocus(const Ref<TextField>& field) {
   }
   focusedField = next;
   if (next) {
+    // The stage routes the window's keys and typed text to its focus.
+    if (auto stage = next->get_stage()) stage->set_focus(next);
     next->engine_->caret = true;
     next->__dirty = true;
     next->__setRenderDirty();
@@ -367,6 +370,10 @@ void TextField::__setFocus(const Ref<TextField>& field) {
 void TextField::onMouseDown(const Ref<events::Event>&) {
   if (isInput()) __setFocus(self<TextField>());
 }
+
+void TextField::__onKeyDown(std::int32_t keyCode, std::uint16_t) { __keyDown(keyCode); }
+
+void TextField::__onTextInput(const std::string& text) { __textInput(String(text)); }
 
 void TextField::changed() { dispatchEvent(events::Event::create(events::Event::CHANGE, true, false)); }
 

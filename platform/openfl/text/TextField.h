@@ -14,7 +14,8 @@
 //
 // Typed text, for the window layer: an input field takes the focus when it is
 // pressed (or by __setFocus); the stage hands typed text to
-// `TextField::__getFocus()->__textInput(text)` and keys to `__keyDown(code)`
+// its focus (the field sets itself as the stage focus) through `__onTextInput`
+// and `__onKeyDown`, which reach `__textInput(text)` and `__keyDown(code)`
 // (Backspace removes the last character, Enter starts a line in a multiline
 // field). Text goes in at the end, where the caret is drawn; each change
 // dispatches a bubbling "change" event.
@@ -120,6 +121,9 @@ class TextField : public display::InteractiveObject {
   // ------------------------------------------------------------ typed text
   void __textInput(const runtime::String& text);
   void __keyDown(std::int32_t keyCode);
+  // The stage hands the focused object its keys and typed text.
+  void __onKeyDown(std::int32_t keyCode, std::uint16_t modifiers) override;
+  void __onTextInput(const std::string& text) override;
   // The input field that receives typed text, if any.
   static runtime::Ref<TextField> __getFocus();
   static void __setFocus(const runtime::Ref<TextField>& field);
