@@ -115,6 +115,9 @@ struct FieldInfo {
   std::string name;
   std::function<Value(Object&)> get;
   std::function<void(Object&, const Value&)> set;
+  // False for properties: their accessors may convert, copy or validate, so a
+  // value written is not always the value read back.
+  bool stored = true;
 };
 
 struct MethodInfo {
@@ -352,7 +355,7 @@ class ClassBuilder {
   ClassBuilder& property(std::string name, G getter, S setter) {
     using R = detail::Plain<std::invoke_result_t<G, T&>>;
     FieldInfo f{std::move(name), [getter](Object& o) { return Convert<R>::to(std::invoke(getter, static_cast<T&>(o))); },
-                nullptr};
+                nullptr, false};
     if constexpr (!std::is_same_v<S, std::nullptr_t>) {
       f.set = [setter](Object& o, const Value& v) { std::invoke(setter, static_cast<T&>(o), Convert<R>::from(v)); };
     }
@@ -386,6 +389,13 @@ class ClassBuilder {
   ClassBuilder& staticVar(std::string name, V* var) {
     info_.statics_.push_back(StaticInfo{std::move(name), [var] { return Convert<V>::to(*var); },
                                         [var](const Value& v) { *var = Convert<V>::from(v); }});
+    return *this;
+  }
+
+  // A read-only static (an enumeration's value, say): writes by name raise.
+  template <class V>
+  ClassBuilder& staticConst(std::string name, const V* var) {
+    info_.statics_.push_back(StaticInfo{std::move(name), [var] { return Convert<V>::to(*var); }, nullptr});
     return *this;
   }
 

@@ -77,6 +77,16 @@ TEST(Value, StringFormsOfContainersAreReadableAndCycleSafe) {
   array->items.clear();  // break the cycle so the test does not leak
 }
 
+TEST(Date, PrintsLocalTimeAndRefusesTimesOutsideTheCalendar) {
+  auto local = runtime::Date::fromLocalString("2026-12-15 06:04:05");
+  ASSERT_TRUE(local);
+  EXPECT_EQ(local->toString(), "2026-12-15 06:04:05");
+  EXPECT_EQ(runtime::Date::fromLocalString("2026-12-15"), nullptr);
+  for (double ms : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300}) {
+    EXPECT_EQ(runtime::Date(ms).toString(), "Invalid Date");
+  }
+}
+
 TEST(Error, CarriesItsValueUnchanged) {
   auto payload = runtime::make<runtime::Anon>();
   try {

@@ -8,6 +8,7 @@
 #include "openfl/_internal/renderer/cairo/CairoRenderer.h"
 #include "openfl/_internal/renderer/cairo/RenderSession.h"
 #include "openfl/display/DisplayObjectContainer.h"
+#include "openfl/display/LoaderInfo.h"
 #include "openfl/display/Graphics.h"
 #include "openfl/display/Stage.h"
 #include "openfl/events/Event.h"
@@ -316,7 +317,8 @@ bool DisplayObject::__hitTestMask(double x, double y) {
 void DisplayObject::__renderCairo(RenderSession& session) {
   if (!__renderable || __isMask || __worldColorTransform.hidesEverything()) return;
   session.maskManager.pushObject(*this, true);
-  if (__needsLayer()) cairo::CairoRenderer::renderLayer(*this, session);
+  if (__needsLayer()) cairo::CairoRenderer::renderLayer(*this, session, false);
+  else if (cairo::CairoRenderer::keepsAsLayer(*this)) cairo::CairoRenderer::renderLayer(*this, session, true);
   else __renderCairoContent(session);
   session.maskManager.popObject(*this, true);
   __renderDirty = false;
@@ -375,6 +377,9 @@ void DisplayObject::__update(bool transformOnly, bool updateChildren) {
       __renderColorTransform.alphaOffset = 0;
     }
     __renderable = visible_;
+    __subtreeSize = 1;
+    __subtreeBlends = __blendMode != BlendMode::NORMAL && __blendMode != BlendMode::LAYER &&
+                      __blendMode != BlendMode::SHADER;
   }
   // A mask outside the display list follows no parent: it is placed by its own transform.
   if (__mask && !__mask->__getRenderChainParent()) __mask->__update(transformOnly, true);
@@ -397,11 +402,20 @@ bool DisplayObject::__needsLayer() const {
 
 runtime::Ref<events::EventDispatcher> DisplayObject::__eventParent() { return __parent.lock(); }
 
+runtime::Ref<LoaderInfo> DisplayObject::get_loaderInfo() const {
+  if (__loaderInfo) return __loaderInfo;
+  for (auto p = __parent.lock(); p; p = p->__parent.lock()) {
+    if (p->__loaderInfo) return p->__loaderInfo;
+  }
+  return nullptr;
+}
+
 void DisplayObject::registerClass() {
   using D = DisplayObject;
   runtime::ClassBuilder<D>("openfl.display.DisplayObject")
       .base<events::EventDispatcher>()
       .constructor(&D::create)
+      .property("loaderInfo", &D::get_loaderInfo, nullptr)
       .property("x", &D::get_x, &D::set_x)
       .property("y", &D::get_y, &D::set_y)
       .property("scaleX", &D::get_scaleX, &D::set_scaleX)

@@ -95,6 +95,7 @@ namespace openfl::display {
 
 class DisplayObjectContainer;
 class Graphics;
+class LoaderInfo;
 class Stage;
 using RenderSession = _internal::renderer::cairo::RenderSession;
 
@@ -153,6 +154,9 @@ class DisplayObject : public events::EventDispatcher {
   void set_scrollRect(const runtime::Ref<geom::Rectangle>& rect);
   // Carried, not used for drawing.
   bool cacheAsBitmap = false;
+  // The loader information of this object or of the nearest one above it
+  // that has one (the root clip's, for everything inside it).
+  runtime::Ref<LoaderInfo> get_loaderInfo() const;
 
   // ----------------------------------------------------------------- methods
   // Bounds in the target's space (own space for null), strokes included.
@@ -210,6 +214,8 @@ class DisplayObject : public events::EventDispatcher {
   runtime::Weak<DisplayObject> __renderParent;
   // The drawing of Shape and Sprite (made on first use of their `graphics`).
   runtime::Ref<Graphics> __graphics;
+  // Set on content that was loaded (the root clip).
+  runtime::Ref<LoaderInfo> __loaderInfo;
   Ptr __mask;
   bool __isMask = false;
   BlendMode __blendMode = BlendMode::NORMAL;
@@ -225,6 +231,12 @@ class DisplayObject : public events::EventDispatcher {
   geom::ColorXform __renderColorTransform;
   double __worldAlpha = 1;
   bool __renderable = true;
+  // Objects in this subtree (itself included) and whether any of them blends
+  // with what lies below other than normally; set by __update.
+  std::int32_t __subtreeSize = 1;
+  bool __subtreeBlends = false;
+  // Frames drawn in a row without a change below this object.
+  std::int32_t __unchangedFrames = 0;
   std::shared_ptr<_internal::renderer::cairo::LayerCache> __layerCache;
 
  protected:

@@ -256,7 +256,13 @@ void DisplayObjectContainer::__setStageReference(const runtime::Ref<Stage>& stag
 }
 
 void DisplayObjectContainer::__updateChildren(bool transformOnly) {
-  for (const ObjRef& c : __children) c->__update(transformOnly, true);
+  for (const ObjRef& c : __children) {
+    c->__update(transformOnly, true);
+    if (!transformOnly) {
+      __subtreeSize += c->__subtreeSize;
+      __subtreeBlends = __subtreeBlends || c->__subtreeBlends;
+    }
+  }
 }
 
 void DisplayObjectContainer::registerClass() {

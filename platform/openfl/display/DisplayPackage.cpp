@@ -1,14 +1,18 @@
 #include "openfl/display/DisplayPackage.h"
 
+#include "openfl/Lib.h"
+#include "openfl/display/Application.h"
 #include "openfl/display/Bitmap.h"
 #include "openfl/display/BitmapData.h"
 #include "openfl/display/DisplayObjectContainer.h"
 #include "openfl/display/Graphics.h"
+#include "openfl/display/LoaderInfo.h"
 #include "openfl/display/Shape.h"
 #include "openfl/display/Sprite.h"
 #include "openfl/display/Stage.h"
 #include "openfl/errors/Error.h"
 #include "openfl/filters/BitmapFilter.h"
+#include "openfl/utils/Timer.h"
 
 namespace openfl::display {
 
@@ -24,6 +28,10 @@ void registerPlatformClasses() {
   Shape::registerClass();
   Bitmap::registerClass();
   Stage::registerClass();
+  LoaderInfo::registerClass();
+  Application::registerClass();
+  Lib::registerClass();
+  utils::Timer::registerClass();
 }
 
 }  // namespace openfl::display

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "openfl/display/DisplayObject.h"
 
 namespace openfl::display {
@@ -13,6 +15,11 @@ class InteractiveObject : public DisplayObject {
   bool __hitTest(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
                  const DisplayObject::Ptr& hitObject) override;
   bool __isInteractive() const override { return true; }
+  // Keyboard input while this object has the stage's focus; nothing here.
+  virtual void __onKeyDown(std::int32_t /*keyCode*/, std::uint16_t /*modifiers*/) {}
+  virtual void __onTextInput(const std::string& /*text*/) {}
+  // Whether a press gives this object the stage's focus (an input text field does).
+  virtual bool __takesFocusOnPress() const { return false; }
 
   bool mouseEnabled = true;
   bool doubleClickEnabled = false;

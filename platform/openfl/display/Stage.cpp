@@ -1,7 +1,14 @@
 #include "openfl/display/Stage.h"
 
+#include <algorithm>
+
+#include "openfl/Lib.h"
 #include "openfl/_internal/renderer/cairo/CairoRenderer.h"
+#include "openfl/display/LoaderInfo.h"
+#include "openfl/events/ErrorEvent.h"
 #include "openfl/events/Event.h"
+#include "openfl/events/FullScreenEvent.h"
+#include "openfl/events/MouseEvent.h"
 
 namespace openfl::display {
 
@@ -79,6 +86,226 @@ const std::uint8_t* Stage::__frameData() { return __renderer().data(); }
 std::int32_t Stage::__frameStride() { return __renderer().stride(); }
 std::uint32_t Stage::__framePixel(std::int32_t x, std::int32_t y) { return __renderer().pixel(x, y); }
 
+
+// ------------------------------------------------------------------ Window
+
+namespace native = lime::_internal::backend::native;
+using events::MouseEvent;
+
+void Stage::__handleError(const runtime::Value& error) {
+  Ref<LoaderInfo> info = Lib::current ? Lib::current->get_loaderInfo() : nullptr;
+  if (info && info->uncaughtErrorEvents) {
+    auto event = events::UncaughtErrorEvent::create(events::UncaughtErrorEvent::UNCAUGHT_ERROR, true, true, error);
+    if (!info->uncaughtErrorEvents->dispatchEvent(event)) return;
+  }
+  runtime::throwValue(error);
+}
+
+// Errors that leave a listener during a window callback go through
+// __handleError; one that nobody cancels leaves the event loop.
+template <class F>
+void Stage::guarded(F&& body) {
+  try {
+    body();
+  } catch (const runtime::Error& e) {
+    __handleError(e.value());
+  }
+}
+
+bool Stage::__runFrame(std::int32_t deltaTime) {
+  auto keep = self<Stage>();
+  __broadcastEvent(events::Event::create(events::Event::ENTER_FRAME));
+  __broadcastEvent(events::Event::create(events::Event::FRAME_CONSTRUCTED));
+  __broadcastEvent(events::Event::create(events::Event::EXIT_FRAME));
+  if (__invalidated) {
+    __invalidated = false;
+    __broadcastEvent(events::Event::create(events::Event::RENDER));
+  }
+  __enterFrame(deltaTime);
+  return __render();
+}
+
+void Stage::onWindowUpdate(std::int32_t deltaTime) { pendingDelta_ += deltaTime; }
+
+// The frame step runs on every render callback; the frame goes to the window
+// only when it was drawn anew. When the scene changed under a pointer that
+// did not move, the objects under it are found again (over, out, cursor).
+bool Stage::onWindowRender(native::FrameView& frame) {
+  std::int32_t delta = pendingDelta_;
+  pendingDelta_ = 0;
+  bool drawn = false;
+  guarded([&] { drawn = __runFrame(delta); });
+  if (!drawn) return false;
+  if (mouseInside_) {
+    guarded([&] {
+      HitResult hit = __hitTestAt(mouseX_, mouseY_);
+      updateOver(hit);
+    });
+  }
+  frame = {__frameData(), get_stageWidth(), get_stageHeight(), __frameStride()};
+  return frame.data != nullptr;
+}
+
+// Window coordinates to stage coordinates: the same for a stage that follows
+// its window, scaled when a fixed-size stage is shown in a window of another size.
+void Stage::toStage(double& x, double& y) const {
+  auto w = __window.lock();
+  if (__followWindow || !w || w->get_width() <= 0 || w->get_height() <= 0) return;
+  x = x * get_stageWidth() / w->get_width();
+  y = y * get_stageHeight() / w->get_height();
+}
+
+// Only the primary button presses and clicks; the other buttons are not reported.
+void Stage::onWindowMouseDown(double x, double y, int button) {
+  if (button != native::MouseButton::LEFT) return;
+  toStage(x, y);
+  guarded([&] { __onMouse(MouseEvent::MOUSE_DOWN, x, y); });
+}
+
+void Stage::onWindowMouseUp(double x, double y, int button) {
+  if (button != native::MouseButton::LEFT) return;
+  toStage(x, y);
+  guarded([&] { __onMouse(MouseEvent::MOUSE_UP, x, y); });
+}
+
+void Stage::onWindowMouseMove(double x, double y) {
+  toStage(x, y);
+  guarded([&] { __onMouse(MouseEvent::MOUSE_MOVE, x, y); });
+}
+
+void Stage::onWindowMouseLeave() {
+  guarded([&] { __onMouseLeave(); });
+}
+
+void Stage::dispatchMouse(const char* type, const Ref<InteractiveObject>& target, bool bubbles,
+                          const Ref<InteractiveObject>& related) {
+  geom::Affine inverse = target->__getWorldTransform().inverted();
+  auto e = MouseEvent::create(type, bubbles, false, inverse.mapX(mouseX_, mouseY_), inverse.mapY(mouseX_, mouseY_),
+                              related, (modifiers_ & native::KeyModifier::CTRL) != 0,
+                              (modifiers_ & native::KeyModifier::ALT) != 0,
+                              (modifiers_ & native::KeyModifier::SHIFT) != 0, buttonDown_);
+  e->stageX = mouseX_;
+  e->stageY = mouseY_;
+  target->dispatchEvent(e);
+}
+
+// The pointer's way in and out of objects: "mouseOut" on the object it left
+// (bubbling), "rollOut" on each object it left that does not hold the new one
+// (innermost first), "rollOver" on each object it entered (outermost first),
+// then "mouseOver" on the new object (bubbling). The stage itself never
+// rolls out or over while the pointer is on it.
+void Stage::updateOver(const HitResult& hit) {
+  Ref<InteractiveObject> target = hit.target;
+  Ref<InteractiveObject> old = mouseOverTarget_.lock();
+  std::vector<Ref<InteractiveObject>> stack;
+  for (const auto& d : hit.stack) {
+    if (auto io = std::dynamic_pointer_cast<InteractiveObject>(d); io && io.get() != this) stack.push_back(io);
+  }
+  if (target != old) {
+    auto onThisStage = [&](const Ref<InteractiveObject>& o) { return o && o->get_stage().get() == this; };
+    auto inNew = [&](const Ref<InteractiveObject>& o) { return std::find(stack.begin(), stack.end(), o) != stack.end(); };
+    if (onThisStage(old)) dispatchMouse(MouseEvent::MOUSE_OUT, old, true, target);
+    for (auto it = overStack_.rbegin(); it != overStack_.rend(); ++it) {
+      auto o = it->lock();
+      if (onThisStage(o) && !inNew(o)) dispatchMouse(MouseEvent::ROLL_OUT, o, false, target);
+    }
+    for (const auto& o : stack) {
+      bool wasOver = std::any_of(overStack_.begin(), overStack_.end(), [&](const auto& w) { return w.lock() == o; });
+      if (!wasOver) dispatchMouse(MouseEvent::ROLL_OVER, o, false, old);
+    }
+    if (target) dispatchMouse(MouseEvent::MOUSE_OVER, target, true, old);
+  }
+  mouseOverTarget_ = target;
+  overStack_.assign(stack.begin(), stack.end());
+  updateCursor(hit);
+}
+
+// The innermost object under the pointer that asks for a cursor decides it;
+// the arrow when none does.
+void Stage::updateCursor(const HitResult& hit) {
+  auto w = __window.lock();
+  if (!w) return;
+  Cursor c = Cursor::None;
+  for (auto it = hit.stack.rbegin(); it != hit.stack.rend() && c == Cursor::None; ++it) c = (*it)->__getCursor();
+  w->set_cursor(c == Cursor::Pointer ? lime::ui::MouseCursor::POINTER
+                : c == Cursor::Text  ? lime::ui::MouseCursor::TEXT
+                                     : lime::ui::MouseCursor::ARROW);
+}
+
+// A press and a release on the same object make a "click"; a release away
+// from the pressed object (not on it or inside it) gives that object
+// "releaseOutside" instead. A press moves the keyboard focus to the object
+// when it takes focus, and clears it otherwise.
+void Stage::__onMouse(const char* type, double x, double y) {
+  auto keep = self<Stage>();
+  mouseX_ = x;
+  mouseY_ = y;
+  mouseInside_ = true;
+  std::string_view t = type;
+  if (t == MouseEvent::MOUSE_DOWN) buttonDown_ = true;
+  if (t == MouseEvent::MOUSE_UP) buttonDown_ = false;
+  HitResult hit = __hitTestAt(x, y);
+  updateOver(hit);
+  Ref<InteractiveObject> target = hit.target;
+  if (!target) return;
+  if (t == MouseEvent::MOUSE_DOWN) {
+    if (target->__takesFocusOnPress()) {
+      focus_ = target;
+    } else {
+      focus_.reset();
+    }
+    mouseDownTarget_ = target;
+    dispatchMouse(MouseEvent::MOUSE_DOWN, target, true, nullptr);
+  } else if (t == MouseEvent::MOUSE_UP) {
+    Ref<InteractiveObject> pressed = mouseDownTarget_.lock();
+    mouseDownTarget_.reset();
+    dispatchMouse(MouseEvent::MOUSE_UP, target, true, nullptr);
+    if (pressed == target) {
+      dispatchMouse(MouseEvent::CLICK, target, true, nullptr);
+    } else if (pressed && pressed->get_stage().get() == this) {
+      auto container = std::dynamic_pointer_cast<DisplayObjectContainer>(pressed);
+      if (!container || !container->contains(target)) dispatchMouse(MouseEvent::RELEASE_OUTSIDE, pressed, true, nullptr);
+    }
+  } else {
+    dispatchMouse(MouseEvent::MOUSE_MOVE, target, true, nullptr);
+  }
+}
+
+void Stage::__onMouseLeave() {
+  auto keep = self<Stage>();
+  mouseInside_ = false;
+  HitResult none;
+  updateOver(none);
+  dispatchEvent(events::Event::create("mouseLeave"));
+}
+
+void Stage::onWindowResize(int width, int height) {
+  if (!__followWindow || (width == get_stageWidth() && height == get_stageHeight())) return;
+  __resize(width, height);
+  guarded([&] { dispatchEvent(events::Event::create(events::Event::RESIZE)); });
+}
+
+void Stage::onWindowFullscreen(bool fullscreen) {
+  guarded([&] {
+    dispatchEvent(events::FullScreenEvent::create(events::FullScreenEvent::FULL_SCREEN, false, false, fullscreen, true));
+  });
+}
+
+void Stage::onWindowFocus(bool focused) {
+  guarded([&] { __broadcastEvent(events::Event::create(focused ? events::Event::ACTIVATE : events::Event::DEACTIVATE)); });
+}
+
+void Stage::onWindowKeyDown(std::int32_t keyCode, std::uint16_t modifiers) {
+  modifiers_ = modifiers;
+  if (auto f = focus_.lock()) guarded([&] { f->__onKeyDown(keyCode, modifiers); });
+}
+
+void Stage::onWindowKeyUp(std::int32_t, std::uint16_t modifiers) { modifiers_ = modifiers; }
+
+void Stage::onWindowTextInput(const std::string& text) {
+  if (auto f = focus_.lock()) guarded([&] { f->__onTextInput(text); });
+}
+
 void Stage::registerClass() {
   runtime::ClassBuilder<Stage>("openfl.display.Stage")
       .base<DisplayObjectContainer>()
@@ -86,7 +313,13 @@ void Stage::registerClass() {
       .property("stageWidth", &Stage::get_stageWidth, nullptr)
       .property("stageHeight", &Stage::get_stageHeight, nullptr)
       .property("color", &Stage::get_color, &Stage::set_color)
-      .field("frameRate", &Stage::frameRate);
+      .field("frameRate", &Stage::frameRate)
+      .property("window", &Stage::get_window, nullptr)
+      .property("focus", &Stage::get_focus, &Stage::set_focus)
+      .property("mouseX", &Stage::get_mouseX, nullptr)
+      .property("mouseY", &Stage::get_mouseY, nullptr)
+      .method("invalidate", &Stage::invalidate)
+      .method("__handleError", &Stage::__handleError);
 }
 
 }  // namespace openfl::display

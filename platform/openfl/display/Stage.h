@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "lime/ui/Window.h"
 #include "openfl/display/DisplayObjectContainer.h"
 
 namespace openfl::_internal::renderer::cairo {
@@ -16,7 +17,7 @@ class CairoRenderer;
 
 namespace openfl::display {
 
-class Stage : public DisplayObjectContainer {
+class Stage : public DisplayObjectContainer, public lime::ui::WindowListener {
  public:
   static runtime::Ref<Stage> create(std::optional<std::int32_t> width = {}, std::optional<std::int32_t> height = {},
                                     std::optional<std::int32_t> color = {});
@@ -57,7 +58,69 @@ class Stage : public DisplayObjectContainer {
   std::uint32_t __framePixel(std::int32_t x, std::int32_t y);
   _internal::renderer::cairo::CairoRenderer& __renderer();
 
+  // ------------------------------------------------------ the window's side
+  // The frame loop, the mouse and the keyboard, as the window hands them over
+  // (Stage.cpp, "Window" section).
+  runtime::Ref<lime::ui::Window> get_window() const { return __window.lock(); }
+  // The object that receives keyboard input; null for none.
+  runtime::Ref<InteractiveObject> get_focus() const { return focus_.lock(); }
+  void set_focus(const runtime::Ref<InteractiveObject>& object) { focus_ = object; }
+  // The pointer's last position on the stage.
+  double get_mouseX() const { return mouseX_; }
+  double get_mouseY() const { return mouseY_; }
+  // Asks for a "render" broadcast in the next frame.
+  void invalidate() { __invalidated = true; }
+
+  // An error caught in a callback: dispatched as a bubbling, cancelable
+  // "uncaughtError" on the root clip's loader information; raised again when
+  // no listener prevents its default.
+  void __handleError(const runtime::Value& error);
+  // One frame: "enterFrame", "frameConstructed", "exitFrame", "render" when
+  // invalidated, the display list's step with `deltaTime`, then transforms
+  // and drawing. True when a new frame was drawn.
+  bool __runFrame(std::int32_t deltaTime);
+  // A mouse event at a stage point ("mouseDown", "mouseUp" or "mouseMove").
+  void __onMouse(const char* type, double x, double y);
+  // The pointer left the stage.
+  void __onMouseLeave();
+
+  void onWindowMouseDown(double x, double y, int button) override;
+  void onWindowMouseUp(double x, double y, int button) override;
+  void onWindowMouseMove(double x, double y) override;
+  void onWindowMouseLeave() override;
+  void onWindowResize(int width, int height) override;
+  void onWindowFullscreen(bool fullscreen) override;
+  void onWindowFocus(bool focused) override;
+  void onWindowKeyDown(std::int32_t keyCode, std::uint16_t modifiers) override;
+  void onWindowKeyUp(std::int32_t keyCode, std::uint16_t modifiers) override;
+  void onWindowTextInput(const std::string& text) override;
+  void onWindowUpdate(std::int32_t deltaTime) override;
+  bool onWindowRender(lime::_internal::backend::native::FrameView& frame) override;
+
+  runtime::Weak<lime::ui::Window> __window;
+  // The stage takes the window's size (a resizable window); else it keeps its own.
+  bool __followWindow = true;
+  bool __invalidated = false;
+
  private:
+  template <class F>
+  void guarded(F&& body);
+  void toStage(double& x, double& y) const;
+  void dispatchMouse(const char* type, const runtime::Ref<InteractiveObject>& target, bool bubbles,
+                     const runtime::Ref<InteractiveObject>& related);
+  void updateOver(const HitResult& hit);
+  void updateCursor(const HitResult& hit);
+
+  runtime::Weak<InteractiveObject> focus_;
+  runtime::Weak<InteractiveObject> mouseDownTarget_;
+  runtime::Weak<InteractiveObject> mouseOverTarget_;
+  std::vector<runtime::Weak<InteractiveObject>> overStack_;
+  double mouseX_ = 0, mouseY_ = 0;
+  bool mouseInside_ = false;
+  bool buttonDown_ = false;
+  std::uint16_t modifiers_ = 0;
+  std::int32_t pendingDelta_ = 0;
+
   std::int32_t stageWidth_ = 0, stageHeight_ = 0;
   std::int32_t color_ = 0xFFFFFF;
   std::unique_ptr<_internal::renderer::cairo::CairoRenderer> renderer_;

@@ -138,7 +138,23 @@ void compositeSubtract(cairo_t* cr, cairo_surface_t* layer, int x0, int y0, int 
 
 }  // namespace
 
-void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& session) {
+bool CairoRenderer::keepsAsLayer(display::DisplayObject& object) {
+  constexpr int kMinimumObjects = 32;  // smaller subtrees draw faster than their layer composites
+  constexpr int kUnchangedFrames = 2;  // a subtree that changes every frame never gets one
+  if (object.__renderDirty) {
+    object.__unchangedFrames = 0;
+    object.__layerCache.reset();
+    return false;
+  }
+  if (object.__subtreeSize < kMinimumObjects || object.__subtreeBlends) return false;
+  if (object.__unchangedFrames < kUnchangedFrames) {
+    ++object.__unchangedFrames;
+    return false;
+  }
+  return true;
+}
+
+void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& session, bool kept) {
   cairo_t* cr = session.cr;
   // Where the layer can show: its bounds, within the clip grown by the
   // filters' reach (a blur takes pixels from outside what is shown).
@@ -164,7 +180,7 @@ void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& s
 
   auto& cache = object.__layerCache;
   std::uint64_t bitmaps = display::BitmapData::__globalVersion();
-  bool valid = cache && !object.__renderDirty && cache->world == object.__worldTransform &&
+  bool valid = cache && (kept || !object.__renderDirty) && cache->world == object.__worldTransform &&
                cache->color == object.__renderColorTransform && cache->x == x0 && cache->y == y0 &&
                cache->width == w && cache->height == h && cache->bitmapVersion == bitmaps;
   if (!valid) {
@@ -201,7 +217,7 @@ void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& s
     cache->bitmapVersion = bitmaps;
   }
 
-  double alpha = std::clamp(object.__worldColorTransform.alphaMultiplier, 0.0, 1.0);
+  double alpha = kept ? 1.0 : std::clamp(object.__worldColorTransform.alphaMultiplier, 0.0, 1.0);
   cairo_save(cr);
   cairo_identity_matrix(cr);
   switch (object.__blendMode) {

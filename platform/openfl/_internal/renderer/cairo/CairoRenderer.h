@@ -60,8 +60,15 @@ class CairoRenderer {
 
   // Draws an object through a layer of its own: its content into an offscreen
   // surface, then its filters, then onto the session's surface with its blend
-  // mode and alpha. Called by DisplayObject::__renderCairo.
-  static void renderLayer(display::DisplayObject& object, RenderSession& session);
+  // mode and alpha. Called by DisplayObject::__renderCairo. A kept layer
+  // (`kept`) is a plain copy of the content: no filters, normal blending, and
+  // the content already carries its alpha.
+  static void renderLayer(display::DisplayObject& object, RenderSession& session, bool kept);
+  // Whether a large subtree that has not changed for a while is drawn through
+  // a kept layer, so that frames where other things change reuse its pixels.
+  // Drawing it that way gives the same pixels as drawing it directly, which
+  // holds while nothing in it blends with what lies below other than normally.
+  static bool keepsAsLayer(display::DisplayObject& object);
 
  private:
   void ensureSurface(std::int32_t width, std::int32_t height);

@@ -81,7 +81,10 @@ TEST(SDLBackend, ClickFromTheWindowSystemArrivesAsMouseEvents) {
   if (!hasDisplay()) GTEST_SKIP() << "no DISPLAY (run under xvfb-run)";
   if (run("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
   native::SDLBackend backend;
-  auto window = backend.createWindow(config("mascot-click-target", true));
+  auto c = config("mascot-click-target", true);
+  c.x = 20;  // away from the other tests' windows on the same X server
+  c.y = 640;
+  auto window = backend.createWindow(c);
   auto px = testFrame();
   window->present({reinterpret_cast<const std::uint8_t*>(px.data()), 64, 48, 64 * 4});
   native::NativeEvent e;
@@ -94,7 +97,7 @@ TEST(SDLBackend, ClickFromTheWindowSystemArrivesAsMouseEvents) {
   }
   std::string id = run("xdotool search --sync --name '^mascot-click-target$' | head -1");
   ASSERT_FALSE(id.empty());
-  run("xdotool mousemove --window " + id + " 20 30 click 1");
+  run("xdotool windowraise " + id + " mousemove --window " + id + " 20 30 click 1");
   bool down = false, up = false;
   until = backend.now() + 5000;
   while (!(down && up) && backend.now() < until) {

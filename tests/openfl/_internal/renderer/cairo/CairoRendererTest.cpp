@@ -334,4 +334,35 @@ TEST_F(CairoRenderer, AnUnchangedFrameIsNotDrawnAgainAndLayersAreKept) {
   EXPECT_EQ(stage->__renderer().width(), 50);
 }
 
+TEST_F(CairoRenderer, LargeUnchangedSubtreesAreKeptAsLayers) {
+  auto big = Sprite::create();
+  for (int i = 0; i < 40; ++i) big->addChild(rect(i * 2, 0, 2, 20, i % 2 ? 0xFF0000 : 0x0000FF));
+  auto small = Sprite::create();
+  small->addChild(rect(0, 50, 10, 10, 0x00FF00));
+  stage->addChild(big);
+  stage->addChild(small);
+  std::vector<std::uint32_t> before;
+  for (int frame = 0; frame < 4; ++frame) {
+    small->set_x(frame);
+    stage->__render();
+  }
+  ASSERT_NE(big->__layerCache, nullptr);
+  EXPECT_EQ(small->__layerCache, nullptr);  // too small to keep
+  EXPECT_TRUE(near(stage->__framePixel(1, 5), 0xFF0000FF));
+  EXPECT_TRUE(near(stage->__framePixel(3, 5), 0xFFFF0000));
+  EXPECT_TRUE(near(stage->__framePixel(4, 55), 0xFF00FF00));
+  // A change inside drops the kept layer and shows at once.
+  std::static_pointer_cast<Shape>(big->getChildAt(0))->set_visible(false);
+  stage->__render();
+  EXPECT_EQ(big->__layerCache, nullptr);
+  EXPECT_TRUE(near(stage->__framePixel(1, 5), 0xFFFFFFFF));
+  // A blend mode inside keeps the subtree drawn directly.
+  big->getChildAt(5)->set_blendMode(BlendMode::MULTIPLY);
+  for (int frame = 0; frame < 4; ++frame) {
+    small->set_x(frame);
+    stage->__render();
+  }
+  EXPECT_EQ(big->__layerCache, nullptr);
+}
+
 }  // namespace

@@ -1,0 +1,140 @@
+#include "openfl/display/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "openfl/display/LoaderInfo.h"
+#include "openfl/display/Sprite.h"
+#include "openfl/events/ProgressEvent.h"
+#include "support/Headless.h"
+
+namespace native = lime::_internal::backend::native;
+using openfl::Lib;
+using runtime::Ref;
+using runtime::Value;
+
+namespace {
+
+class DisplayApplication : public support::DisplayAppTest {};
+
+TEST_F(DisplayApplication, CreateOpensTheConfiguredWindowWithItsStageAndRootClip) {
+  makeApp();
+  EXPECT_EQ(lime::app::Application::current, app);
+  EXPECT_EQ(app->get_frameRate(), 60);
+  ASSERT_EQ(app->windows.size(), 1u);
+  auto window = app->windows.front();
+  EXPECT_EQ(window->get_title(), "Zelvic");
+  EXPECT_EQ(window->get_width(), 450);
+  EXPECT_EQ(window->get_height(), 450);
+  EXPECT_TRUE(window->resizable);
+  EXPECT_FALSE(window->borderless);
+  EXPECT_FALSE(window->get_fullscreen());
+  EXPECT_FALSE(native->config().x.has_value());
+  EXPECT_TRUE(native->config().hardware);
+  ASSERT_TRUE(stage);
+  EXPECT_EQ(stage->get_window(), window);
+  EXPECT_EQ(stage->get_color(), 0);
+  EXPECT_EQ(stage->get_stageWidth(), 450);
+  ASSERT_TRUE(Lib::current);
+  EXPECT_EQ(stage->getChildAt(0), Lib::current);
+  // By name, as the program's entry reads them.
+  auto windows = runtime::getField(Value(app), "windows").as<runtime::Array>();
+  EXPECT_EQ(runtime::getField(windows->get(0), "stage").as<openfl::display::Stage>(), stage);
+  EXPECT_EQ(runtime::getField(Value(stage), "window").as<lime::ui::Window>(), window);
+}
+
+TEST_F(DisplayApplication, BackgroundDefaultsToWhiteAndTheRootClipGoesToTheFirstStageOnly) {
+  auto config = support::programConfig(120, 80, false);
+  auto entries = config->getField("windows").as<runtime::Array>();
+  auto first = entries->get(0).as<runtime::Anon>();
+  first->deleteField("background");
+  auto second = runtime::make<runtime::Anon>();
+  second->setField("width", Value(50));
+  second->setField("height", Value(40));
+  second->setField("background", Value(0x336699));
+  entries->push(Value(second));
+  makeApp(config);
+  ASSERT_EQ(app->windows.size(), 2u);
+  auto secondStage = openfl::display::Application::stageOf(app->windows[1]);
+  EXPECT_EQ(stage->get_color(), 0xFFFFFF);
+  EXPECT_EQ(secondStage->get_color(), 0x336699);
+  EXPECT_EQ(stage->getChildAt(0), Lib::current);
+  EXPECT_EQ(secondStage->get_numChildren(), 0);
+}
+
+TEST_F(DisplayApplication, RootClipLoaderInformationCarriesProgressAndCompletesOnce) {
+  auto config = support::programConfig();
+  auto params = runtime::make<runtime::Anon>();
+  params->setField("mode", Value("demo"));
+  config->getField("windows").as<runtime::Array>()->get(0).as<runtime::Anon>()->setField("parameters", Value(params));
+  makeApp(config);
+  auto info = Lib::current->get_loaderInfo();
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->parameters.as<runtime::Anon>(), params);
+  EXPECT_EQ(info->get_content(), Lib::current);
+  // Everything inside the root clip shares its loader information.
+  auto child = openfl::display::Sprite::create();
+  Lib::current->addChild(child);
+  EXPECT_EQ(child->get_loaderInfo(), info);
+
+  std::vector<std::string> seen;
+  for (const char* type : {openfl::events::ProgressEvent::PROGRESS, openfl::events::Event::COMPLETE}) {
+    info->addEventListener(type, [&](const Ref<openfl::events::Event>& e) {
+      seen.push_back(e->get_type().str() + " " + std::to_string(info->bytesLoaded) + "/" +
+                     std::to_string(info->bytesTotal));
+    });
+  }
+  runtime::callMethod(Value(info), "__update", {Value(200), Value(400)});
+  info->__complete();
+  info->__complete();
+  EXPECT_EQ(seen, (std::vector<std::string>{"progress 200/400", "progress 400/400", "complete 400/400"}));
+}
+
+TEST_F(DisplayApplication, ClosingTheWindowEndsExecWithZero) {
+  makeApp();
+  int frames = 0;
+  app->onUpdate.add([&](std::int32_t) {
+    if (++frames == 5) headless->injectClose();
+  });
+  EXPECT_EQ(app->exec(), 0);
+  EXPECT_EQ(frames, 5);
+}
+
+TEST_F(DisplayApplication, SetPreloaderAttachesIt) {
+  makeApp();
+  auto preloader = runtime::make<runtime::Anon>();
+  runtime::callMethod(Value(app), "setPreloader", {Value(preloader)});
+  EXPECT_EQ(app->preloader, preloader);
+}
+
+TEST_F(DisplayApplication, AnExistingRootClipIsKept) {
+  auto root = openfl::display::Sprite::create();
+  Lib::current = root;
+  makeApp();
+  EXPECT_EQ(Lib::current, root);
+  EXPECT_EQ(stage->getChildAt(0), root);
+}
+
+TEST(WindowConfigFrom, ReadsTheEntryAndDefaultsMissingKeys) {
+  auto entry = runtime::make<runtime::Anon>();
+  entry->setField("x", Value(30));
+  entry->setField("y", Value());
+  entry->setField("alwaysOnTop", Value(true));
+  entry->setField("antialiasing", Value(4));
+  entry->setField("colorDepth", Value(16));
+  entry->setField("stencilBuffer", Value(true));
+  native::WindowConfig c = openfl::display::windowConfigFrom(Value(entry));
+  EXPECT_EQ(c.x, 30);
+  EXPECT_FALSE(c.y.has_value());
+  EXPECT_TRUE(c.alwaysOnTop);
+  EXPECT_EQ(c.antialiasing, 4);
+  EXPECT_EQ(c.colorDepth, 16);
+  EXPECT_TRUE(c.stencilBuffer);
+  EXPECT_TRUE(c.hardware);
+  EXPECT_FALSE(c.resizable);
+  EXPECT_EQ(c.width, 0);
+}
+
+}  // namespace
