@@ -96,7 +96,13 @@ Ref<AssetManifest> AssetManifest::parse(const String& data, const String& rootPa
   Value assetsText = object->getField("assets");
   if (!assetsText.isString()) runtime::throwValue(Value("Invalid asset manifest: no \"assets\" text"));
   auto reader = serialization::Unserializer::create(assetsText.stringValue());
-  Value decoded = reader->unserialize();
+  Value decoded;
+  try {
+    decoded = reader->unserialize();
+  } catch (const runtime::Error&) {
+    reader->releaseValues(Value());  // an error value the text made may tie values together too
+    throw;
+  }
   auto assets = decoded.as<Array>();
   std::unordered_set<const runtime::Object*> open, done;
   const char* problem = !assets ? "Invalid asset manifest: \"assets\" is not an array"
