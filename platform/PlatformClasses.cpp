@@ -12,6 +12,7 @@
 #include "openfl/display/DisplayPackage.h"
 #include "openfl/events/EventsPackage.h"
 #include "openfl/geom/GeomPackage.h"
+#include "openfl/text/TextPackage.h"
 #include "runtime/Runtime.h"
 
 void registerPlatformClasses() {
@@ -31,4 +32,5 @@ void registerPlatformClasses() {
   lime::app::registerPlatformClasses();
   lime::system::registerPlatformClasses();
   openfl::display::registerPlatformClasses();
+  openfl::text::registerPlatformClasses();
 }

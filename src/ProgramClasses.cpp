@@ -1,6 +1,7 @@
 #include "ProgramClasses.h"
 
 #include "PlatformClasses.h"
+#include "lime/app/RegisterClasses.h"
 #include "lime/utils/RegisterClasses.h"
 #include "serialization/Classes.h"
 
@@ -10,5 +11,6 @@ void registerProgramClasses() {
   done = true;
   registerPlatformClasses();
   lime::utils::registerClasses();
+  lime::app::registerClasses();
   serialization::registerClasses();
 }

@@ -11,6 +11,14 @@ namespace runtime {
 
 namespace {
 
+// open + body + close, built in place.
+std::string wrap(const char* open, const std::string& body, const char* close) {
+  std::string out(open);
+  out += body;
+  out += close;
+  return out;
+}
+
 template <class Range, class Print>
 std::string join(const Range& range, Print print, const char* separator = ",") {
   std::string out;
@@ -27,17 +35,17 @@ std::string join(const Range& range, Print print, const char* separator = ",") {
   return out;
 }
 
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string quoted(const std::string& s) { return wrap("\"", s, "\""); }
 
 }  // namespace
 
 std::string Array::toString() {
-  return "[" + join(items, [](const Value& v) { return v.text(); }) + "]";
+  return wrap("[", join(items, [](const Value& v) { return v.text(); }), "]");
 }
 
 template <class T>
 std::string TypedArray<T>::toString() {
-  return "[" + join(items, [](T v) { return Value(v).text(); }) + "]";
+  return wrap("[", join(items, [](T v) { return Value(v).text(); }), "]");
 }
 template class TypedArray<std::int32_t>;
 template class TypedArray<double>;
@@ -81,7 +89,7 @@ std::vector<std::string> Anon::fieldNames() const {
 }
 
 std::string Anon::toString() {
-  return "{" + join(fields_, [](const auto& f) { return f.first + ": " + f.second.text(); }, ", ") + "}";
+  return wrap("{", join(fields_, [](const auto& f) { return f.first + ": " + f.second.text(); }, ", "), "}");
 }
 
 Value StringMap::get(std::string_view key) const {
@@ -97,7 +105,7 @@ bool StringMap::remove(std::string_view key) {
 }
 
 std::string StringMap::toString() {
-  return "{" + join(entries, [](const auto& e) { return quoted(e.first) + " => " + e.second.text(); }) + "}";
+  return wrap("{", join(entries, [](const auto& e) { return quoted(e.first) + " => " + e.second.text(); }), "}");
 }
 
 Value IntMap::get(std::int32_t key) const {
@@ -106,7 +114,7 @@ Value IntMap::get(std::int32_t key) const {
 }
 
 std::string IntMap::toString() {
-  return "{" + join(entries, [](const auto& e) { return std::to_string(e.first) + " => " + e.second.text(); }) + "}";
+  return wrap("{", join(entries, [](const auto& e) { return std::to_string(e.first) + " => " + e.second.text(); }), "}");
 }
 
 std::vector<std::pair<Value, Value>>::const_iterator ObjectMap::find(const Value& key) const {
@@ -138,11 +146,11 @@ bool ObjectMap::remove(const Value& key) {
 }
 
 std::string ObjectMap::toString() {
-  return "{" + join(entries, [](const auto& e) { return e.first.text() + " => " + e.second.text(); }) + "}";
+  return wrap("{", join(entries, [](const auto& e) { return e.first.text() + " => " + e.second.text(); }), "}");
 }
 
 std::string List::toString() {
-  return "{" + join(items, [](const Value& v) { return v.text(); }) + "}";
+  return wrap("{", join(items, [](const Value& v) { return v.text(); }), "}");
 }
 
 Ref<Date> Date::fromLocalString(std::string_view text) {
@@ -162,13 +170,13 @@ Ref<Date> Date::fromLocalString(std::string_view text) {
   return make<Date>(static_cast<double>(std::mktime(&tm)) * 1000.0);
 }
 
+// NaN, the infinities and times beyond what the C library converts read "Invalid Date".
 std::string Date::toString() {
-  // Dates span 100 million days either side of the epoch; anything else
-  // (NaN included, which a float date can carry) has no calendar form.
-  if (!(std::fabs(millis) <= 8.64e15)) return "Invalid Date";
-  std::time_t seconds = static_cast<std::time_t>(millis / 1000.0);
+  double s = std::floor(millis / 1000.0);
+  if (!std::isfinite(s) || std::fabs(s) > 1e15) return "Invalid Date";
+  std::time_t seconds = static_cast<std::time_t>(s);
   std::tm tm{};
-  localtime_r(&seconds, &tm);
+  if (!localtime_r(&seconds, &tm)) return "Invalid Date";
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
   return buf;

@@ -392,6 +392,13 @@ class ClassBuilder {
     return *this;
   }
 
+  // A read-only static (an enumeration's value, say): writes by name raise.
+  template <class V>
+  ClassBuilder& staticConst(std::string name, const V* var) {
+    info_.statics_.push_back(StaticInfo{std::move(name), [var] { return Convert<V>::to(*var); }, nullptr});
+    return *this;
+  }
+
   template <class R, class... A>
   ClassBuilder& staticMethod(std::string name, R (*fn)(A...)) {
     auto body = [fn](const Function::Args& args) {

@@ -2,6 +2,7 @@
 // Everything of the runtime layer in one include.
 #include "runtime/Containers.h"
 #include "runtime/Error.h"
+#include "runtime/Json.h"
 #include "runtime/Object.h"
 #include "runtime/Ref.h"
 #include "runtime/Reflection.h"

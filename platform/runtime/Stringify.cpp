@@ -9,9 +9,13 @@ namespace runtime {
 
 namespace {
 
+constexpr std::size_t kUnlimited = static_cast<std::size_t>(-1);
+
 struct FormState {
   std::vector<const Object*> printing;
-  std::size_t used = 0;  // bytes appended by every join of the outermost form
+  std::size_t used = 0;              // bytes appended by every join of the outermost form
+  std::size_t limit = kMaxFormLength;  // the outermost form's budget
+  std::size_t session = kUnlimited;    // what the innermost FormBudget has left
 };
 
 FormState& state() {
@@ -23,15 +27,34 @@ FormState& state() {
 
 std::string stringify(Object& object) {
   FormState& s = state();
-  if (s.printing.empty()) s.used = 0;
-  if (s.used >= kMaxFormLength) return "...";
+  bool outermost = s.printing.empty();
+  if (outermost) {
+    s.used = 0;
+    s.limit = std::min(kMaxFormLength, s.session);
+  }
+  if (s.used >= s.limit) return "...";
   if (std::find(s.printing.begin(), s.printing.end(), &object) != s.printing.end()) return "<cycle>";
   s.printing.push_back(&object);
   struct Pop {
     FormState& s;
-    ~Pop() { s.printing.pop_back(); }
-  } pop{s};
+    bool outermost;
+    ~Pop() {
+      s.printing.pop_back();
+      if (outermost && s.session != kUnlimited) s.session -= std::min(s.used, s.session);
+    }
+  } pop{s, outermost};
   return object.toString();
+}
+
+FormBudget::FormBudget(std::size_t bytes) : saved_(state().session) {
+  granted_ = std::min(bytes, saved_);
+  state().session = granted_;
+}
+
+FormBudget::~FormBudget() {
+  FormState& s = state();
+  std::size_t spent = granted_ - std::min(s.session, granted_);
+  s.session = saved_ == kUnlimited ? kUnlimited : saved_ - std::min(spent, saved_);
 }
 
 // Every byte a join appends counts, also when a nested form is copied into the
@@ -43,14 +66,14 @@ bool appendToForm(std::string& out, std::string_view piece) {
     out.append(piece);
     return true;
   }
-  if (s.used >= kMaxFormLength) {
+  if (s.used >= s.limit) {
     out += "...";
     return false;
   }
-  std::size_t room = kMaxFormLength - s.used;
+  std::size_t room = s.limit - s.used;
   if (piece.size() > room) {
     out.append(piece.substr(0, room));
-    s.used = kMaxFormLength;
+    s.used = s.limit;
     out += "...";
     return false;
   }
@@ -61,7 +84,7 @@ bool appendToForm(std::string& out, std::string_view piece) {
 
 bool formFull() {
   const FormState& s = state();
-  return !s.printing.empty() && s.used >= kMaxFormLength;
+  return !s.printing.empty() && s.used >= s.limit;
 }
 
 }  // namespace runtime

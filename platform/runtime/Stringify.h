@@ -25,4 +25,20 @@ bool appendToForm(std::string& out, std::string_view piece);
 // True when the string form being built has spent its budget.
 bool formFull();
 
+// Bounds the work of every string form taken on this thread while it lives:
+// once `bytes` are spent, forms are cut to "...". A reader of untrusted text
+// holds one, since the text can ask for the form of one large object again and
+// again (as a key, a name or a String field).
+class FormBudget {
+ public:
+  explicit FormBudget(std::size_t bytes);
+  ~FormBudget();
+  FormBudget(const FormBudget&) = delete;
+  FormBudget& operator=(const FormBudget&) = delete;
+
+ private:
+  std::size_t saved_;
+  std::size_t granted_;
+};
+
 }  // namespace runtime

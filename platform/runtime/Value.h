@@ -29,9 +29,7 @@ class Value {
   Value(const char* s) : Value(String(s)) {}
   Value(std::string s) : Value(String(std::move(s))) {}
   template <class T, class = std::enable_if_t<std::is_base_of_v<Object, T>>>
-  Value(Ref<T> o) noexcept {
-    if (o) data_ = Ref<Object>(std::move(o));
-  }
+  Value(Ref<T> o) noexcept : data_(objectData(std::move(o))) {}
 
   Kind kind() const noexcept { return static_cast<Kind>(data_.index()); }
   bool isNull() const noexcept { return kind() == Kind::Null; }
@@ -74,10 +72,17 @@ class Value {
   bool equals(const Value& other) const noexcept;
 
  private:
+  using Data = std::variant<std::monostate, bool, std::int32_t, double, String, Ref<Object>>;
+  // Built in place, so that no empty variant is assigned over (which GCC's
+  // flow analysis misreads under the sanitizers).
+  static Data objectData(Ref<Object> o) noexcept {
+    if (!o) return Data();
+    return Data(std::in_place_index<5>, std::move(o));
+  }
   void nullStringToNull() noexcept {
     if (std::get<String>(data_).isNull()) data_ = std::monostate{};
   }
-  std::variant<std::monostate, bool, std::int32_t, double, String, Ref<Object>> data_;
+  Data data_;
 };
 
 // The string form of a float: whole values without ".0", NaN and infinities by name.

@@ -37,6 +37,9 @@
 // - a negative length after "y" or "s" is "Invalid string length" or
 //   "Invalid bytes length";
 // - a date text that does not parse is "Invalid date format";
+// - the string forms of objects used as keys, names or String fields spend at
+//   most 16 MiB + 16 bytes per byte of text in one read; beyond that they are
+//   cut to "..." (the text can name one large object again and again);
 // - a resolver answer that is not a class (or enum) counts as not found, and so
 //   does a class that cannot be made empty (an interface).
 // On a failed read the containers and instances made by it are emptied (except
@@ -54,6 +57,7 @@
 #include <unordered_set>
 
 #include "lime/utils/Bytes.h"
+#include "runtime/Stringify.h"
 #include "serialization/DefaultResolver.h"
 #include "serialization/NullResolver.h"
 
@@ -93,6 +97,31 @@ double parseFloat(std::string_view run) {
   if (i < run.size() && (run[i] == '+' || run[i] == '-')) negative = run[i++] == '-';
   std::string_view rest = run.substr(i);
   if (rest.empty() || rest[0] == '+' || rest[0] == '-') return nan;
+  // A plain decimal of at most 15 digits is exact as an integer over an exact
+  // power of ten, and one division rounds correctly.
+  static const double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  int fraction = 0;
+  bool dot = false;
+  std::size_t j = 0;
+  for (; j < rest.size(); ++j) {
+    char c = rest[j];
+    if (c >= '0' && c <= '9') {
+      if (++digits > 15) break;
+      mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+      fraction += dot;
+    } else if (c == '.' && !dot) {
+      dot = true;
+    } else {
+      break;
+    }
+  }
+  if (digits > 0 && digits <= 15 && (j == rest.size() || (rest[j] != 'e' && rest[j] != 'E'))) {
+    double value = static_cast<double>(mantissa) / kPowers[fraction];
+    return negative ? -value : value;
+  }
   double value = 0;
   auto r = std::from_chars(rest.data(), rest.data() + rest.size(), value, std::chars_format::general);
   if (r.ec == std::errc::invalid_argument) return nan;
@@ -333,6 +362,7 @@ void Unserializer::finish(std::size_t slot, std::uint32_t contentHeight) {
 Value Unserializer::unserialize() {
   if (depth_ > 0) return read();  // a class reading its own content
   std::size_t first = cache ? cache->items.size() : 0;
+  runtime::FormBudget forms(runtime::kMaxFormLength + 16 * buf.size());
   try {
     return read();
   } catch (const runtime::Error& e) {

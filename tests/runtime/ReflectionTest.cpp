@@ -27,6 +27,7 @@ class Square : public Shape {
   Value tag;
   runtime::Ref<Shape> other;
   runtime::Ref<runtime::IntArray> codes;
+  std::optional<std::int32_t> limit;
 };
 
 void registerTestClasses() {
@@ -44,7 +45,8 @@ void registerTestClasses() {
       .field("filled", &Square::filled)
       .field("tag", &Square::tag)
       .field("other", &Square::other)
-      .field("codes", &Square::codes);
+      .field("codes", &Square::codes)
+      .field("limit", &Square::limit);
   runtime::EnumBuilder("test.Command").constructor("Stop").constructor("Move", 2);
 }
 
@@ -86,6 +88,16 @@ TEST_F(Reflection, WritesConvertToTheDeclaredType) {
   sq->other = nullptr;
 }
 
+TEST_F(Reflection, NullableFieldsKeepNullApartFromZero) {
+  auto obj = Value(square()->createEmpty());
+  EXPECT_TRUE(runtime::getField(obj, "limit").isNull());
+  runtime::setField(obj, "limit", Value(0.0));
+  EXPECT_EQ(obj.as<Square>()->limit, 0);
+  EXPECT_TRUE(runtime::getField(obj, "limit").isInt());
+  runtime::setField(obj, "limit", Value());
+  EXPECT_FALSE(obj.as<Square>()->limit.has_value());
+}
+
 TEST_F(Reflection, UndeclaredFieldIsAnError) {
   auto obj = Value(square()->createEmpty());
   try {
@@ -103,7 +115,7 @@ TEST_F(Reflection, MethodsAreBoundCallablesAndMembersIncludeInherited) {
   EXPECT_EQ(runtime::callValue(bound, {Value(2)}).intValue(), 6);
   EXPECT_EQ(runtime::callMethod(obj, "describe", {Value(1)}).intValue(), 5);
   EXPECT_EQ(obj.objectValue()->fieldNames(),
-            (std::vector<std::string>{"sides", "label", "size", "filled", "tag", "other", "codes", "describe"}));
+            (std::vector<std::string>{"sides", "label", "size", "filled", "tag", "other", "codes", "limit", "describe"}));
 }
 
 TEST_F(Reflection, TypeTestsAndCasts) {

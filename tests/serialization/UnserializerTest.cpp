@@ -65,6 +65,12 @@ TEST_F(UnserializerTest, ScalarsAndStrings) {
       {"float underflow", "d-1e-999", "-0.0"},
       {"negative zero", "d-0", "-0.0"},
       {"dangling exponent", "d1e", "1.0"},
+      {"trailing dot", "d1.", "1.0"},
+      {"second dot ends the number", "d1.5.3", "1.5"},
+      {"plain decimal rounds correctly", "d-123.45", "-123.45"},
+      {"fifteen digits", "d0.123456789012345", "0.123456789012345"},
+      {"more digits than the fast path", "d3.14159265358979323846", "3.141592653589793"},
+      {"digits then exponent", "d12.5e-1", "1.25"},
       {"string", "y5:hello", "\"hello\""},
       {"percent escape", "y5:a%20b", "\"a b\""},
       {"plus is a space", "y3:a+b", "\"a b\""},
@@ -185,6 +191,8 @@ TEST_F(UnserializerTest, Failures) {
       {"nulls add up", "au600000u600000h", "Too many nulls at position 15"},
       {"malformed date text", "v2024-xx-01 00:00:00", "Invalid date format"},
       {"date text cut by the end", "v2024-01", "Invalid date format"},
+      {"a date without a time as a name", "wvxy1:a:0", "Enum not found Invalid Date"},
+      {"a far date as a name", "wv1e300y1:a:0", "Enum not found Invalid Date"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -432,6 +440,37 @@ TEST_F(UnserializerTest, FailedReadsReleaseTheirValues) {
     EXPECT_EQ(array->items[0].objectValue(), thrown);
     array->items.clear();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Texts that name one large object again and again (as map keys, names or a
+// String field) spend a bounded amount of work on its string form.
+TEST_F(UnserializerTest, StringFormsOfObjectsAreBoundedPerRead) {
+  const char* found[] = {
+      // Found by fuzzing: every key is the form of the map itself, which doubles.
+      "bd,ed.3drrrrrrrrrrrrdrrrrrrrrrrrrrrrrrrrrrrrrrrrrrffffffffffrrrrrrrrrrrrrrrrr0ffffffffffh",
+      "bd,ed.3drrrrrrrrrrrrrrrrrrrrrrrrffffffffffffffrrrrrrrrffffffffffffffrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrtfh",
+  };
+  for (const char* text : found) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(decode(text).substr(0, 10), "StringMap{");
+  }
+
+  std::string big = "aa";
+  for (int i = 0; i < 200000; ++i) big += "i1";
+  big += "hcy16:serialtest.Point";
+  for (int i = 0; i < 5000; ++i) big += i ? "R1r1" : "y5:labelr1";
+  big += "gh";
+  auto reader = Unserializer::create(runtime::String(big));
+  auto top = reader->unserialize().as<runtime::Array>();
+  ASSERT_TRUE(top);
+  auto point = top->items[1].as<serialtest::Point>();
+  ASSERT_TRUE(point);
+  // 5000 forms of 400 KB would be 2 GB: the later ones are cut.
+  EXPECT_EQ(point->label.view(), "...");
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // its desktop services) keeps its connection state until exit by design, and
 // the Mesa OpenGL driver keeps per-process tables. The driver is unloaded
 // when SDL lets go of OpenGL, after which its allocations could not be told
-// apart from the program's; holding it loaded lets them be named.
+// apart from the program's; holding it loaded lets them be named. Pango's font
+// map loads fontconfig's default configuration once, on a thread of its own,
+// and keeps it for the process; fontconfig has no frame pointers, so its
+// allocations can only be named by the library itself.
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 
@@ -13,7 +16,8 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libdbus-1.so\n"
          "leak:swrast_dri.so\n"
          "leak:libGLX_mesa.so\n"
-         "leak:libLLVM\n";
+         "leak:libLLVM\n"
+         "leak:libfontconfig.so\n";
 }
 
 namespace {

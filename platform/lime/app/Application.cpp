@@ -136,6 +136,7 @@ std::int32_t Application::exec() {
 }
 
 void registerPlatformClasses() {
+  registerEventAndFutureClasses();
   runtime::ClassBuilder<Application>("lime.app.Application")
       .constructor(&Application::create)
       .staticVar("current", &Application::current)

@@ -73,5 +73,7 @@ class Application : public runtime::Object {
 };
 
 void registerPlatformClasses();
+// Registers the event and future instantiations (lime/app/RegisterClasses.cpp).
+void registerEventAndFutureClasses();
 
 }  // namespace lime::app

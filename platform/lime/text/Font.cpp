@@ -151,6 +151,21 @@ Ref<app::Future<Ref<Font>>> Font::loadFromFile(const String& path) {
       true);
 }
 
+void Font::copyFrom(const Font& other) {
+  name = other.name;
+  __fontID = other.__fontID;
+  __fontPath = other.__fontPath;
+  __fontPathWithoutDirectory = other.__fontPathWithoutDirectory;
+  ascender = other.ascender;
+  descender = other.descender;
+  height = other.height;
+  numGlyphs = other.numGlyphs;
+  underlinePosition = other.underlinePosition;
+  underlineThickness = other.underlineThickness;
+  unitsPerEM = other.unitsPerEM;
+  native_ = other.native_;
+}
+
 FT_FaceRec_* Font::face() const { return native_ ? native_->face : nullptr; }
 
 const std::vector<std::uint8_t>& Font::fontData() const {

@@ -41,6 +41,10 @@ class Font : public runtime::Object {
   // layer installs it. Unset, __fontID is not looked up.
   static std::function<runtime::Ref<utils::Bytes>(const runtime::String& id)> localAssetBytes;
 
+  // Makes this font the same font as `other`: its names, path, metrics and the
+  // same decoded face (shared, not decoded again).
+  void copyFrom(const Font& other);
+
   bool hasGlyphData() const { return native_ != nullptr; }
   // The decoded face, owned by this font (null without glyph data). Use it on
   // the main thread only.

@@ -1,6 +1,7 @@
 #include "lime/utils/Bytes.h"
 
 #include "lime/_internal/FileData.h"
+#include "runtime/Stringify.h"
 
 namespace lime::utils {
 
@@ -39,6 +40,13 @@ std::string Bytes::getString(std::size_t pos, std::size_t len) const {
   if (pos >= data.size()) return {};
   len = std::min(len, data.size() - pos);
   return std::string(reinterpret_cast<const char*>(data.data()) + pos, len);
+}
+
+// The bytes as text, within the budget of string forms.
+std::string Bytes::toString() {
+  std::string out;
+  runtime::appendToForm(out, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+  return out;
 }
 
 void Bytes::registerClass() {

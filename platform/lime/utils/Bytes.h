@@ -25,7 +25,7 @@ class Bytes : public runtime::Object {
 
   // The bytes as a string, from `pos`, `len` bytes (clipped to the array).
   std::string getString(std::size_t pos, std::size_t len) const;
-  std::string toString() override { return getString(0, data.size()); }
+  std::string toString() override;
   std::int32_t length() const { return static_cast<std::int32_t>(data.size()); }
 
   static void registerClass();

@@ -12,6 +12,8 @@
 #include "openfl/events/ErrorEvent.h"
 #include "openfl/events/FullScreenEvent.h"
 #include "openfl/events/MouseEvent.h"
+#include "openfl/text/TextField.h"
+#include "openfl/text/TextFieldType.h"
 #include "support/Headless.h"
 
 namespace native = lime::_internal::backend::native;
@@ -328,6 +330,29 @@ TEST_F(StageMouse, OnlyThePrimaryButtonPresses) {
   headless->injectClick(160, 160, native::MouseButton::RIGHT);
   frame();
   EXPECT_TRUE(log.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StageLoop, APressedInputFieldTakesTheWindowsTypedTextAndBackspace) {
+  auto field = openfl::text::TextField::create();
+  field->set_type(openfl::text::TextFieldType::INPUT);
+  field->set_width(100);
+  field->set_height(30);
+  stage->addChild(field);
+  frame();
+  headless->injectMouseDown(10, 10);
+  headless->injectMouseUp(10, 10);
+  native::NativeEvent typed;
+  typed.type = native::EventType::TextInput;
+  typed.text = "ab\u3042";
+  headless->inject(typed);
+  headless->injectKeyDown(8);  // Backspace
+  frame();
+  EXPECT_EQ(stage->get_focus(), field);
+  EXPECT_EQ(field->get_text(), "ab");
 }
 
 }  // namespace

@@ -1,0 +1,526 @@
+#include "openfl/_internal/text/TextEngine.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "openfl/_internal/text/FontConfig.h"
+#include "openfl/_internal/text/Utf8.h"
+#include "openfl/text/TextFormatAlign.h"
+
+namespace openfl::_internal::text {
+
+using openfl::text::TextFormat;
+using openfl::text::TextFormatAlign;
+
+namespace {
+
+enum class Align { Left, Center, Right, Justify };
+
+// A format with every property given: the engine's defaults under the field's
+// default format under a range's own format.
+struct Resolved {
+  std::string family = "Times New Roman";
+  int size = 12;
+  std::uint32_t color = 0;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  Align align = Align::Left;
+  int leftMargin = 0;
+  int rightMargin = 0;
+  int indent = 0;
+  int leading = 0;
+  double letterSpacing = 0;
+  std::optional<double> ascent;
+  std::optional<double> descent;
+};
+
+Align alignOf(const runtime::String& align) {
+  if (align == TextFormatAlign::CENTER) return Align::Center;
+  if (align == TextFormatAlign::RIGHT || align == TextFormatAlign::END) return Align::Right;
+  if (align == TextFormatAlign::JUSTIFY) return Align::Justify;
+  return Align::Left;
+}
+
+void applyFormat(Resolved& r, const TextFormat* f) {
+  if (!f) return;
+  if (!f->font.isNull() && !f->font.empty()) r.family = TextEngine::familyFor(f->font);
+  if (f->size) r.size = std::clamp(*f->size, 1, 1000);
+  if (f->color) r.color = static_cast<std::uint32_t>(*f->color) & 0xFFFFFF;
+  if (f->bold) r.bold = *f->bold;
+  if (f->italic) r.italic = *f->italic;
+  if (f->underline) r.underline = *f->underline;
+  if (!f->align.isNull()) r.align = alignOf(f->align);
+  if (f->leftMargin) r.leftMargin = *f->leftMargin;
+  if (f->rightMargin) r.rightMargin = *f->rightMargin;
+  if (f->indent) r.indent = *f->indent;
+  if (f->leading) r.leading = *f->leading;
+  if (f->letterSpacing && std::isfinite(*f->letterSpacing)) r.letterSpacing = std::clamp(*f->letterSpacing, -100.0, 100.0);
+  if (f->__ascent && f->__descent && std::isfinite(*f->__ascent) && std::isfinite(*f->__descent)) {
+    r.ascent = f->__ascent;
+    r.descent = f->__descent;
+  }
+}
+
+PangoFontDescription* describe(const Resolved& r) {
+  PangoFontDescription* d = pango_font_description_new();
+  pango_font_description_set_family(d, r.family.c_str());
+  pango_font_description_set_absolute_size(d, r.size * PANGO_SCALE);
+  pango_font_description_set_weight(d, r.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(d, r.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  return d;
+}
+
+double pixels(int pangoUnits) { return static_cast<double>(pangoUnits) / PANGO_SCALE; }
+
+// One glyph run of a line, ready to draw: its own copy of the glyphs with
+// every glyph moved to a whole pixel.
+struct DrawRun {
+  double x = 0;  // from the line's x
+  double width = 0;
+  PangoFont* font = nullptr;
+  PangoGlyphString* glyphs = nullptr;
+  std::uint32_t color = 0;
+  bool underline = false;
+  double underlinePosition = 0;  // below the baseline
+  double underlineThickness = 1;
+};
+
+struct Line {
+  LineMetrics metrics;
+  double baseline = 0;
+  std::vector<DrawRun> runs;
+};
+
+/*
+ * Puts every glyph of a run on a whole pixel: the running pen position is
+ * rounded after each glyph and the glyph's advance becomes the difference of
+ * the rounded positions, so rounding never accumulates along the line. Pixel
+ * fonts then keep their design pixels at their size and at whole multiples.
+ */
+int snapGlyphs(PangoGlyphString* glyphs) {
+  int pen = 0;
+  int snapped = 0;
+  for (int i = 0; i < glyphs->num_glyphs; ++i) {
+    PangoGlyphGeometry& g = glyphs->glyphs[i].geometry;
+    pen += g.width;
+    const int next = PANGO_UNITS_ROUND(pen);
+    g.width = next - snapped;
+    snapped = next;
+    g.x_offset = PANGO_UNITS_ROUND(g.x_offset);
+    g.y_offset = PANGO_UNITS_ROUND(g.y_offset);
+  }
+  return snapped;
+}
+
+double channel(std::uint32_t rgb, int shift, double multiplier, double offset) {
+  const double v = static_cast<double>((rgb >> shift) & 0xFF) * multiplier + offset;
+  return std::clamp(v, 0.0, 255.0) / 255.0;
+}
+
+}  // namespace
+
+struct TextEngine::Layout {
+  PangoContext* context = nullptr;
+  bool pixelMode = false;
+  bool optionsSet = false;
+  std::vector<Line> lines;
+  double textWidth = 0;
+  double textHeight = 0;
+  std::uint32_t caretColor = 0;
+
+  void clearLines() {
+    for (Line& line : lines) {
+      for (DrawRun& run : line.runs) {
+        pango_glyph_string_free(run.glyphs);
+        g_object_unref(run.font);
+      }
+    }
+    lines.clear();
+  }
+  ~Layout() {
+    clearLines();
+    if (context) g_object_unref(context);
+  }
+};
+
+TextEngine::TextEngine() : layout_(std::make_unique<Layout>()) {}
+
+TextEngine::~TextEngine() = default;
+
+std::string TextEngine::familyFor(const runtime::String& font) {
+  if (font == "_sans") return "sans-serif";
+  if (font == "_serif") return "serif";
+  if (font == "_typewriter") return "monospace";
+  return font.str();
+}
+
+void TextEngine::setContent(std::string text, std::vector<TextFormatRange> ranges) {
+  text_ = std::move(text);
+  ranges_ = std::move(ranges);
+  dirty_ = true;
+}
+
+void TextEngine::setDefaultFormat(runtime::Ref<TextFormat> format) {
+  defaultFormat_ = std::move(format);
+  dirty_ = true;
+}
+
+void TextEngine::setSize(double width, double height) {
+  width = std::isfinite(width) ? std::max(0.0, width) : 0.0;
+  height = std::isfinite(height) ? std::max(0.0, height) : 0.0;
+  // Only the width moves text (wrapping and alignment); the height only clips.
+  if (width != width_) dirty_ = true;
+  width_ = width;
+  height_ = height;
+}
+
+void TextEngine::setWordWrap(bool wordWrap) {
+  if (wordWrap != wordWrap_) dirty_ = true;
+  wordWrap_ = wordWrap;
+}
+
+void TextEngine::setDisplayAsPassword(bool password) {
+  if (password != password_) dirty_ = true;
+  password_ = password;
+}
+
+void TextEngine::setAntiAlias(AntiAlias mode) {
+  if (mode != antiAlias_) dirty_ = true;
+  antiAlias_ = mode;
+}
+
+bool TextEngine::needsLayout() const { return dirty_ || fontSerial_ != FontConfig::instance().serial(); }
+
+void TextEngine::update() {
+  FontConfig& fonts = FontConfig::instance();
+  if (fontSerial_ != fonts.serial()) {
+    // New fonts (or a new font map): text that fell back may find its font now.
+    layout_->clearLines();
+    if (layout_->context) g_object_unref(layout_->context);
+    layout_->context = pango_font_map_create_context(fonts.fontMap());
+    layout_->optionsSet = false;
+    fontSerial_ = fonts.serial();
+    dirty_ = true;
+  }
+  if (dirty_) layout();
+}
+
+/*
+ * Layout. The text is cut into paragraphs at line breaks; each paragraph takes
+ * its alignment, margins, indent and leading from the format of its first
+ * character and gets a Pango layout of its own, with one set of attributes per
+ * format range (font, size, weight, style, letter spacing; colour and
+ * underline only to keep runs apart, since they are drawn here). Pango breaks
+ * the lines (words, or between characters where the script allows or a word
+ * does not fit) when the field wraps; lines are then placed by this engine:
+ * across by their alignment inside the box less the 2-pixel gutter and the
+ * margins, down by their ascent, descent and the paragraph's leading, all on
+ * whole pixels.
+ */
+void TextEngine::layout() {
+  dirty_ = false;
+  ++layoutCount_;
+  Layout& L = *layout_;
+  L.clearLines();
+
+  Resolved base;
+  applyFormat(base, defaultFormat_.get());
+
+  // The text as shown, and its formats in the shown text's byte offsets.
+  std::string shown;
+  std::vector<TextFormatRange> ranges;
+  const std::vector<std::size_t> starts = utf8::charStarts(text_);
+  auto shownOffset = [&](std::size_t byte) -> std::size_t {
+    if (!password_) return byte;
+    const auto it = std::lower_bound(starts.begin(), starts.end(), std::min(byte, text_.size()));
+    return static_cast<std::size_t>(it - starts.begin()) * 3;  // U+2022 is three bytes
+  };
+  auto originalOffset = [&](std::size_t byte) -> std::size_t {
+    if (!password_) return byte;
+    return starts[std::min(byte / 3, starts.size() - 1)];
+  };
+  if (password_) {
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i) shown += "\u2022";
+  } else {
+    shown = text_;
+  }
+  for (const TextFormatRange& r : ranges_) {
+    const std::size_t s = shownOffset(std::min(r.start, text_.size()));
+    const std::size_t e = shownOffset(std::min(r.end, text_.size()));
+    if (e > s) ranges.push_back({r.format, s, e});
+  }
+  std::vector<Resolved> resolved;
+  resolved.reserve(ranges.size());
+  for (const TextFormatRange& r : ranges) {
+    Resolved f = base;
+    applyFormat(f, r.format.get());
+    resolved.push_back(std::move(f));
+  }
+  auto formatAt = [&](std::size_t byte) -> const Resolved& {
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+      if (byte >= ranges[i].start && byte < ranges[i].end) return resolved[i];
+    }
+    // Past the last character (an empty last paragraph): the last format.
+    if (!ranges.empty() && byte >= ranges.back().end) return resolved.back();
+    return base;
+  };
+
+  // Font options: pixel fonts draw aliased and fully hinted (their registration
+  // asks for the auto-hinter, which puts their squares on the pixel grid);
+  // other text draws smoothed with light hinting; advances are whole pixels.
+  bool pixel = antiAlias_ == AntiAlias::None;
+  if (antiAlias_ == AntiAlias::Auto) {
+    auto isPixelFont = [](const Resolved& r) {
+      const RegisteredFont* font = FontConfig::instance().find(r.family);
+      return font && font->pixel;
+    };
+    pixel = resolved.empty() ? isPixelFont(base) : std::all_of(resolved.begin(), resolved.end(), isPixelFont);
+  }
+  if (!L.optionsSet || pixel != L.pixelMode) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, pixel ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, pixel ? CAIRO_HINT_STYLE_FULL : CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    pango_cairo_context_set_font_options(L.context, options);
+    cairo_font_options_destroy(options);
+    L.pixelMode = pixel;
+    L.optionsSet = true;
+  }
+
+  double top = GUTTER;
+  double textWidth = 0;
+  double textHeight = 0;
+  std::size_t paragraphStart = 0;
+  while (true) {
+    std::size_t paragraphEnd = shown.find_first_of("\r\n", paragraphStart);
+    const bool last = paragraphEnd == std::string::npos;
+    if (last) paragraphEnd = shown.size();
+    const Resolved& para = formatAt(paragraphStart);
+
+    PangoLayout* pl = pango_layout_new(L.context);
+    pango_layout_set_text(pl, shown.data() + paragraphStart, static_cast<int>(paragraphEnd - paragraphStart));
+    PangoFontDescription* baseDescription = describe(para);
+    pango_layout_set_font_description(pl, baseDescription);
+    pango_font_description_free(baseDescription);
+    PangoAttrList* attrs = pango_attr_list_new();
+    // A word broken between characters gets no hyphen.
+    pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+      const std::size_t s = std::max(ranges[i].start, paragraphStart);
+      const std::size_t e = std::min(ranges[i].end, paragraphEnd);
+      if (s >= e) continue;
+      const Resolved& f = resolved[i];
+      auto add = [&](PangoAttribute* a) {
+        a->start_index = static_cast<guint>(s - paragraphStart);
+        a->end_index = static_cast<guint>(e - paragraphStart);
+        pango_attr_list_insert(attrs, a);
+      };
+      PangoFontDescription* d = describe(f);
+      add(pango_attr_font_desc_new(d));
+      pango_font_description_free(d);
+      if (f.letterSpacing != 0) add(pango_attr_letter_spacing_new(static_cast<int>(f.letterSpacing * PANGO_SCALE)));
+      add(pango_attr_foreground_new(static_cast<guint16>(((f.color >> 16) & 0xFF) * 257),
+                                    static_cast<guint16>(((f.color >> 8) & 0xFF) * 257),
+                                    static_cast<guint16>((f.color & 0xFF) * 257)));
+      if (f.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    }
+    pango_layout_set_attributes(pl, attrs);
+    pango_attr_list_unref(attrs);
+
+    const double available = std::max(0.0, width_ - 2 * GUTTER - para.leftMargin - para.rightMargin);
+    if (wordWrap_) {
+      pango_layout_set_width(pl, std::max(1, static_cast<int>(available * PANGO_SCALE)));
+      pango_layout_set_wrap(pl, PANGO_WRAP_WORD_CHAR);
+      pango_layout_set_justify(pl, para.align == Align::Justify);
+    }
+    if (para.indent > 0) pango_layout_set_indent(pl, para.indent * PANGO_SCALE);
+
+    PangoLayoutIter* it = pango_layout_get_iter(pl);
+    bool firstLine = true;
+    do {
+      PangoLayoutLine* pline = pango_layout_iter_get_line_readonly(it);
+      Line line;
+      double ascent = 0;
+      double descent = 0;
+      double pen = 0;
+      for (GSList* r = pline->runs; r; r = r->next) {
+        auto* run = static_cast<PangoGlyphItem*>(r->data);
+        const std::size_t at = paragraphStart + static_cast<std::size_t>(run->item->offset);
+        const Resolved& f = formatAt(at);
+        DrawRun d;
+        d.font = PANGO_FONT(g_object_ref(run->item->analysis.font));
+        d.glyphs = pango_glyph_string_copy(run->glyphs);
+        d.x = pen;
+        d.width = pixels(snapGlyphs(d.glyphs));
+        d.color = f.color;
+        pen += d.width;
+        PangoFontMetrics* m = pango_font_get_metrics(d.font, nullptr);
+        if (f.ascent) {
+          ascent = std::max(ascent, std::round(*f.ascent * f.size));
+          descent = std::max(descent, std::round(*f.descent * f.size));
+        } else {
+          ascent = std::max(ascent, std::round(pixels(pango_font_metrics_get_ascent(m))));
+          descent = std::max(descent, std::round(pixels(pango_font_metrics_get_descent(m))));
+        }
+        if (f.underline) {
+          d.underline = true;
+          d.underlinePosition = std::max(1.0, std::round(-pixels(pango_font_metrics_get_underline_position(m))));
+          d.underlineThickness = std::max(1.0, std::round(pixels(pango_font_metrics_get_underline_thickness(m))));
+        }
+        pango_font_metrics_unref(m);
+        line.runs.push_back(d);
+      }
+      if (line.runs.empty()) {
+        // An empty line is as tall as its paragraph's font.
+        if (para.ascent) {
+          ascent = std::round(*para.ascent * para.size);
+          descent = std::round(*para.descent * para.size);
+        } else {
+          PangoFontDescription* d = describe(para);
+          PangoFontMetrics* m = pango_context_get_metrics(L.context, d, nullptr);
+          ascent = std::round(pixels(pango_font_metrics_get_ascent(m)));
+          descent = std::round(pixels(pango_font_metrics_get_descent(m)));
+          pango_font_metrics_unref(m);
+          pango_font_description_free(d);
+        }
+      }
+      const double indent = firstLine ? std::max(0, para.indent) : 0;
+      double x = GUTTER + para.leftMargin + indent;
+      if (firstLine && para.indent < 0) x += para.indent;
+      const double room = available - indent;
+      if (para.align == Align::Center) {
+        x += std::floor((room - pen) / 2 + 0.5);
+      } else if (para.align == Align::Right) {
+        x += room - pen;
+      }
+      x = std::round(x);
+
+      line.metrics.x = x;
+      line.metrics.y = top;
+      line.metrics.width = pen;
+      line.metrics.ascent = ascent;
+      line.metrics.descent = descent;
+      line.metrics.leading = para.leading;
+      line.metrics.height = ascent + descent + para.leading;
+      const std::size_t lineStart = paragraphStart + static_cast<std::size_t>(pline->start_index);
+      line.metrics.start = originalOffset(lineStart);
+      line.metrics.end = originalOffset(lineStart + static_cast<std::size_t>(pline->length));
+      line.baseline = top + ascent;
+      top += ascent + descent + para.leading;
+      textWidth = std::max(textWidth, pen);
+      L.lines.push_back(std::move(line));
+      firstLine = false;
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    g_object_unref(pl);
+
+    if (last) break;
+    // "\r\n" is one break.
+    paragraphStart = paragraphEnd + ((shown[paragraphEnd] == '\r' && paragraphEnd + 1 < shown.size() &&
+                                      shown[paragraphEnd + 1] == '\n')
+                                         ? 2
+                                         : 1);
+  }
+  for (std::size_t i = 0; i < L.lines.size(); ++i) {
+    const LineMetrics& m = L.lines[i].metrics;
+    textHeight += m.ascent + m.descent + (i + 1 < L.lines.size() ? m.leading : 0);
+  }
+  L.textWidth = textWidth;
+  L.textHeight = textHeight;
+  L.caretColor = formatAt(shown.size()).color;
+}
+
+int TextEngine::numLines() {
+  update();
+  return static_cast<int>(layout_->lines.size());
+}
+
+double TextEngine::textWidth() {
+  update();
+  return layout_->textWidth;
+}
+
+double TextEngine::textHeight() {
+  update();
+  return layout_->textHeight;
+}
+
+LineMetrics TextEngine::lineMetrics(int index) {
+  update();
+  if (index < 0 || static_cast<std::size_t>(index) >= layout_->lines.size()) return {};
+  return layout_->lines[static_cast<std::size_t>(index)].metrics;
+}
+
+void TextEngine::draw(cairo_t* cr, const openfl::geom::ColorXform& adjust, double alpha) {
+  update();
+  if (width_ <= 0 || height_ <= 0) return;
+  alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 0.0;
+  const double colorAlpha = std::clamp((255.0 * adjust.alphaMultiplier + adjust.alphaOffset) / 255.0, 0.0, 1.0);
+  if (alpha * colorAlpha <= 0) return;
+
+  cairo_save(cr);
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  if (matrix.xy == 0 && matrix.yx == 0) {
+    matrix.x0 = std::round(matrix.x0);
+    matrix.y0 = std::round(matrix.y0);
+    cairo_set_matrix(cr, &matrix);
+  }
+  // A box under its text is faded as one picture; text alone fades glyph by glyph.
+  const bool group = alpha < 1 && (background || border);
+  const double layerAlpha = colorAlpha * (group ? 1 : alpha);
+  auto source = [&](std::uint32_t rgb) {
+    cairo_set_source_rgba(cr, channel(rgb, 16, adjust.redMultiplier, adjust.redOffset),
+                          channel(rgb, 8, adjust.greenMultiplier, adjust.greenOffset),
+                          channel(rgb, 0, adjust.blueMultiplier, adjust.blueOffset), layerAlpha);
+  };
+  if (group) cairo_push_group(cr);
+
+  if (background) {
+    source(backgroundColor);
+    cairo_rectangle(cr, 0, 0, width_, height_);
+    cairo_fill(cr);
+  }
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, 0, width_, height_);
+  cairo_clip(cr);
+  for (const Line& line : layout_->lines) {
+    for (const DrawRun& run : line.runs) {
+      source(run.color);
+      cairo_move_to(cr, line.metrics.x + run.x, line.baseline);
+      pango_cairo_show_glyph_string(cr, run.font, run.glyphs);
+      if (run.underline) {
+        cairo_rectangle(cr, line.metrics.x + run.x, line.baseline + run.underlinePosition, run.width,
+                        run.underlineThickness);
+        cairo_fill(cr);
+      }
+    }
+  }
+  if (caret && !layout_->lines.empty()) {
+    const Line& line = layout_->lines.back();
+    source(layout_->caretColor);
+    cairo_rectangle(cr, line.metrics.x + line.metrics.width, line.metrics.y, 1,
+                    line.metrics.ascent + line.metrics.descent);
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+  if (border) {
+    source(borderColor);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, 0.5, 0.5, std::max(0.0, width_ - 1), std::max(0.0, height_ - 1));
+    cairo_stroke(cr);
+  }
+
+  if (group) {
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, alpha);
+  }
+  cairo_restore(cr);
+}
+
+}  // namespace openfl::_internal::text

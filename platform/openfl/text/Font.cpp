@@ -1,0 +1,93 @@
+#include "openfl/text/Font.h"
+
+#include <pango/pangocairo.h>
+
+#include "openfl/_internal/text/FontConfig.h"
+#include "openfl/text/FontStyle.h"
+
+namespace openfl::text {
+
+using runtime::Ref;
+using runtime::String;
+using runtime::Value;
+
+Ref<runtime::Array> Font::__registeredFonts = runtime::make<runtime::Array>();
+Ref<runtime::StringMap> Font::__fontByName = runtime::make<runtime::StringMap>();
+
+Ref<Font> Font::create(const String& name) {
+  auto font = runtime::make<Font>();
+  font->construct(name);
+  return font;
+}
+
+/*
+ * Registration also hands the font to the text engine: a font whose file
+ * decoded is added to the engine's fonts under the font's `name` (not the
+ * family the file calls itself), so that a text format naming it draws with
+ * its glyphs. A font without glyph data is registered all the same; text in it
+ * falls back to another font.
+ */
+void Font::registerFont(const Value& font) {
+  Ref<Font> instance;
+  if (auto cls = font.as<runtime::ClassObject>()) {
+    instance = runtime::cast<Font>(cls->info->construct({}));
+  } else {
+    instance = runtime::cast<Font>(font);
+  }
+  if (!instance) runtime::throwInvalidCast();
+  if (instance->fontType.isNull()) instance->fontType = FontType::EMBEDDED;
+  if (instance->fontStyle.isNull()) instance->fontStyle = FontStyle::REGULAR;
+  __registeredFonts->push(Value(instance));
+  if (!instance->name.isNull()) __fontByName->set(instance->name.str(), Value(instance));
+
+  if (instance->hasGlyphData() && !instance->name.isNull() && !instance->name.empty()) {
+    auto& fonts = _internal::text::FontConfig::instance();
+    const bool fromFile =
+        !instance->__fontPath.isNull() && fonts.registerFile(instance->__fontPath.str(), instance->name.str());
+    if (!fromFile) fonts.registerData(instance->fontData(), instance->name.str());
+  }
+}
+
+Ref<runtime::Array> Font::enumerateFonts(std::optional<bool> enumerateDeviceFonts) {
+  auto list = runtime::make<runtime::Array>(__registeredFonts->items);
+  if (enumerateDeviceFonts.value_or(false)) {
+    PangoFontFamily** families = nullptr;
+    int count = 0;
+    pango_font_map_list_families(_internal::text::FontConfig::instance().fontMap(), &families, &count);
+    for (int i = 0; i < count; ++i) {
+      const char* family = pango_font_family_get_name(families[i]);
+      if (_internal::text::FontConfig::instance().find(family)) continue;  // a program font
+      auto device = runtime::make<Font>();
+      device->name = family;
+      device->fontType = FontType::DEVICE;
+      device->fontStyle = FontStyle::REGULAR;
+      list->push(Value(device));
+    }
+    g_free(families);
+  }
+  return list;
+}
+
+Ref<Font> Font::__fromLimeFont(const Ref<lime::text::Font>& font) {
+  if (!font) return nullptr;
+  auto result = runtime::make<Font>();
+  result->copyFrom(*font);
+  return result;
+}
+
+void registerFont() {
+  registerFontStyle();
+  runtime::ClassBuilder<Font>("openfl.text.Font")
+      .base<lime::text::Font>()
+      .constructor(&Font::create)
+      .property("fontName", &Font::get_fontName, &Font::set_fontName)
+      .field("fontStyle", &Font::fontStyle)
+      .field("fontType", &Font::fontType)
+      .staticMethod("registerFont", &Font::registerFont)
+      .staticMethod("enumerateFonts", &Font::enumerateFonts)
+      .staticMethod("__fromLimeFont", &Font::__fromLimeFont)
+      .staticVar("__registeredFonts", &Font::__registeredFonts)
+      .staticVar("__fontByName", &Font::__fontByName);
+}
+
+}  // namespace openfl::text

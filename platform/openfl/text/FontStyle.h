@@ -1,0 +1,25 @@
+#pragma once
+// The style a font was designed in.
+#include "runtime/Runtime.h"
+
+namespace openfl::text {
+
+class FontStyle : public runtime::Object {
+ public:
+  static const runtime::String BOLD;
+  static const runtime::String BOLD_ITALIC;
+  static const runtime::String ITALIC;
+  static const runtime::String REGULAR;
+};
+
+// Where a font comes from: the program's own font files, or the system.
+class FontType : public runtime::Object {
+ public:
+  static const runtime::String DEVICE;
+  static const runtime::String EMBEDDED;
+  static const runtime::String EMBEDDED_CFF;
+};
+
+void registerFontStyle();
+
+}  // namespace openfl::text

@@ -1,0 +1,28 @@
+#include "openfl/text/StaticText.h"
+
+#include "openfl/display/Graphics.h"
+
+namespace openfl::text {
+
+using runtime::Ref;
+
+Ref<StaticText> StaticText::create() {
+  auto t = runtime::make<StaticText>();
+  t->initDisplayObject();
+  return t;
+}
+
+Ref<display::Graphics> StaticText::get_graphics() {
+  if (!__graphics) __graphics = display::Graphics::create(self<display::DisplayObject>());
+  return __graphics;
+}
+
+void StaticText::registerClass() {
+  runtime::ClassBuilder<StaticText>("openfl.text.StaticText")
+      .base<display::DisplayObject>()
+      .constructor(&StaticText::create)
+      .property("graphics", &StaticText::get_graphics, nullptr)
+      .field("text", &StaticText::text);
+}
+
+}  // namespace openfl::text

@@ -1,0 +1,14 @@
+#include "openfl/text/TextFieldType.h"
+
+namespace openfl::text {
+
+const runtime::String TextFieldType::DYNAMIC = "dynamic";
+const runtime::String TextFieldType::INPUT = "input";
+
+void registerTextFieldType() {
+  runtime::ClassBuilder<TextFieldType>("openfl.text.TextFieldType")
+      .staticConst("DYNAMIC", &TextFieldType::DYNAMIC)
+      .staticConst("INPUT", &TextFieldType::INPUT);
+}
+
+}  // namespace openfl::text

@@ -1,0 +1,15 @@
+#pragma once
+// Whether a text field only shows text or also takes typed text.
+#include "runtime/Runtime.h"
+
+namespace openfl::text {
+
+class TextFieldType : public runtime::Object {
+ public:
+  static const runtime::String DYNAMIC;
+  static const runtime::String INPUT;
+};
+
+void registerTextFieldType();
+
+}  // namespace openfl::text

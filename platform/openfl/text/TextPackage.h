@@ -1,0 +1,5 @@
+#pragma once
+// Registration of the openfl.text package.
+namespace openfl::text {
+void registerPlatformClasses();
+}  // namespace openfl::text

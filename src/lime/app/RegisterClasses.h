@@ -1,0 +1,6 @@
+#pragma once
+
+namespace lime::app {
+// Registers the program's classes of the package lime.app.
+void registerClasses();
+}  // namespace lime::app

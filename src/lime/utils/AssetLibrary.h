@@ -1,0 +1,106 @@
+#pragma once
+// lime.utils.AssetLibrary: a named collection of assets built from an asset
+// manifest, with typed synchronous access, typed loads and preloading.
+//
+// Futures of assets are futures of any value: a class-made asset completes a
+// typed load with the instance of whatever class it is.
+#include <cstdint>
+
+#include "lime/app/Event.h"
+#include "lime/app/Future.h"
+#include "lime/app/Promise.h"
+#include "runtime/Runtime.h"
+
+namespace lime::graphics {
+class Image;
+}
+namespace lime::media {
+class AudioBuffer;
+}
+namespace lime::text {
+class Font;
+}
+
+namespace lime::utils {
+
+class AssetManifest;
+class Bytes;
+
+class AssetLibrary : public runtime::Object {
+ public:
+  using AnyFuture = runtime::Ref<app::Future<runtime::Value>>;
+  using LibraryFuture = runtime::Ref<app::Future<runtime::Ref<AssetLibrary>>>;
+
+  // A library as the system's constructor makes it (its event and maps).
+  static runtime::Ref<AssetLibrary> create();
+  // The constructor's body, for subclasses made blank.
+  void construct();
+
+  static runtime::Ref<AssetLibrary> fromManifest(const runtime::Ref<AssetManifest>& manifest);
+  static runtime::Ref<AssetLibrary> fromBytes(const runtime::Ref<Bytes>& bytes, const runtime::String& rootPath = {});
+  static runtime::Ref<AssetLibrary> fromFile(const runtime::String& path, const runtime::String& rootPath = {});
+  static LibraryFuture loadFromManifest(const runtime::Ref<AssetManifest>& manifest);
+  static LibraryFuture loadFromBytes(const runtime::Ref<Bytes>& bytes, const runtime::String& rootPath = {});
+  static LibraryFuture loadFromFile(const runtime::String& path, const runtime::String& rootPath = {});
+
+  // Virtual operations, in slot order.
+  virtual bool exists(const runtime::String& id, const runtime::String& type);
+  virtual runtime::Value getAsset(const runtime::String& id, const runtime::String& type);
+  virtual runtime::Ref<media::AudioBuffer> getAudioBuffer(const runtime::String& id);
+  virtual runtime::Ref<Bytes> getBytes(const runtime::String& id);
+  virtual runtime::Ref<text::Font> getFont(const runtime::String& id);
+  virtual runtime::Ref<graphics::Image> getImage(const runtime::String& id);
+  virtual runtime::String getPath(const runtime::String& id);
+  virtual runtime::String getText(const runtime::String& id);
+  virtual bool isLocal(const runtime::String& id, const runtime::String& type);
+  virtual runtime::Ref<runtime::Array> list(const runtime::String& type);
+  virtual AnyFuture loadAsset(const runtime::String& id, const runtime::String& type);
+  virtual LibraryFuture load();
+  virtual AnyFuture loadAudioBuffer(const runtime::String& id);
+  virtual AnyFuture loadBytes(const runtime::String& id);
+  virtual AnyFuture loadFont(const runtime::String& id);
+  virtual AnyFuture loadImage(const runtime::String& id);
+  virtual AnyFuture loadText(const runtime::String& id);
+  virtual void unload();
+  virtual void __fromManifest(const runtime::Ref<AssetManifest>& manifest);
+
+  // Internal operations of preloading.
+  void __assetLoaded(const runtime::String& id);
+  runtime::String __cacheBreak(const runtime::String& path);
+  void load_onProgress(const runtime::String& id, std::int32_t bytesLoaded, std::int32_t bytesTotal);
+  void load_onError(const runtime::String& id, const runtime::Value& error);
+  void loadAudioBuffer_onComplete(const runtime::String& id, const runtime::Value& buffer);
+  void loadBytes_onComplete(const runtime::String& id, const runtime::Value& bytes);
+  void loadFont_onComplete(const runtime::String& id, const runtime::Value& font);
+  void loadImage_onComplete(const runtime::String& id, const runtime::Value& image);
+  void loadText_onComplete(const runtime::String& id, const runtime::Value& text);
+
+  static void registerClass();
+
+  runtime::Ref<app::Event<void()>> onChange;
+  std::int32_t assetsLoaded = 0;
+  std::int32_t assetsTotal = 0;
+  std::int32_t bytesLoaded = 0;
+  runtime::Ref<runtime::StringMap> bytesLoadedCache;
+  std::int32_t bytesTotal = 0;
+  runtime::Ref<runtime::StringMap> cachedAudioBuffers;
+  runtime::Ref<runtime::StringMap> cachedBytes;
+  runtime::Ref<runtime::StringMap> cachedFonts;
+  runtime::Ref<runtime::StringMap> cachedImages;
+  runtime::Ref<runtime::StringMap> cachedText;
+  runtime::Ref<runtime::StringMap> classTypes;
+  bool loaded = false;
+  runtime::Ref<runtime::StringMap> pathGroups;
+  runtime::Ref<runtime::StringMap> paths;
+  runtime::Ref<runtime::StringMap> preload;
+  // Settles the future of load; let go once it has completed (see __assetLoaded).
+  runtime::Ref<app::Promise<runtime::Ref<AssetLibrary>>> promise;
+  runtime::Ref<runtime::StringMap> sizes;
+  runtime::Ref<runtime::StringMap> types;
+
+ private:
+  // A new instance of the class recorded for id (null when the class is missing).
+  runtime::Value instanceOf(const runtime::String& id) const;
+};
+
+}  // namespace lime::utils
