@@ -304,7 +304,7 @@ bool SDLBackend::pollEvent(NativeEvent& out) {
 
 double SDLBackend::now() { return monotonicMs(); }
 
-// SDL's wait sleeps in the window system's event wait (the X connection's
+// SDL's wait pumps once, then sleeps in the window system's event wait (the X connection's
 // file descriptor) until an event comes or the timeout passes, so an idle
 // loop costs nothing between frames. The timeout rounds up: waking a little
 // late is harmless, waking early would spin until the deadline.
@@ -312,6 +312,9 @@ void SDLBackend::waitUntil(double deadline) {
   double remaining = deadline - now();
   if (remaining <= 0) return;
   SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(remaining)));
+  // The wait read the window system's events as they came: the next batch
+  // needs no pump of its own.
+  pumped_ = true;
 }
 
 bool SDLBackend::showErrorBox(const std::string& title, const std::string& message) {
