@@ -1,6 +1,8 @@
 #include "lime/graphics/Image.h"
 
 #include <gtest/gtest.h>
+
+#include "support/ScratchDir.h"
 #include <png.h>
 
 #include <cstddef>
@@ -33,25 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() / ("mascot-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                                         std::to_string(::getpid()));
-    fs::create_directories(path_);
-  }
-  ~ScratchDir() { fs::remove_all(path_); }
-  std::string write(const std::string& name, const std::vector<std::uint8_t>& data) const {
-    auto file = path_ / name;
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), data.size());
-    return file.string();
-  }
-  std::string path(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
+using support::ScratchDir;
 
 Ref<Image> blank(int w, int h, std::uint32_t argb) { return Image::create(nullptr, w, h, Value(static_cast<std::int32_t>(argb))); }
 
@@ -238,8 +222,8 @@ TEST(Image, FromFileDetectsTheFormatByContent) {
   ScratchDir dir;
   auto png = dir.write("really-png.jpg", quadrants()->encodePNG()->data);
   auto jpeg = dir.write("really-jpeg.png", quadrants()->encodeJPEG(90)->data);
-  auto text = dir.write("picture.png", {'h', 'e', 'l', 'l', 'o'});
-  auto empty = dir.write("empty.png", {});
+  auto text = dir.write("picture.png", std::string("hello"));
+  auto empty = dir.write("empty.png", std::string());
   auto fromPng = Image::fromFile(png);
   ASSERT_TRUE(fromPng);
   EXPECT_EQ(fromPng->getPixel32(12, 3), 0xFF00FF00u);
@@ -393,7 +377,7 @@ TEST(Image, LoadFromFileDecodesOnAWorkerAndSettlesOnDrain) {
   ScratchDir dir;
   lime::system::drainUntilIdle();
   auto png = dir.write("quadrants.png", quadrants()->encodePNG()->data);
-  auto text = dir.write("text.png", {'n', 'o', 'p', 'e'});
+  auto text = dir.write("text.png", std::string("nope"));
   auto ok = Image::loadFromFile(png);
   auto missing = Image::loadFromFile(dir.path("missing.png"));
   auto undecodable = Image::loadFromFile(text);

@@ -1,6 +1,8 @@
 #include "lime/media/AudioBuffer.h"
 
 #include <gtest/gtest.h>
+
+#include "support/ScratchDir.h"
 #include <sndfile.h>
 #include <unistd.h>
 
@@ -24,24 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() /
-            ("mascot-AudioBuffer-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-    fs::create_directories(path_);
-  }
-  ~ScratchDir() { fs::remove_all(path_); }
-  std::string path(const std::string& name) const { return (path_ / name).string(); }
-  std::string write(const std::string& name, const std::vector<std::uint8_t>& data) const {
-    std::ofstream(path(name), std::ios::binary).write(reinterpret_cast<const char*>(data.data()), data.size());
-    return path(name);
-  }
-
- private:
-  fs::path path_;
-};
+using support::ScratchDir;
 
 std::vector<std::uint8_t> readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -146,8 +131,8 @@ TEST(AudioBuffer, BadFilesGiveNull) {
   };
   const Case cases[] = {
       {"missing file", dir.path("none.wav")},
-      {"empty file", dir.write("empty.wav", {})},
-      {"text", dir.write("text.wav", {'R', 'I', 'F', 'F', 'n', 'o', 'p', 'e'})},
+      {"empty file", dir.write("empty.wav", std::string())},
+      {"text", dir.write("text.wav", std::string("RIFFnope"))},
       {"WAV cut in its header", dir.write("head.wav", cut(wav, 30))},
       {"WAV cut in its samples", dir.write("half.wav", cut(wav, wav.size() / 2))},
       {"WAV header without samples", dir.write("nodata.wav", cut(wav, 44))},
@@ -166,7 +151,7 @@ TEST(AudioBuffer, FromFilesTakesTheFirstThatLoads) {
   ScratchDir dir;
   ASSERT_TRUE(writeSound(dir.path("mono.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, {1, 2, 3}));
   ASSERT_TRUE(writeSound(dir.path("stereo.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 8000, {1, 2, 3, 4}));
-  auto broken = dir.write("broken.wav", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
+  auto broken = dir.write("broken.wav", std::vector<std::uint8_t>{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
   auto paths = [](std::vector<Value> items) { return runtime::make<runtime::Array>(std::move(items)); };
   auto first = AudioBuffer::fromFiles(
       paths({Value(dir.path("none.ogg")), Value(broken), Value(), Value(dir.path("stereo.wav")), Value(dir.path("mono.wav"))}));
@@ -181,7 +166,7 @@ TEST(AudioBuffer, LoadsDecodeOnAWorker) {
   ScratchDir dir;
   lime::system::drainUntilIdle();
   ASSERT_TRUE(writeSound(dir.path("tone.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100, tone(500)));
-  auto junk = dir.write("junk.ogg", {'O', 'g', 'g', 'S', 0, 0});
+  auto junk = dir.write("junk.ogg", std::vector<std::uint8_t>{'O', 'g', 'g', 'S', 0, 0});
   auto paths = [](std::vector<Value> items) { return runtime::make<runtime::Array>(std::move(items)); };
   auto one = AudioBuffer::loadFromFile(dir.path("tone.flac"));
   auto firstThatLoads =

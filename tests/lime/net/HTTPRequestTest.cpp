@@ -1,6 +1,8 @@
 #include "lime/net/HTTPRequest.h"
 
 #include <gtest/gtest.h>
+
+#include "support/ScratchDir.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,24 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() /
-            ("mascot-HTTPRequest-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-    fs::create_directories(path_);
-  }
-  ~ScratchDir() { fs::remove_all(path_); }
-  std::string path(const std::string& name) const { return (path_ / name).string(); }
-  std::string write(const std::string& name, const std::string& text) const {
-    std::ofstream(path(name), std::ios::binary) << text;
-    return path(name);
-  }
-
- private:
-  fs::path path_;
-};
+using support::ScratchDir;
 
 TEST(HTTPRequest, ReadsTheWholeFileAsTextOnAWorker) {
   ScratchDir dir;

@@ -1,6 +1,8 @@
 #include "lime/text/Font.h"
 
 #include <gtest/gtest.h>
+
+#include "support/ScratchDir.h"
 #include <unistd.h>
 
 #include <ft2build.h>
@@ -32,25 +34,7 @@ std::vector<std::uint8_t> readAll(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A private directory for one test's files, removed afterwards.
-class ScratchDir {
- public:
-  ScratchDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() / ("mascot-Font-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-    fs::create_directories(path_);
-  }
-  ~ScratchDir() { fs::remove_all(path_); }
-  std::string write(const std::string& name, const std::vector<std::uint8_t>& data) const {
-    auto file = path_ / name;
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), data.size());
-    return file.string();
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using support::ScratchDir;
 
 TEST(Font, FromFileGivesFamilyNameAndMetrics) {
   struct Case {
@@ -83,7 +67,7 @@ TEST(Font, ConstructorKeepsAGivenNameAndMakesThePathAbsolute) {
   ScratchDir dir;
   auto copy = dir.write("k8x12L.ttf", readAll(kDotGothic));
   fs::path cwd = fs::current_path();
-  fs::current_path(dir.path());
+  fs::current_path(dir.root());
   auto font = runtime::make<Font>();
   font->__fontPath = "k8x12L.ttf";
   font->name = "k8x12L";
@@ -110,12 +94,12 @@ TEST(Font, UnreadableFilesLeaveTheFontWithoutGlyphs) {
     std::string path;
   };
   const Case cases[] = {
-      {"missing file", (dir.path() / "missing.ttf").string()},
-      {"empty file", dir.write("empty.ttf", {})},
-      {"text file", dir.write("text.ttf", {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'})},
+      {"missing file", dir.path("missing.ttf")},
+      {"empty file", dir.write("empty.ttf", std::string())},
+      {"text file", dir.write("text.ttf", std::string("not a font"))},
       {"cut after its header", dir.write("head.ttf", std::vector<std::uint8_t>(dejavu.begin(), dejavu.begin() + 300))},
       {"cut near its end", dir.write("tail.ttf", std::vector<std::uint8_t>(dejavu.begin(), dejavu.end() - 100))},
-      {"directory", dir.path().string()},
+      {"directory", dir.root()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,7 +149,7 @@ TEST(Font, LoadFromFileDecodesOnAWorker) {
   auto dejavu = readAll(kDejaVu);
   auto cut = dir.write("cut.ttf", std::vector<std::uint8_t>(dejavu.begin(), dejavu.begin() + dejavu.size() / 2));
   auto ok = Font::loadFromFile(kDotGothic);
-  auto missing = Font::loadFromFile((dir.path() / "missing.ttf").string());
+  auto missing = Font::loadFromFile(dir.path("missing.ttf"));
   auto truncated = Font::loadFromFile(cut);
   EXPECT_TRUE(ok->isPending());
   lime::system::drainUntilIdle();
@@ -176,7 +160,7 @@ TEST(Font, LoadFromFileDecodesOnAWorker) {
   EXPECT_EQ(font->__fontPath, kDotGothic);
   EXPECT_EQ(font->__fontPathWithoutDirectory, "DotGothic16-Regular.ttf");
   EXPECT_NE(FT_Get_Char_Index(font->face(), 0x3042), 0u);
-  EXPECT_EQ(missing->error().text(), "Cannot read file \"" + (dir.path() / "missing.ttf").string() + "\": No such file or directory");
+  EXPECT_EQ(missing->error().text(), "Cannot read file \"" + dir.path("missing.ttf") + "\": No such file or directory");
   EXPECT_EQ(truncated->error().text(), "Cannot decode font \"" + cut + "\"");
 }
 
