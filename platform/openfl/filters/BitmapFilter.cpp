@@ -22,6 +22,11 @@ BlurAmount BlurAmount::of(double blurX, double blurY, std::int32_t quality) {
   return {radius(blurX), radius(blurY), std::clamp(quality, 0, 15)};
 }
 
+FilterPadding BlurAmount::padding(int dx, int dy) const {
+  int px = radiusX * passes, py = radiusY * passes;
+  return {px + std::max(0, -dx), py + std::max(0, -dy), px + std::max(0, dx), py + std::max(0, dy)};
+}
+
 void BitmapFilter::registerClasses() {
   runtime::ClassBuilder<BitmapFilter>("openfl.filters.BitmapFilter").method("clone", &BitmapFilter::clone);
   BlurFilter::registerClass();

@@ -36,6 +36,9 @@ class BitmapFilter : public runtime::Object {
 struct BlurAmount {
   int radiusX = 0, radiusY = 0, passes = 0;
   static BlurAmount of(double blurX, double blurY, std::int32_t quality);
+  // The room the passes need around the pixels, widened on the side a copy
+  // moved by (dx, dy) reaches into.
+  FilterPadding padding(int dx = 0, int dy = 0) const;
 };
 
 }  // namespace openfl::filters

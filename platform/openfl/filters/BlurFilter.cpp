@@ -19,8 +19,7 @@ Ref<BlurFilter> BlurFilter::create(std::optional<double> blurX, std::optional<do
 Ref<BitmapFilter> BlurFilter::clone() const { return create(blurX, blurY, quality); }
 
 FilterPadding BlurFilter::__padding() const {
-  BlurAmount b = BlurAmount::of(blurX, blurY, quality);
-  return {b.radiusX * b.passes, b.radiusY * b.passes, b.radiusX * b.passes, b.radiusY * b.passes};
+  return BlurAmount::of(blurX, blurY, quality).padding();
 }
 
 void BlurFilter::__apply(PixelBuffer& pixels) const {

@@ -1,6 +1,5 @@
 #include "openfl/filters/DropShadowFilter.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -44,11 +43,9 @@ static void shadowOffset(double distance, double angle, int& dx, int& dy) {
 
 FilterPadding DropShadowFilter::__padding() const {
   if (inner) return {};
-  BlurAmount b = BlurAmount::of(blurX, blurY, quality);
   int dx = 0, dy = 0;
   shadowOffset(distance, angle, dx, dy);
-  int px = b.radiusX * b.passes, py = b.radiusY * b.passes;
-  return {px + std::max(0, -dx), py + std::max(0, -dy), px + std::max(0, dx), py + std::max(0, dy)};
+  return BlurAmount::of(blurX, blurY, quality).padding(dx, dy);
 }
 
 void DropShadowFilter::__apply(PixelBuffer& pixels) const {

@@ -29,8 +29,7 @@ Ref<BitmapFilter> GlowFilter::clone() const {
 
 FilterPadding GlowFilter::__padding() const {
   if (inner) return {};
-  BlurAmount b = BlurAmount::of(blurX, blurY, quality);
-  return {b.radiusX * b.passes, b.radiusY * b.passes, b.radiusX * b.passes, b.radiusY * b.passes};
+  return BlurAmount::of(blurX, blurY, quality).padding();
 }
 
 void GlowFilter::__apply(PixelBuffer& pixels) const {
