@@ -1,5 +1,6 @@
 #include "openfl/_internal/text/HTMLParser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -183,7 +184,9 @@ Ref<TextFormat> formatOf(const Tag& tag, const TextFormat& current) {
       if (auto v = parseInt(*a)) {
         // "+2" and "-2" are relative to the size around the tag.
         const bool relative = !a->empty() && ((*a)[0] == '+' || (*a)[0] == '-');
-        f->size = relative ? current.size.value_or(12) + *v : *v;
+        // Nested relative sizes add up; keep the sum within an Int.
+        const std::int64_t sum = std::int64_t{current.size.value_or(12)} + *v;
+        f->size = relative ? static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX)) : *v;
       }
     }
     if (const std::string* a = tag.attribute("color")) f->color = parseColor(*a);

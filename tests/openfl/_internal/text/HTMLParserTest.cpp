@@ -51,6 +51,8 @@ TEST(HTMLParser, TextAndFormatRuns) {
       {"font", "<font face=\"k8x12L\" size=\"20\" color=\"#FF8000\">x</font>y", "xy",
        "[x] font=k8x12L size=20 color=#FF8000 [y]"},
       {"relative size", "<font size='+4'>a<font size=\"-2\">b</font></font>", "ab", "[a] size=16 [b] size=14"},
+      {"relative sizes stay within an Int", "<font size='+2000000000'><font size='+2000000000'>a</font></font>", "a",
+       "[a] size=2147483647"},
       {"letter spacing and unquoted values", "<font letterSpacing=2 color=#00ff00>a</font>", "a",
        "[a] color=#00FF00 spacing=2"},
       {"paragraphs", "<p align=\"center\">a</p><p align=\"right\">b</p>", "a\nb",
