@@ -55,10 +55,12 @@ void applyFormat(Resolved& r, const TextFormat* f) {
   if (f->italic) r.italic = *f->italic;
   if (f->underline) r.underline = *f->underline;
   if (!f->align.isNull()) r.align = alignOf(f->align);
-  if (f->leftMargin) r.leftMargin = *f->leftMargin;
-  if (f->rightMargin) r.rightMargin = *f->rightMargin;
-  if (f->indent) r.indent = *f->indent;
-  if (f->leading) r.leading = *f->leading;
+  // Pixel distances go to Pango in 1/1024 pixel: keep them where that fits an int.
+  auto distance = [](std::int32_t v) { return std::clamp(v, -100000, 100000); };
+  if (f->leftMargin) r.leftMargin = distance(*f->leftMargin);
+  if (f->rightMargin) r.rightMargin = distance(*f->rightMargin);
+  if (f->indent) r.indent = distance(*f->indent);
+  if (f->leading) r.leading = distance(*f->leading);
   if (f->letterSpacing && std::isfinite(*f->letterSpacing)) r.letterSpacing = std::clamp(*f->letterSpacing, -100.0, 100.0);
   if (f->__ascent && f->__descent && std::isfinite(*f->__ascent) && std::isfinite(*f->__descent)) {
     r.ascent = f->__ascent;
@@ -334,7 +336,7 @@ void TextEngine::layout() {
 
     const double available = std::max(0.0, width_ - 2 * GUTTER - para.leftMargin - para.rightMargin);
     if (wordWrap_) {
-      pango_layout_set_width(pl, std::max(1, static_cast<int>(available * PANGO_SCALE)));
+      pango_layout_set_width(pl, std::max(1, static_cast<int>(std::min(available, 1e6) * PANGO_SCALE)));
       pango_layout_set_wrap(pl, PANGO_WRAP_WORD_CHAR);
       pango_layout_set_justify(pl, para.align == Align::Justify);
     }
