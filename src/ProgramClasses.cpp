@@ -1,16 +1,14 @@
 #include "ProgramClasses.h"
 
-#include "PlatformClasses.h"
 #include "lime/app/RegisterClasses.h"
 #include "lime/utils/RegisterClasses.h"
-#include "serialization/Classes.h"
+#include "openfl/OpenflClasses.h"
+#include "serialization/RegisterClasses.h"
 
+// One line per package; the order does not matter.
 void registerProgramClasses() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  registerPlatformClasses();
-  lime::utils::registerClasses();
+  openfl::registerClasses();
   lime::app::registerClasses();
+  lime::utils::registerClasses();
   serialization::registerClasses();
 }

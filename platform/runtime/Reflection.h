@@ -286,6 +286,10 @@ namespace detail {
 template <class T>
 using Plain = std::remove_cvref_t<T>;
 
+// A base or interface that cannot be registered is a fault of the program:
+// prints which one and aborts.
+[[noreturn]] void missingClass(const std::string& cls, const char* what, const char* type);
+
 // Calls `fn` with the dynamic arguments converted to its parameter types
 // (missing arguments read as null) and converts the result back.
 template <class R, class... A>
@@ -310,10 +314,27 @@ struct Invoker {
 
 }  // namespace detail
 
+// A class that declares itself with a static registerClass() can be registered
+// on demand, when another class names it as its base or interface.
+template <class T>
+concept SelfRegistering = requires { T::registerClass(); };
+
+// The registered class of T, registering it first through T::registerClass()
+// when it is not registered yet; null when that is not possible.
+template <class T>
+const ClassInfo* ensureRegistered() {
+  if (const ClassInfo* info = registry().template classOf<T>()) return info;
+  if constexpr (SelfRegistering<T>) T::registerClass();
+  return registry().template classOf<T>();
+}
+
+// Declaring a class a second time (the same type under the same name) leaves
+// the first declaration in place, so registration functions may run in any
+// order and any number of times: a base registers itself before its subclass.
 template <class T>
 class ClassBuilder {
  public:
-  explicit ClassBuilder(std::string name) : info_(registry().addClass(std::move(name), typeid(T))) {
+  explicit ClassBuilder(std::string name) : info_(declare(std::move(name))) {
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T> && std::is_base_of_v<Object, T>) {
       info_.createEmpty_ = [] { return Ref<Object>(make<T>()); };
     }
@@ -322,14 +343,14 @@ class ClassBuilder {
   template <class B>
   ClassBuilder& base() {
     static_assert(std::is_base_of_v<B, T>);
-    info_.base_ = registry().template classOf<B>();
+    info_.base_ = ensureRegistered<B>();
     if (!info_.base_) missing("base class", typeid(B).name());
     return *this;
   }
 
   template <class I>
   ClassBuilder& implements() {
-    auto* iface = registry().template classOf<I>();
+    auto* iface = ensureRegistered<I>();
     if (!iface) missing("interface", typeid(I).name());
     info_.interfaces_.push_back(iface);
     return *this;
@@ -421,25 +442,30 @@ class ClassBuilder {
                                         }});
     return *this;
   }
-  [[noreturn]] void missing(const char* what, const char* type);
+  // The registry's new entry, or a scratch one that is dropped when T is
+  // already registered under this name.
+  ClassInfo& declare(std::string name) {
+    const ClassInfo* known = registry().template classOf<T>();
+    if (!known || known->name() != name) return registry().addClass(std::move(name), typeid(T));
+    repeated_ = std::make_unique<ClassInfo>(std::move(name), typeid(T));
+    return *repeated_;
+  }
+  [[noreturn]] void missing(const char* what, const char* type) { detail::missingClass(info_.name(), what, type); }
 
+  std::unique_ptr<ClassInfo> repeated_;
   ClassInfo& info_;
 };
 
-template <class T>
-void ClassBuilder<T>::missing(const char* what, const char* type) {
-  fprintf(stderr, "class %s: %s %s is not registered yet\n", info_.name().c_str(), what, type);
-  std::abort();
-}
-
 class EnumBuilder {
  public:
-  explicit EnumBuilder(std::string name) : info_(registry().addEnum(std::move(name))) {}
+  // An enum declared again under the same name keeps its first declaration.
+  explicit EnumBuilder(std::string name);
   // Constructors are declared in index order.
   EnumBuilder& constructor(std::string name, int argCount = 0);
   const EnumInfo& info() const { return info_; }
 
  private:
+  std::unique_ptr<EnumInfo> repeated_;
   EnumInfo& info_;
 };
 

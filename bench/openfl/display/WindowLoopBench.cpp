@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "PlatformClasses.h"
 #include "lime/_internal/backend/native/NativeBackend.h"
 #include "openfl/Lib.h"
+#include "openfl/OpenflClasses.h"
 #include "openfl/display/Application.h"
 #include "openfl/display/Graphics.h"
 #include "openfl/display/Sprite.h"
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     std::printf("WindowLoopBench needs an X server: run it under xvfb-run\n");
     return 0;
   }
-  registerPlatformClasses();
+  openfl::registerClasses();
   auto app = runtime::make<TimedApplication>();
   app->set_frameRate(60);
   lime::app::Application::current = app;

@@ -135,8 +135,7 @@ std::int32_t Application::exec() {
   return exitCode_;
 }
 
-void registerPlatformClasses() {
-  registerEventAndFutureClasses();
+void Application::registerClass() {
   runtime::ClassBuilder<Application>("lime.app.Application")
       .constructor(&Application::create)
       .staticVar("current", &Application::current)

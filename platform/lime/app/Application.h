@@ -13,6 +13,7 @@ namespace lime::app {
 
 class Application : public runtime::Object {
  public:
+  static void registerClass();
   // A new application; it becomes the current one when none is set yet.
   static runtime::Ref<Application> create();
 
@@ -71,9 +72,5 @@ class Application : public runtime::Object {
   bool started_ = false;
   double lastUpdate_ = 0;
 };
-
-void registerPlatformClasses();
-// Registers the event and future instantiations (lime/app/RegisterClasses.cpp).
-void registerEventAndFutureClasses();
 
 }  // namespace lime::app

@@ -173,7 +173,7 @@ const std::vector<std::uint8_t>& Font::fontData() const {
   return native_ ? native_->bytes : kNone;
 }
 
-void registerPlatformClasses() {
+void Font::registerClass() {
   runtime::ClassBuilder<Font>("lime.text.Font")
       .constructor(&Font::create)
       .field("name", &Font::name)

@@ -21,6 +21,7 @@ class NativeFont;
 
 class Font : public runtime::Object {
  public:
+  static void registerClass();
   // The constructor: `name` (when not null) is stored, then the font is decoded
   // from the local asset `__fontID` names, else from the file `__fontPath`
   // names, when either is set. Never raises for a bad file.
@@ -68,7 +69,6 @@ class Font : public runtime::Object {
   std::int32_t underlineThickness = 0;
   std::int32_t unitsPerEM = 0;
 
-
  private:
   // Decoding is split from adoption so that the decode can run on a worker
   // thread: decode() touches no runtime object; adopt() runs on the main thread.
@@ -78,7 +78,5 @@ class Font : public runtime::Object {
 
   std::shared_ptr<NativeFont> native_;
 };
-
-void registerPlatformClasses();
 
 }  // namespace lime::text

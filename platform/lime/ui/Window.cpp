@@ -134,7 +134,7 @@ void Window::render() {
 
 native::FramePixels Window::readFrame() { return native_ ? native_->readFrame() : native::FramePixels{}; }
 
-void registerPlatformClasses() {
+void Window::registerClass() {
   runtime::ClassBuilder<Window>("lime.ui.Window")
       .property("title", &Window::get_title, &Window::set_title)
       .property("width", &Window::get_width, nullptr)

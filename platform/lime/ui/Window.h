@@ -42,6 +42,7 @@ class WindowListener {
 
 class Window : public runtime::Object {
  public:
+  static void registerClass();
   // Opens a native window for `application` on the process's backend.
   static runtime::Ref<Window> create(const runtime::Ref<app::Application>& application,
                                      const _internal::backend::native::WindowConfig& config);
@@ -86,7 +87,5 @@ class Window : public runtime::Object {
   bool exposed_ = false;
   MouseCursor cursor_ = MouseCursor::ARROW;
 };
-
-void registerPlatformClasses();
 
 }  // namespace lime::ui

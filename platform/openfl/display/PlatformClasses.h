@@ -1,6 +1,6 @@
 #pragma once
 
 namespace openfl::display {
-// Registers every class of the package (and the errors and filters it uses), bases first.
+// Registers every class of the package openfl.display.
 void registerPlatformClasses();
 }  // namespace openfl::display

@@ -1,5 +1,6 @@
 #pragma once
-// Registration of the openfl.text package.
+
 namespace openfl::text {
+// Registers every class of the package openfl.text.
 void registerPlatformClasses();
 }  // namespace openfl::text

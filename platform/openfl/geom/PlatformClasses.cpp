@@ -1,4 +1,4 @@
-#include "openfl/geom/GeomPackage.h"
+#include "openfl/geom/PlatformClasses.h"
 
 #include "openfl/geom/ColorTransform.h"
 #include "openfl/geom/Matrix.h"

@@ -1,6 +1,7 @@
-#include "openfl/events/EventsPackage.h"
+#include "openfl/events/PlatformClasses.h"
 
 #include "openfl/events/ErrorEvent.h"
+#include "openfl/events/Event.h"
 #include "openfl/events/EventDispatcher.h"
 #include "openfl/events/FullScreenEvent.h"
 #include "openfl/events/MouseEvent.h"

@@ -1,6 +1,7 @@
-#include "openfl/text/TextPackage.h"
+#include "openfl/text/PlatformClasses.h"
 
 #include "openfl/text/Font.h"
+#include "openfl/text/FontStyle.h"
 #include "openfl/text/StaticText.h"
 #include "openfl/text/TextField.h"
 #include "openfl/text/TextFieldType.h"
@@ -10,11 +11,12 @@
 namespace openfl::text {
 
 void registerPlatformClasses() {
-  registerFont();
-  registerTextFormat();
-  registerTextFormatAlign();
-  registerTextFieldType();
-  // After the display package: both are display objects.
+  Font::registerClass();
+  FontStyle::registerClass();
+  FontType::registerClass();
+  TextFormat::registerClass();
+  TextFormatAlign::registerClass();
+  TextFieldType::registerClass();
   TextField::registerClass();
   StaticText::registerClass();
 }

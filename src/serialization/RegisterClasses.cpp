@@ -1,4 +1,4 @@
-#include "serialization/Classes.h"
+#include "serialization/RegisterClasses.h"
 
 #include "serialization/DefaultResolver.h"
 #include "serialization/NullResolver.h"

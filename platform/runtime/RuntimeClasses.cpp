@@ -1,4 +1,7 @@
-#include "runtime/Runtime.h"
+#include "runtime/RuntimeClasses.h"
+
+#include "runtime/Containers.h"
+#include "runtime/Reflection.h"
 
 namespace runtime {
 

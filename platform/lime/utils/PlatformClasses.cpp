@@ -1,3 +1,5 @@
+#include "lime/utils/PlatformClasses.h"
+
 #include "lime/utils/Bytes.h"
 #include "lime/utils/Log.h"
 
