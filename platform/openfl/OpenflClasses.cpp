@@ -7,6 +7,7 @@
 #include "openfl/events/PlatformClasses.h"
 #include "openfl/filters/PlatformClasses.h"
 #include "openfl/geom/PlatformClasses.h"
+#include "openfl/media/PlatformClasses.h"
 #include "openfl/text/PlatformClasses.h"
 #include "openfl/utils/PlatformClasses.h"
 
@@ -21,6 +22,7 @@ void registerClasses() {
   events::registerPlatformClasses();
   filters::registerPlatformClasses();
   geom::registerPlatformClasses();
+  media::registerPlatformClasses();
   text::registerPlatformClasses();
   utils::registerPlatformClasses();
 }
