@@ -3,6 +3,7 @@
 #include "PlatformClasses.h"
 #include "lime/app/RegisterClasses.h"
 #include "lime/utils/RegisterClasses.h"
+#include "openfl/display/RegisterClasses.h"
 #include "openfl/utils/RegisterClasses.h"
 #include "serialization/Classes.h"
 
@@ -14,5 +15,6 @@ void registerProgramClasses() {
   lime::utils::registerClasses();
   lime::app::registerClasses();
   openfl::utils::registerClasses();
+  openfl::display::registerClasses();
   serialization::registerClasses();
 }
