@@ -3,6 +3,9 @@
 #include "PlatformClasses.h"
 #include "lime/app/RegisterClasses.h"
 #include "lime/utils/RegisterClasses.h"
+#include "openfl/_internal/swf/RegisterClasses.h"
+#include "openfl/_internal/symbols/RegisterClasses.h"
+#include "openfl/_internal/timeline/RegisterClasses.h"
 #include "serialization/Classes.h"
 
 void registerProgramClasses() {
@@ -13,4 +16,7 @@ void registerProgramClasses() {
   lime::utils::registerClasses();
   lime::app::registerClasses();
   serialization::registerClasses();
+  openfl::_internal::swf::registerClasses();
+  openfl::_internal::timeline::registerClasses();
+  openfl::_internal::symbols::registerClasses();
 }
