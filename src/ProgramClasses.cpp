@@ -6,6 +6,7 @@
 #include "openfl/_internal/swf/RegisterClasses.h"
 #include "openfl/_internal/symbols/RegisterClasses.h"
 #include "openfl/_internal/timeline/RegisterClasses.h"
+#include "openfl/utils/RegisterClasses.h"
 #include "serialization/Classes.h"
 
 void registerProgramClasses() {
@@ -15,6 +16,7 @@ void registerProgramClasses() {
   registerPlatformClasses();
   lime::utils::registerClasses();
   lime::app::registerClasses();
+  openfl::utils::registerClasses();
   serialization::registerClasses();
   openfl::_internal::swf::registerClasses();
   openfl::_internal::timeline::registerClasses();
