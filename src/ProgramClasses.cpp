@@ -3,6 +3,10 @@
 #include "lime/app/RegisterClasses.h"
 #include "lime/utils/RegisterClasses.h"
 #include "openfl/OpenflClasses.h"
+#include "openfl/_internal/swf/RegisterClasses.h"
+#include "openfl/_internal/symbols/RegisterClasses.h"
+#include "openfl/_internal/timeline/RegisterClasses.h"
+#include "openfl/display/RegisterClasses.h"
 #include "openfl/utils/RegisterClasses.h"
 #include "serialization/RegisterClasses.h"
 
@@ -11,6 +15,10 @@ void registerProgramClasses() {
   openfl::registerClasses();
   lime::app::registerClasses();
   lime::utils::registerClasses();
+  openfl::_internal::swf::registerClasses();
+  openfl::_internal::symbols::registerClasses();
+  openfl::_internal::timeline::registerClasses();
+  openfl::display::registerClasses();
   openfl::utils::registerClasses();
   serialization::registerClasses();
 }

@@ -1,6 +1,7 @@
 #include "runtime/RuntimeClasses.h"
 
 #include "runtime/Containers.h"
+#include "runtime/EReg.h"
 #include "runtime/Reflection.h"
 
 namespace runtime {
@@ -16,6 +17,7 @@ void registerClasses() {
   ClassBuilder<List>("List");
   ClassBuilder<Date>("Date");
   ClassBuilder<Function>("Function");
+  EReg::registerClass();
 }
 
 }  // namespace runtime

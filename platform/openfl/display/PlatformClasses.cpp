@@ -3,6 +3,7 @@
 #include "openfl/display/Application.h"
 #include "openfl/display/Bitmap.h"
 #include "openfl/display/BitmapData.h"
+#include "openfl/display/DefaultPreloader.h"
 #include "openfl/display/DisplayObject.h"
 #include "openfl/display/DisplayObjectContainer.h"
 #include "openfl/display/Graphics.h"
@@ -21,6 +22,7 @@ void registerPlatformClasses() {
   InteractiveObject::registerClass();
   DisplayObjectContainer::registerClass();
   Sprite::registerClass();
+  DefaultPreloader::registerClass();
   Shape::registerClass();
   Bitmap::registerClass();
   Stage::registerClass();
