@@ -3,6 +3,7 @@
 #include "PlatformClasses.h"
 #include "lime/app/RegisterClasses.h"
 #include "lime/utils/RegisterClasses.h"
+#include "openfl/utils/RegisterClasses.h"
 #include "serialization/Classes.h"
 
 void registerProgramClasses() {
@@ -12,5 +13,6 @@ void registerProgramClasses() {
   registerPlatformClasses();
   lime::utils::registerClasses();
   lime::app::registerClasses();
+  openfl::utils::registerClasses();
   serialization::registerClasses();
 }
