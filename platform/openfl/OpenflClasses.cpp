@@ -8,6 +8,7 @@
 #include "openfl/filters/PlatformClasses.h"
 #include "openfl/geom/PlatformClasses.h"
 #include "openfl/media/PlatformClasses.h"
+#include "openfl/net/PlatformClasses.h"
 #include "openfl/text/PlatformClasses.h"
 #include "openfl/utils/PlatformClasses.h"
 
@@ -23,6 +24,7 @@ void registerClasses() {
   filters::registerPlatformClasses();
   geom::registerPlatformClasses();
   media::registerPlatformClasses();
+  net::registerPlatformClasses();
   text::registerPlatformClasses();
   utils::registerPlatformClasses();
 }
