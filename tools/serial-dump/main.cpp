@@ -1,6 +1,8 @@
 // serial-dump FILE: decodes the one value of a file in the object serialization
 // format and prints it on one line. Exit status 0; on a decoding error it prints
-// "error: " and the error value, exit status 1; 2 for a usage error.
+// "error: " and the error value, exit status 1; 2 for a usage error. Class
+// names resolve as in a symbol library (older package paths included), so a
+// library file prints as its whole graph.
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -8,6 +10,7 @@
 
 #include "ProgramClasses.h"
 #include "runtime/Runtime.h"
+#include "openfl/_internal/swf/SWFLite.h"
 #include "serialization/Unserializer.h"
 #include "serialization/ValuePrinter.h"
 
@@ -25,7 +28,9 @@ int main(int argc, char** argv) {
   registerProgramClasses();
   std::ios::sync_with_stdio(false);
   try {
-    runtime::Value value = serialization::Unserializer::run(runtime::String(std::move(text)));
+    auto reader = serialization::Unserializer::create(runtime::String(std::move(text)));
+    reader->setResolver(openfl::_internal::swf::SWFLite::resolver());
+    runtime::Value value = reader->unserialize();
     serialization::ValuePrinter::print(std::cout, value);
     std::cout << "\n";
     return 0;
