@@ -1,5 +1,6 @@
 #include "ProgramClasses.h"
 
+#include "ManifestResources.h"
 #include "PlatformClasses.h"
 #include "lime/app/RegisterClasses.h"
 #include "lime/utils/RegisterClasses.h"
@@ -13,4 +14,5 @@ void registerProgramClasses() {
   lime::utils::registerClasses();
   lime::app::registerClasses();
   serialization::registerClasses();
+  ManifestResources::registerClass();
 }

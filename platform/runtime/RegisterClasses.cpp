@@ -1,4 +1,5 @@
 #include "runtime/Runtime.h"
+#include "runtime/Xml.h"
 
 namespace runtime {
 
@@ -13,6 +14,7 @@ void registerClasses() {
   ClassBuilder<List>("List");
   ClassBuilder<Date>("Date");
   ClassBuilder<Function>("Function");
+  registerXml();
 }
 
 }  // namespace runtime
