@@ -4,6 +4,7 @@
 #include "PlatformClasses.h"
 #include "lime/app/RegisterClasses.h"
 #include "lime/utils/RegisterClasses.h"
+#include "openfl/utils/RegisterClasses.h"
 #include "serialization/Classes.h"
 
 void registerProgramClasses() {
@@ -13,6 +14,7 @@ void registerProgramClasses() {
   registerPlatformClasses();
   lime::utils::registerClasses();
   lime::app::registerClasses();
+  openfl::utils::registerClasses();
   serialization::registerClasses();
   ManifestResources::registerClass();
 }

@@ -46,12 +46,13 @@ Ref<BitmapData> BitmapData::create(std::int32_t width, std::int32_t height, std:
   return b;
 }
 
+// An image without pixels (one that failed to decode, say) makes no bitmap data.
 Ref<BitmapData> BitmapData::fromImage(const Ref<lime::graphics::Image>& image, std::optional<bool> transparent) {
-  if (!image) return nullptr;
+  if (!image || !image->buffer) return nullptr;
   auto b = runtime::make<BitmapData>();
   b->image = image;
-  b->width = image->buffer ? image->buffer->width : image->width;
-  b->height = image->buffer ? image->buffer->height : image->height;
+  b->width = image->buffer->width;
+  b->height = image->buffer->height;
   b->transparent = transparent.value_or(true);
   return b;
 }

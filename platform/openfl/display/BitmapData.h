@@ -30,7 +30,8 @@ class BitmapData : public runtime::Object {
   static runtime::Ref<BitmapData> create(std::int32_t width, std::int32_t height,
                                          std::optional<bool> transparent = {},
                                          std::optional<std::int32_t> fillColor = {});
-  // A bitmap data over the image (shared, not copied); null for a null image.
+  // A bitmap data over the image (shared, not copied); null for a null image
+  // or one without a pixel buffer.
   static runtime::Ref<BitmapData> fromImage(const runtime::Ref<lime::graphics::Image>& image,
                                             std::optional<bool> transparent = {});
   static void registerClass();
