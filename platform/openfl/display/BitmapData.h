@@ -12,7 +12,7 @@
 #include "lime/graphics/Image.h"
 #include "runtime/Runtime.h"
 
-typedef struct _cairo_surface cairo_surface_t;
+#include "openfl/_internal/renderer/cairo/CairoHandles.h"
 
 namespace openfl::geom {
 class Rectangle;
@@ -64,7 +64,7 @@ class BitmapData : public runtime::Object {
 
  private:
   std::uint32_t* pixels() const;
-  cairo_surface_t* surface_ = nullptr;
+  _internal::renderer::cairo::SurfacePtr surface_;
   std::uint64_t version_ = 0;
 };
 
