@@ -148,7 +148,7 @@ bool Stage::onWindowRender(native::FrameView& frame) {
       updateOver(hit);
     });
   }
-  frame = {__frameData(), get_stageWidth(), get_stageHeight(), __frameStride()};
+  frame = {__frameData(), get_stageWidth(), get_stageHeight(), __frameStride(), {}};
   return frame.data != nullptr;
 }
 
