@@ -4,6 +4,9 @@
 #include "PlatformClasses.h"
 #include "lime/app/RegisterClasses.h"
 #include "lime/utils/RegisterClasses.h"
+#include "openfl/_internal/swf/RegisterClasses.h"
+#include "openfl/_internal/symbols/RegisterClasses.h"
+#include "openfl/_internal/timeline/RegisterClasses.h"
 #include "openfl/utils/RegisterClasses.h"
 #include "serialization/Classes.h"
 
@@ -17,4 +20,7 @@ void registerProgramClasses() {
   openfl::utils::registerClasses();
   serialization::registerClasses();
   ManifestResources::registerClass();
+  openfl::_internal::swf::registerClasses();
+  openfl::_internal::timeline::registerClasses();
+  openfl::_internal::symbols::registerClasses();
 }

@@ -1,3 +1,4 @@
+#include "runtime/EReg.h"
 #include "runtime/Runtime.h"
 #include "runtime/Xml.h"
 
@@ -14,6 +15,7 @@ void registerClasses() {
   ClassBuilder<List>("List");
   ClassBuilder<Date>("Date");
   ClassBuilder<Function>("Function");
+  registerEReg();
   registerXml();
 }
 
