@@ -12,6 +12,7 @@
 #include "openfl/display/DisplayPackage.h"
 #include "openfl/events/EventsPackage.h"
 #include "openfl/geom/GeomPackage.h"
+#include "openfl/media/MediaPackage.h"
 #include "openfl/text/TextPackage.h"
 #include "runtime/Runtime.h"
 
@@ -28,6 +29,7 @@ void registerPlatformClasses() {
   lime::net::registerPlatformClasses();
   openfl::geom::registerPlatformClasses();
   openfl::events::registerPlatformClasses();
+  openfl::media::registerPlatformClasses();
   lime::ui::registerPlatformClasses();
   lime::app::registerPlatformClasses();
   lime::system::registerPlatformClasses();
