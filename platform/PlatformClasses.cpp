@@ -13,7 +13,6 @@
 #include "openfl/events/EventsPackage.h"
 #include "openfl/geom/GeomPackage.h"
 #include "openfl/media/MediaPackage.h"
-#include "openfl/media/Sound.h"
 #include "openfl/text/TextPackage.h"
 #include "runtime/Runtime.h"
 
@@ -36,5 +35,4 @@ void registerPlatformClasses() {
   lime::system::registerPlatformClasses();
   openfl::display::registerPlatformClasses();
   openfl::text::registerPlatformClasses();
-  openfl::media::registerPlatformClasses();
 }

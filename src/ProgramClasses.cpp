@@ -6,6 +6,7 @@
 #include "openfl/_internal/swf/RegisterClasses.h"
 #include "openfl/_internal/symbols/RegisterClasses.h"
 #include "openfl/_internal/timeline/RegisterClasses.h"
+#include "openfl/display/RegisterClasses.h"
 #include "openfl/utils/RegisterClasses.h"
 #include "serialization/Classes.h"
 
@@ -21,4 +22,5 @@ void registerProgramClasses() {
   openfl::_internal::swf::registerClasses();
   openfl::_internal::timeline::registerClasses();
   openfl::_internal::symbols::registerClasses();
+  openfl::display::registerClasses();
 }
