@@ -69,7 +69,7 @@ Ref<Frame> frameAt(const Ref<runtime::Array>& frames, std::int32_t number) {
   return frames->get(static_cast<std::size_t>(number - 1)).as<Frame>();
 }
 
-bool isType(const FrameObject& object, FrameObjectType::Index type) { return FrameObjectType::is(object.type, type); }
+bool isType(const _internal::timeline::FrameObject& object, FrameObjectType::Index type) { return FrameObjectType::is(object.type, type); }
 
 }  // namespace
 
@@ -489,6 +489,8 @@ void MovieClip::registerClass() {
 // ----------------------------------------------- creation from a symbol
 
 namespace openfl::_internal::symbols {
+
+using runtime::Ref;
 
 // The hand-over is cleared on the way out whatever happens, so that a class
 // that makes no movie clip (or fails) leaves nothing for the next clip.

@@ -271,6 +271,8 @@ void SimpleButton::registerClass() {
 
 namespace openfl::_internal::symbols {
 
+using runtime::Ref;
+
 // A named class that makes no button falls back to a plain button built
 // from the symbol. The hand-over is cleared on the way out whatever happens.
 Ref<display::DisplayObject> ButtonSymbol::__createObject(const Ref<swf::SWFLite>& swf) {
