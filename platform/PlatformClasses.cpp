@@ -13,6 +13,7 @@
 #include "openfl/events/EventsPackage.h"
 #include "openfl/geom/GeomPackage.h"
 #include "openfl/media/MediaPackage.h"
+#include "openfl/net/NetPackage.h"
 #include "openfl/text/TextPackage.h"
 #include "runtime/Runtime.h"
 
@@ -30,6 +31,7 @@ void registerPlatformClasses() {
   openfl::geom::registerPlatformClasses();
   openfl::events::registerPlatformClasses();
   openfl::media::registerPlatformClasses();
+  openfl::net::registerPlatformClasses();
   lime::ui::registerPlatformClasses();
   lime::app::registerPlatformClasses();
   lime::system::registerPlatformClasses();
