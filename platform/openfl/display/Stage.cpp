@@ -149,6 +149,10 @@ bool Stage::onWindowRender(native::FrameView& frame) {
     });
   }
   frame = {__frameData(), get_stageWidth(), get_stageHeight(), __frameStride(), {}};
+  for (const geom::Box& b : __renderer().damage()) {
+    frame.changed.push_back({static_cast<int>(b.xMin), static_cast<int>(b.yMin), static_cast<int>(b.width()),
+                             static_cast<int>(b.height())});
+  }
   return frame.data != nullptr;
 }
 
