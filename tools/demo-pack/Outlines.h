@@ -18,7 +18,9 @@ struct Glyph {
 class Outlines {
  public:
   // Raises with a message naming the file when it cannot be read as a font.
-  explicit Outlines(const std::string& path);
+  // A pixel font drawn at its design size stays crisp when `pixelsPerEm` is
+  // that size: each glyph's outline is then snapped to the pixel grid.
+  explicit Outlines(const std::string& path, int pixelsPerEm = 0);
   ~Outlines();
   Outlines(const Outlines&) = delete;
   Outlines& operator=(const Outlines&) = delete;
@@ -36,6 +38,7 @@ class Outlines {
  private:
   struct Face;
   std::unique_ptr<Face> face_;
+  int pixelsPerEm_;
   std::map<char32_t, Glyph> glyphs_;
 };
 

@@ -64,7 +64,7 @@ void copyFont(const std::string& fontFile, const fs::path& to) {
 }  // namespace
 
 std::string symbolLibraryText(const std::string& fontFile) {
-  Outlines font(fontFile);
+  Outlines font(fontFile, kTextSize);
   return runtime::Serializer::run(buildMascotLibrary(font));
 }
 

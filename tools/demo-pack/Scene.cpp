@@ -16,7 +16,6 @@ namespace {
 
 constexpr double kStage = 450;
 constexpr double kFrameRate = 24;
-constexpr double kTextSize = 16;  // the pixel font's design size: crisp
 
 // Colours.
 constexpr std::uint32_t kInk = 0x4A3020;       // text

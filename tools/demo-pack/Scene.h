@@ -20,6 +20,8 @@ struct LibraryFiles {
 
 // The registered name of the program's font, which the text fields ask for.
 inline constexpr const char* kFontName = "k8x12L";
+// Every text of the pack is set at the pixel font's design size, so it stays crisp.
+inline constexpr int kTextSize = 16;
 
 inline constexpr std::array<const char*, 5> kCategories{"Uranai", "Serif", "Song", "Story", "Ten"};
 
