@@ -12,6 +12,7 @@
 #include "openfl/display/DisplayPackage.h"
 #include "openfl/events/EventsPackage.h"
 #include "openfl/geom/GeomPackage.h"
+#include "openfl/media/Sound.h"
 #include "openfl/text/TextPackage.h"
 #include "runtime/Runtime.h"
 
@@ -33,4 +34,5 @@ void registerPlatformClasses() {
   lime::system::registerPlatformClasses();
   openfl::display::registerPlatformClasses();
   openfl::text::registerPlatformClasses();
+  openfl::media::registerPlatformClasses();
 }

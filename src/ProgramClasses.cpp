@@ -3,6 +3,10 @@
 #include "PlatformClasses.h"
 #include "lime/app/RegisterClasses.h"
 #include "lime/utils/RegisterClasses.h"
+#include "openfl/_internal/swf/RegisterClasses.h"
+#include "openfl/_internal/symbols/RegisterClasses.h"
+#include "openfl/_internal/timeline/RegisterClasses.h"
+#include "openfl/utils/RegisterClasses.h"
 #include "serialization/Classes.h"
 
 void registerProgramClasses() {
@@ -12,5 +16,9 @@ void registerProgramClasses() {
   registerPlatformClasses();
   lime::utils::registerClasses();
   lime::app::registerClasses();
+  openfl::utils::registerClasses();
   serialization::registerClasses();
+  openfl::_internal::swf::registerClasses();
+  openfl::_internal::timeline::registerClasses();
+  openfl::_internal::symbols::registerClasses();
 }

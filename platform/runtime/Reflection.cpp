@@ -136,6 +136,7 @@ Ref<EnumValue> EnumInfo::create(int index, Function::Args args) const {
     throwValue(Value("Invalid number of constructor arguments for " + name_ + "." + c.name));
   }
   if (c.shared) return c.shared;
+  if (c.convertArgs) c.convertArgs(args);
   return make<EnumValue>(this, index, std::move(args));
 }
 
@@ -152,7 +153,7 @@ std::string EnumValue::toString() {
 
 EnumBuilder& EnumBuilder::constructor(std::string name, int argCount) {
   int index = static_cast<int>(info_.constructors_.size());
-  info_.constructors_.push_back(EnumInfo::Constructor{std::move(name), argCount, nullptr});
+  info_.constructors_.push_back(EnumInfo::Constructor{std::move(name), argCount, nullptr, nullptr});
   if (argCount == 0) info_.constructors_.back().shared = make<EnumValue>(&info_, index, Function::Args{});
   return *this;
 }

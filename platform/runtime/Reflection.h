@@ -195,6 +195,9 @@ class EnumInfo {
     std::string name;
     int argCount;
     Ref<EnumValue> shared;  // the one value of an argument-less constructor
+    // Converts the arguments to their declared types in place; empty when the
+    // constructor keeps its arguments as they are.
+    std::function<void(Function::Args&)> convertArgs;
   };
   explicit EnumInfo(std::string name) : name_(std::move(name)) {}
 
@@ -350,6 +353,20 @@ class ClassBuilder {
     return *this;
   }
 
+  // A field holding a value of one enumeration: a write takes only a value of
+  // that enumeration and gives null for anything else.
+  template <class C>
+  ClassBuilder& enumField(std::string name, Ref<EnumValue> C::*member, const EnumInfo& type) {
+    static_assert(std::is_base_of_v<C, T>);
+    const EnumInfo* info = &type;
+    info_.fields_.push_back(FieldInfo{std::move(name), [member](Object& o) { return Value(static_cast<T&>(o).*member); },
+                                      [member, info](Object& o, const Value& v) {
+                                        auto e = v.as<EnumValue>();
+                                        static_cast<T&>(o).*member = e && e->enumInfo == info ? e : nullptr;
+                                      }});
+    return *this;
+  }
+
   // A field read and written through accessors (a property with get_/set_).
   template <class G, class S>
   ClassBuilder& property(std::string name, G getter, S setter) {
@@ -437,6 +454,20 @@ class EnumBuilder {
   explicit EnumBuilder(std::string name) : info_(registry().addEnum(std::move(name))) {}
   // Constructors are declared in index order.
   EnumBuilder& constructor(std::string name, int argCount = 0);
+  // A constructor with typed arguments: each argument is converted to its type
+  // with the by-name write rules when a value is made (Value keeps it as it is).
+  //   .constructorOf<double, double>("MoveTo")
+  template <class... A>
+  EnumBuilder& constructorOf(std::string name) {
+    constructor(std::move(name), static_cast<int>(sizeof...(A)));
+    if constexpr (sizeof...(A) > 0) {
+      info_.constructors_.back().convertArgs = [](Function::Args& args) {
+        std::size_t i = 0;
+        ((args[i] = Convert<A>::to(Convert<A>::from(args[i])), ++i), ...);
+      };
+    }
+    return *this;
+  }
   const EnumInfo& info() const { return info_; }
 
  private:

@@ -1,3 +1,4 @@
+#include "runtime/EReg.h"
 #include "runtime/Runtime.h"
 
 namespace runtime {
@@ -13,6 +14,7 @@ void registerClasses() {
   ClassBuilder<List>("List");
   ClassBuilder<Date>("Date");
   ClassBuilder<Function>("Function");
+  registerEReg();
 }
 
 }  // namespace runtime

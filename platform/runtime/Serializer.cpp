@@ -244,13 +244,14 @@ void Serializer::writeObject(const Ref<Object>& object) {
   }
 }
 
-// An instance is its class name and every declared field that can be set
-// back; null fields are left out, since a blank instance already has them.
+// An instance is its class name and every stored field (no property, no
+// field the class keeps out of its text) that can be set back; null fields
+// are left out, since a blank instance already has them.
 void Serializer::writeInstance(Object& object, const ClassInfo& cls) {
   out_ += 'c';
   writeName(cls.name());
   for (const FieldInfo* f : cls.allFields()) {
-    if (!f->set) continue;
+    if (!f->set || !f->stored) continue;
     Value v = f->get(object);
     if (v.isNull()) continue;
     writeName(f->name);

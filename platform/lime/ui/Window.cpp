@@ -1,5 +1,8 @@
 #include "lime/ui/Window.h"
 
+#include <cstdio>
+#include <exception>
+
 #include "lime/app/Application.h"
 
 namespace lime::ui {
@@ -119,17 +122,31 @@ void Window::update(std::int32_t deltaTime) {
 }
 
 // A frame goes to the screen only when the stage reports a change; a window
-// whose content the window system lost shows its last frame again.
+// whose content the window system lost shows its last frame again. A frame
+// the window system cannot take (a window larger than the graphics driver
+// shows, memory running out) is dropped with a message on standard error,
+// once per kind of failure: the program goes on and later frames try again.
 void Window::render() {
   if (!native_) return;
   native::FrameView frame;
   auto listener = stage;
-  if (listener && listener->onWindowRender(frame)) {
-    if (native_) native_->present(frame);
-  } else if (exposed_ && native_) {
-    native_->presentAgain();
-  }
+  bool changed = listener && listener->onWindowRender(frame);
+  if (!native_ || (!changed && !exposed_)) return;
   exposed_ = false;
+  try {
+    if (changed) native_->present(frame);
+    else native_->presentAgain();
+    presentError_.clear();
+  } catch (const std::exception& e) {
+    reportPresentError(e.what());
+  }
+}
+
+void Window::reportPresentError(const std::string& message) {
+  if (message == presentError_) return;
+  presentError_ = message;
+  std::fprintf(stderr, "Could not show the frame: %s\n", message.c_str());
+  std::fflush(stderr);
 }
 
 native::FramePixels Window::readFrame() { return native_ ? native_->readFrame() : native::FramePixels{}; }

@@ -77,6 +77,8 @@ class Window : public runtime::Object {
   ~Window() override;
 
  private:
+  void reportPresentError(const std::string& message);
+
   std::unique_ptr<_internal::backend::native::NativeWindow> native_;
   std::uint32_t id_ = 0;
   runtime::String title_;
@@ -84,6 +86,7 @@ class Window : public runtime::Object {
   std::int32_t height_ = 0;
   bool fullscreen_ = false;
   bool exposed_ = false;
+  std::string presentError_;  // the last failure reported, until a present succeeds
   MouseCursor cursor_ = MouseCursor::ARROW;
 };
 

@@ -46,19 +46,18 @@ Ref<BitmapData> BitmapData::create(std::int32_t width, std::int32_t height, std:
   return b;
 }
 
+// An image without pixels (one that failed to decode, say) makes no bitmap data.
 Ref<BitmapData> BitmapData::fromImage(const Ref<lime::graphics::Image>& image, std::optional<bool> transparent) {
-  if (!image) return nullptr;
+  if (!image || !image->buffer) return nullptr;
   auto b = runtime::make<BitmapData>();
   b->image = image;
-  b->width = image->buffer ? image->buffer->width : image->width;
-  b->height = image->buffer ? image->buffer->height : image->height;
+  b->width = image->buffer->width;
+  b->height = image->buffer->height;
   b->transparent = transparent.value_or(true);
   return b;
 }
 
-BitmapData::~BitmapData() {
-  if (surface_) cairo_surface_destroy(surface_);
-}
+BitmapData::~BitmapData() = default;
 
 std::uint32_t* BitmapData::pixels() const {
   if (!image || !image->buffer || width <= 0 || height <= 0) return nullptr;
@@ -69,21 +68,20 @@ std::uint32_t* BitmapData::pixels() const {
 
 cairo_surface_t* BitmapData::__surface() {
   std::uint32_t* px = pixels();
-  if (surface_ && (!px || cairo_image_surface_get_data(surface_) != reinterpret_cast<unsigned char*>(px))) {
-    cairo_surface_destroy(surface_);  // the image's storage moved
-    surface_ = nullptr;
+  if (surface_ && (!px || cairo_image_surface_get_data(surface_.get()) != reinterpret_cast<unsigned char*>(px))) {
+    surface_.reset();  // the image's storage moved
   }
   if (!surface_ && px) {
-    surface_ = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(px), CAIRO_FORMAT_ARGB32, width,
-                                                   height, width * 4);
+    surface_ = _internal::renderer::cairo::createImageSurfaceForData(reinterpret_cast<unsigned char*>(px),
+                                                                      CAIRO_FORMAT_ARGB32, width, height, width * 4);
   }
-  return surface_;
+  return surface_.get();
 }
 
 void BitmapData::__pixelsChanged() {
   ++version_;
   ++globalVersion;
-  if (surface_) cairo_surface_mark_dirty(surface_);
+  if (surface_) cairo_surface_mark_dirty(surface_.get());
 }
 
 std::uint64_t BitmapData::__globalVersion() { return globalVersion; }
@@ -103,7 +101,7 @@ void BitmapData::setPixel32(std::int32_t x, std::int32_t y, std::int32_t color) 
   if (!px || x < 0 || y < 0 || x >= width || y >= height) return;
   std::uint32_t c = static_cast<std::uint32_t>(color);
   if (!transparent) c |= 0xFF000000u;
-  if (surface_) cairo_surface_flush(surface_);
+  if (surface_) cairo_surface_flush(surface_.get());
   px[y * width + x] = premultiply(c);
   __pixelsChanged();
 }
@@ -117,14 +115,13 @@ void BitmapData::fillRect(const Ref<geom::Rectangle>& rect, std::int32_t color) 
   int x0 = std::max(0, static_cast<int>(rect->x)), y0 = std::max(0, static_cast<int>(rect->y));
   int x1 = std::min(width, static_cast<int>(rect->x + rect->width));
   int y1 = std::min(height, static_cast<int>(rect->y + rect->height));
-  if (surface_) cairo_surface_flush(surface_);
+  if (surface_) cairo_surface_flush(surface_.get());
   for (int y = y0; y < y1; ++y) std::fill(px + y * width + x0, px + y * width + std::max(x0, x1), c);
   __pixelsChanged();
 }
 
 void BitmapData::dispose() {
-  if (surface_) cairo_surface_destroy(surface_);
-  surface_ = nullptr;
+  surface_.reset();
   image = nullptr;
   width = height = 0;
   __pixelsChanged();

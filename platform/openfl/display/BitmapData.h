@@ -12,7 +12,7 @@
 #include "lime/graphics/Image.h"
 #include "runtime/Runtime.h"
 
-typedef struct _cairo_surface cairo_surface_t;
+#include "openfl/_internal/renderer/cairo/CairoHandles.h"
 
 namespace openfl::geom {
 class Rectangle;
@@ -30,7 +30,8 @@ class BitmapData : public runtime::Object {
   static runtime::Ref<BitmapData> create(std::int32_t width, std::int32_t height,
                                          std::optional<bool> transparent = {},
                                          std::optional<std::int32_t> fillColor = {});
-  // A bitmap data over the image (shared, not copied); null for a null image.
+  // A bitmap data over the image (shared, not copied); null for a null image
+  // or one without a pixel buffer.
   static runtime::Ref<BitmapData> fromImage(const runtime::Ref<lime::graphics::Image>& image,
                                             std::optional<bool> transparent = {});
   static void registerClass();
@@ -63,7 +64,7 @@ class BitmapData : public runtime::Object {
 
  private:
   std::uint32_t* pixels() const;
-  cairo_surface_t* surface_ = nullptr;
+  _internal::renderer::cairo::SurfacePtr surface_;
   std::uint64_t version_ = 0;
 };
 

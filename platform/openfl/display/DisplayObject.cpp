@@ -316,11 +316,12 @@ bool DisplayObject::__hitTestMask(double x, double y) {
 
 void DisplayObject::__renderCairo(RenderSession& session) {
   if (!__renderable || __isMask || __worldColorTransform.hidesEverything()) return;
-  session.maskManager.pushObject(*this, true);
-  if (__needsLayer()) cairo::CairoRenderer::renderLayer(*this, session, false);
-  else if (cairo::CairoRenderer::keepsAsLayer(*this)) cairo::CairoRenderer::renderLayer(*this, session, true);
-  else __renderCairoContent(session);
-  session.maskManager.popObject(*this, true);
+  {
+    cairo::CairoMaskManager::ObjectScope clip(session.maskManager, *this, true);
+    if (__needsLayer()) cairo::CairoRenderer::renderLayer(*this, session, false);
+    else if (cairo::CairoRenderer::keepsAsLayer(*this)) cairo::CairoRenderer::renderLayer(*this, session, true);
+    else __renderCairoContent(session);
+  }
   __renderDirty = false;
 }
 

@@ -12,6 +12,7 @@
 #include "openfl/display/Stage.h"
 #include "openfl/errors/Error.h"
 #include "openfl/filters/BitmapFilter.h"
+#include "openfl/utils/ByteArray.h"
 #include "openfl/utils/Timer.h"
 
 namespace openfl::display {
@@ -32,6 +33,7 @@ void registerPlatformClasses() {
   Application::registerClass();
   Lib::registerClass();
   utils::Timer::registerClass();
+  utils::ByteArray::registerClass();
 }
 
 }  // namespace openfl::display

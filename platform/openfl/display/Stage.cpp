@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "openfl/Lib.h"
+#include "openfl/_internal/renderer/cairo/CairoHandles.h"
 #include "openfl/_internal/renderer/cairo/CairoRenderer.h"
 #include "openfl/display/LoaderInfo.h"
 #include "openfl/events/ErrorEvent.h"
@@ -15,12 +16,17 @@ namespace openfl::display {
 using runtime::Ref;
 namespace cairo = _internal::renderer::cairo;
 
+namespace {
+// A frame is one cairo surface: no side may be larger than cairo makes.
+std::int32_t stageSide(std::int32_t pixels) { return std::clamp(pixels, 0, cairo::kMaxSurfaceSide); }
+}  // namespace
+
 Ref<Stage> Stage::create(std::optional<std::int32_t> width, std::optional<std::int32_t> height,
                          std::optional<std::int32_t> color) {
   auto s = runtime::make<Stage>();
   s->initContainer();
-  s->stageWidth_ = std::max(0, width.value_or(450));
-  s->stageHeight_ = std::max(0, height.value_or(450));
+  s->stageWidth_ = stageSide(width.value_or(450));
+  s->stageHeight_ = stageSide(height.value_or(450));
   s->color_ = color.value_or(0xFFFFFF) & 0xFFFFFF;
   s->__stage = s;
   return s;
@@ -34,8 +40,8 @@ void Stage::set_color(std::int32_t color) {
 }
 
 void Stage::__resize(std::int32_t width, std::int32_t height) {
-  stageWidth_ = std::max(0, width);
-  stageHeight_ = std::max(0, height);
+  stageWidth_ = stageSide(width);
+  stageHeight_ = stageSide(height);
   __setRenderDirty();
 }
 
@@ -280,7 +286,7 @@ void Stage::__onMouseLeave() {
 }
 
 void Stage::onWindowResize(int width, int height) {
-  if (!__followWindow || (width == get_stageWidth() && height == get_stageHeight())) return;
+  if (!__followWindow || (stageSide(width) == get_stageWidth() && stageSide(height) == get_stageHeight())) return;
   __resize(width, height);
   guarded([&] { dispatchEvent(events::Event::create(events::Event::RESIZE)); });
 }

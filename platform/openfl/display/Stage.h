@@ -31,7 +31,8 @@ class Stage : public DisplayObjectContainer, public lime::ui::WindowListener {
   void set_color(std::int32_t color);
   double frameRate = 60;
 
-  // New frame size, in pixels.
+  // New frame size, in pixels; each side is kept within 0..32767 (the
+  // largest frame cairo draws), a larger window showing the frame scaled.
   void __resize(std::int32_t width, std::int32_t height);
   // Dispatches a copy of the event to every object of the display list that
   // listens to its type (the object is target and current target, no capture

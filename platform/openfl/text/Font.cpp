@@ -51,11 +51,12 @@ void Font::registerFont(const Value& font) {
 Ref<runtime::Array> Font::enumerateFonts(std::optional<bool> enumerateDeviceFonts) {
   auto list = runtime::make<runtime::Array>(__registeredFonts->items);
   if (enumerateDeviceFonts.value_or(false)) {
-    PangoFontFamily** families = nullptr;
+    PangoFontFamily** found = nullptr;
     int count = 0;
-    pango_font_map_list_families(_internal::text::FontConfig::instance().fontMap(), &families, &count);
+    pango_font_map_list_families(_internal::text::FontConfig::instance().fontMap(), &found, &count);
+    _internal::text::GMemoryPtr<PangoFontFamily*> families(found);
     for (int i = 0; i < count; ++i) {
-      const char* family = pango_font_family_get_name(families[i]);
+      const char* family = pango_font_family_get_name(families.get()[i]);
       if (_internal::text::FontConfig::instance().find(family)) continue;  // a program font
       auto device = runtime::make<Font>();
       device->name = family;
@@ -63,7 +64,6 @@ Ref<runtime::Array> Font::enumerateFonts(std::optional<bool> enumerateDeviceFont
       device->fontStyle = FontStyle::REGULAR;
       list->push(Value(device));
     }
-    g_free(families);
   }
   return list;
 }

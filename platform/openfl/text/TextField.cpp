@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "openfl/_internal/renderer/cairo/CairoHandles.h"
 #include "openfl/_internal/renderer/cairo/RenderSession.h"
 #include "openfl/_internal/text/HTMLParser.h"
 #include "openfl/_internal/text/Utf8.h"
@@ -440,10 +441,11 @@ void TextField::__renderCairoContent(display::RenderSession& session) {
   geom::ColorXform colors = __renderColorTransform;
   const double alpha = colors.alphaMultiplier;
   colors.alphaMultiplier = 1;
-  cairo_save(session.cr);
-  setCairoMatrix(session.cr, world);
-  engine_->draw(session.cr, colors, alpha);
-  cairo_restore(session.cr);
+  {
+    _internal::renderer::cairo::SaveGuard saved(session.cr);
+    setCairoMatrix(session.cr, world);
+    engine_->draw(session.cr, colors, alpha);
+  }
   __layoutDirty = false;
   __dirty = false;
 }

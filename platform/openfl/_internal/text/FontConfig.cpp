@@ -155,11 +155,10 @@ void FontConfig::release() {
   if (fontMap_) {
     // The font map keeps a reference to its configuration that its finalizer
     // does not drop; taking the configuration away first releases it.
-    pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(fontMap_));
-    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_), nullptr);
-    g_object_unref(fontMap_);
+    pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(fontMap_.get()));
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_.get()), nullptr);
   }
-  fontMap_ = nullptr;
+  fontMap_.reset();
   if (config_) FcConfigDestroy(config_);
   config_ = nullptr;
   for (const std::string& file : dataFiles_) std::remove(file.c_str());
@@ -171,8 +170,8 @@ void FontConfig::release() {
 void FontConfig::ensure() {
   if (config_) return;
   config_ = systemFonts_ ? FcInitLoadConfigAndFonts() : FcConfigCreate();
-  fontMap_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-  pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_), config_);
+  fontMap_.reset(pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT));
+  pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_.get()), config_);
 }
 
 void FontConfig::reset(bool systemFonts) {
@@ -184,7 +183,7 @@ void FontConfig::reset(bool systemFonts) {
 
 PangoFontMap* FontConfig::fontMap() {
   ensure();
-  return fontMap_;
+  return fontMap_.get();
 }
 
 const RegisteredFont* FontConfig::find(std::string_view family) const {
@@ -236,7 +235,7 @@ bool FontConfig::registerFile(const std::string& path, const std::string& family
     }
   }
   fonts_[family] = RegisteredFont{family, file, familyOfFile(file), grid.pixel, grid.size};
-  pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(fontMap_));
+  pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(fontMap_.get()));
   ++serial_;
   return true;
 }

@@ -9,8 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "openfl/_internal/text/PangoHandles.h"
+
 typedef struct _FcConfig FcConfig;
-typedef struct _PangoFontMap PangoFontMap;
 
 namespace openfl::_internal::text {
 
@@ -59,7 +60,7 @@ class FontConfig {
 
   bool systemFonts_ = true;
   FcConfig* config_ = nullptr;
-  PangoFontMap* fontMap_ = nullptr;
+  GObjectPtr<PangoFontMap> fontMap_;
   std::map<std::string, RegisteredFont, std::less<>> fonts_;
   std::uint32_t serial_ = 1;
   std::string dataDirectory_;

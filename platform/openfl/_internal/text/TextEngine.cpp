@@ -7,7 +7,9 @@
 #include <cmath>
 #include <optional>
 
+#include "openfl/_internal/renderer/cairo/CairoHandles.h"
 #include "openfl/_internal/text/FontConfig.h"
+#include "openfl/_internal/text/PangoHandles.h"
 #include "openfl/_internal/text/Utf8.h"
 #include "openfl/text/TextFormatAlign.h"
 
@@ -68,13 +70,14 @@ void applyFormat(Resolved& r, const TextFormat* f) {
   }
 }
 
-PangoFontDescription* describe(const Resolved& r) {
-  PangoFontDescription* d = pango_font_description_new();
+FontDescriptionPtr describe(const Resolved& r) {
+  FontDescriptionPtr description(pango_font_description_new());
+  PangoFontDescription* d = description.get();
   pango_font_description_set_family(d, r.family.c_str());
   pango_font_description_set_absolute_size(d, r.size * PANGO_SCALE);
   pango_font_description_set_weight(d, r.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_style(d, r.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-  return d;
+  return description;
 }
 
 double pixels(int pangoUnits) { return static_cast<double>(pangoUnits) / PANGO_SCALE; }
@@ -84,8 +87,8 @@ double pixels(int pangoUnits) { return static_cast<double>(pangoUnits) / PANGO_S
 struct DrawRun {
   double x = 0;  // from the line's x
   double width = 0;
-  PangoFont* font = nullptr;
-  PangoGlyphString* glyphs = nullptr;
+  GObjectPtr<PangoFont> font;
+  GlyphStringPtr glyphs;
   std::uint32_t color = 0;
   bool underline = false;
   double underlinePosition = 0;  // below the baseline
@@ -127,7 +130,7 @@ double channel(std::uint32_t rgb, int shift, double multiplier, double offset) {
 }  // namespace
 
 struct TextEngine::Layout {
-  PangoContext* context = nullptr;
+  GObjectPtr<PangoContext> context;
   bool pixelMode = false;
   bool optionsSet = false;
   std::vector<Line> lines;
@@ -135,19 +138,7 @@ struct TextEngine::Layout {
   double textHeight = 0;
   std::uint32_t caretColor = 0;
 
-  void clearLines() {
-    for (Line& line : lines) {
-      for (DrawRun& run : line.runs) {
-        pango_glyph_string_free(run.glyphs);
-        g_object_unref(run.font);
-      }
-    }
-    lines.clear();
-  }
-  ~Layout() {
-    clearLines();
-    if (context) g_object_unref(context);
-  }
+  void clearLines() { lines.clear(); }
 };
 
 TextEngine::TextEngine() : layout_(std::make_unique<Layout>()) {}
@@ -203,8 +194,7 @@ void TextEngine::update() {
   if (fontSerial_ != fonts.serial()) {
     // New fonts (or a new font map): text that fell back may find its font now.
     layout_->clearLines();
-    if (layout_->context) g_object_unref(layout_->context);
-    layout_->context = pango_font_map_create_context(fonts.fontMap());
+    layout_->context.reset(pango_font_map_create_context(fonts.fontMap()));
     layout_->optionsSet = false;
     fontSerial_ = fonts.serial();
     dirty_ = true;
@@ -284,12 +274,12 @@ void TextEngine::layout() {
     pixel = resolved.empty() ? isPixelFont(base) : std::all_of(resolved.begin(), resolved.end(), isPixelFont);
   }
   if (!L.optionsSet || pixel != L.pixelMode) {
-    cairo_font_options_t* options = cairo_font_options_create();
+    renderer::cairo::FontOptionsPtr owned(cairo_font_options_create());
+    cairo_font_options_t* options = owned.get();
     cairo_font_options_set_antialias(options, pixel ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
     cairo_font_options_set_hint_style(options, pixel ? CAIRO_HINT_STYLE_FULL : CAIRO_HINT_STYLE_SLIGHT);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-    pango_cairo_context_set_font_options(L.context, options);
-    cairo_font_options_destroy(options);
+    pango_cairo_context_set_font_options(L.context.get(), options);
     L.pixelMode = pixel;
     L.optionsSet = true;
   }
@@ -304,12 +294,12 @@ void TextEngine::layout() {
     if (last) paragraphEnd = shown.size();
     const Resolved& para = formatAt(paragraphStart);
 
-    PangoLayout* pl = pango_layout_new(L.context);
+    GObjectPtr<PangoLayout> paragraph(pango_layout_new(L.context.get()));
+    PangoLayout* pl = paragraph.get();
     pango_layout_set_text(pl, shown.data() + paragraphStart, static_cast<int>(paragraphEnd - paragraphStart));
-    PangoFontDescription* baseDescription = describe(para);
-    pango_layout_set_font_description(pl, baseDescription);
-    pango_font_description_free(baseDescription);
-    PangoAttrList* attrs = pango_attr_list_new();
+    pango_layout_set_font_description(pl, describe(para).get());
+    AttrListPtr attributes(pango_attr_list_new());
+    PangoAttrList* attrs = attributes.get();
     // A word broken between characters gets no hyphen.
     pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
     for (std::size_t i = 0; i < ranges.size(); ++i) {
@@ -322,9 +312,7 @@ void TextEngine::layout() {
         a->end_index = static_cast<guint>(e - paragraphStart);
         pango_attr_list_insert(attrs, a);
       };
-      PangoFontDescription* d = describe(f);
-      add(pango_attr_font_desc_new(d));
-      pango_font_description_free(d);
+      add(pango_attr_font_desc_new(describe(f).get()));
       if (f.letterSpacing != 0) add(pango_attr_letter_spacing_new(static_cast<int>(f.letterSpacing * PANGO_SCALE)));
       add(pango_attr_foreground_new(static_cast<guint16>(((f.color >> 16) & 0xFF) * 257),
                                     static_cast<guint16>(((f.color >> 8) & 0xFF) * 257),
@@ -332,7 +320,6 @@ void TextEngine::layout() {
       if (f.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     }
     pango_layout_set_attributes(pl, attrs);
-    pango_attr_list_unref(attrs);
 
     const double available = std::max(0.0, width_ - 2 * GUTTER - para.leftMargin - para.rightMargin);
     if (wordWrap_) {
@@ -342,7 +329,8 @@ void TextEngine::layout() {
     }
     if (para.indent > 0) pango_layout_set_indent(pl, para.indent * PANGO_SCALE);
 
-    PangoLayoutIter* it = pango_layout_get_iter(pl);
+    LayoutIterPtr lines(pango_layout_get_iter(pl));
+    PangoLayoutIter* it = lines.get();
     bool firstLine = true;
     do {
       PangoLayoutLine* pline = pango_layout_iter_get_line_readonly(it);
@@ -355,13 +343,14 @@ void TextEngine::layout() {
         const std::size_t at = paragraphStart + static_cast<std::size_t>(run->item->offset);
         const Resolved& f = formatAt(at);
         DrawRun d;
-        d.font = PANGO_FONT(g_object_ref(run->item->analysis.font));
-        d.glyphs = pango_glyph_string_copy(run->glyphs);
+        d.font = retain(run->item->analysis.font);
+        d.glyphs.reset(pango_glyph_string_copy(run->glyphs));
         d.x = pen;
-        d.width = pixels(snapGlyphs(d.glyphs));
+        d.width = pixels(snapGlyphs(d.glyphs.get()));
         d.color = f.color;
         pen += d.width;
-        PangoFontMetrics* m = pango_font_get_metrics(d.font, nullptr);
+        FontMetricsPtr metrics(pango_font_get_metrics(d.font.get(), nullptr));
+        PangoFontMetrics* m = metrics.get();
         if (f.ascent) {
           ascent = std::max(ascent, std::round(*f.ascent * f.size));
           descent = std::max(descent, std::round(*f.descent * f.size));
@@ -374,8 +363,7 @@ void TextEngine::layout() {
           d.underlinePosition = std::max(1.0, std::round(-pixels(pango_font_metrics_get_underline_position(m))));
           d.underlineThickness = std::max(1.0, std::round(pixels(pango_font_metrics_get_underline_thickness(m))));
         }
-        pango_font_metrics_unref(m);
-        line.runs.push_back(d);
+        line.runs.push_back(std::move(d));
       }
       if (line.runs.empty()) {
         // An empty line is as tall as its paragraph's font.
@@ -383,12 +371,9 @@ void TextEngine::layout() {
           ascent = std::round(*para.ascent * para.size);
           descent = std::round(*para.descent * para.size);
         } else {
-          PangoFontDescription* d = describe(para);
-          PangoFontMetrics* m = pango_context_get_metrics(L.context, d, nullptr);
-          ascent = std::round(pixels(pango_font_metrics_get_ascent(m)));
-          descent = std::round(pixels(pango_font_metrics_get_descent(m)));
-          pango_font_metrics_unref(m);
-          pango_font_description_free(d);
+          FontMetricsPtr metrics(pango_context_get_metrics(L.context.get(), describe(para).get(), nullptr));
+          ascent = std::round(pixels(pango_font_metrics_get_ascent(metrics.get())));
+          descent = std::round(pixels(pango_font_metrics_get_descent(metrics.get())));
         }
       }
       const double indent = firstLine ? std::max(0, para.indent) : 0;
@@ -418,8 +403,6 @@ void TextEngine::layout() {
       L.lines.push_back(std::move(line));
       firstLine = false;
     } while (pango_layout_iter_next_line(it));
-    pango_layout_iter_free(it);
-    g_object_unref(pl);
 
     if (last) break;
     // "\r\n" is one break.
@@ -465,7 +448,7 @@ void TextEngine::draw(cairo_t* cr, const openfl::geom::ColorXform& adjust, doubl
   const double colorAlpha = std::clamp((255.0 * adjust.alphaMultiplier + adjust.alphaOffset) / 255.0, 0.0, 1.0);
   if (alpha * colorAlpha <= 0) return;
 
-  cairo_save(cr);
+  renderer::cairo::SaveGuard saved(cr);
   cairo_matrix_t matrix;
   cairo_get_matrix(cr, &matrix);
   if (matrix.xy == 0 && matrix.yx == 0) {
@@ -488,14 +471,15 @@ void TextEngine::draw(cairo_t* cr, const openfl::geom::ColorXform& adjust, doubl
     cairo_rectangle(cr, 0, 0, width_, height_);
     cairo_fill(cr);
   }
-  cairo_save(cr);
+  {
+  renderer::cairo::SaveGuard clipped(cr);
   cairo_rectangle(cr, 0, 0, width_, height_);
   cairo_clip(cr);
   for (const Line& line : layout_->lines) {
     for (const DrawRun& run : line.runs) {
       source(run.color);
       cairo_move_to(cr, line.metrics.x + run.x, line.baseline);
-      pango_cairo_show_glyph_string(cr, run.font, run.glyphs);
+      pango_cairo_show_glyph_string(cr, run.font.get(), run.glyphs.get());
       if (run.underline) {
         cairo_rectangle(cr, line.metrics.x + run.x, line.baseline + run.underlinePosition, run.width,
                         run.underlineThickness);
@@ -510,7 +494,7 @@ void TextEngine::draw(cairo_t* cr, const openfl::geom::ColorXform& adjust, doubl
                     line.metrics.ascent + line.metrics.descent);
     cairo_fill(cr);
   }
-  cairo_restore(cr);
+  }
   if (border) {
     source(borderColor);
     cairo_set_line_width(cr, 1);
@@ -522,7 +506,6 @@ void TextEngine::draw(cairo_t* cr, const openfl::geom::ColorXform& adjust, doubl
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, alpha);
   }
-  cairo_restore(cr);
 }
 
 }  // namespace openfl::_internal::text

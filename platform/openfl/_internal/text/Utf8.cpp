@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "openfl/_internal/text/PangoHandles.h"
+
 namespace openfl::_internal::text::utf8 {
 
 namespace {
@@ -10,10 +12,8 @@ bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 std::string makeValid(std::string_view text) {
   if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return std::string(text);
-  gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-  std::string result(valid);
-  g_free(valid);
-  return result;
+  GMemoryPtr<gchar> valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
+  return std::string(valid.get());
 }
 
 std::size_t length(std::string_view text) {

@@ -11,10 +11,6 @@ namespace openfl::_internal::renderer::cairo {
 
 using geom::Affine;
 
-TintCache::~TintCache() {
-  if (surface) cairo_surface_destroy(surface);
-}
-
 cairo_surface_t* CairoBitmap::surfaceFor(display::BitmapData& data, const geom::ColorXform& ct, double& alpha) {
   cairo_surface_t* source = data.__surface();
   alpha = 1;
@@ -25,17 +21,17 @@ cairo_surface_t* CairoBitmap::surfaceFor(display::BitmapData& data, const geom::
   }
   if (!data.__tintCache) data.__tintCache = std::make_shared<TintCache>();
   TintCache& tint = *data.__tintCache;
-  if (tint.surface && tint.color == ct && tint.version == data.__version()) return tint.surface;
-  if (tint.surface) cairo_surface_destroy(tint.surface);
+  if (tint.surface && tint.color == ct && tint.version == data.__version()) return tint.surface.get();
   int w = data.width, h = data.height;
-  tint.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  tint.surface.reset();
+  tint.surface = createImageSurface(CAIRO_FORMAT_ARGB32, w, h);
   tint.color = ct;
   tint.version = data.__version();
   cairo_surface_flush(source);
   const auto* in = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(source));
   int inStride = cairo_image_surface_get_stride(source) / 4;
-  auto* out = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(tint.surface));
-  int outStride = cairo_image_surface_get_stride(tint.surface) / 4;
+  auto* out = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(tint.surface.get()));
+  int outStride = cairo_image_surface_get_stride(tint.surface.get()) / 4;
   auto ch = [](double v, double m, double o) { return std::clamp(v * m + o, 0.0, 255.0); };
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
@@ -54,8 +50,8 @@ cairo_surface_t* CairoBitmap::surfaceFor(display::BitmapData& data, const geom::
                                byte(ch(b, ct.blueMultiplier, ct.blueOffset) * f);
     }
   }
-  cairo_surface_mark_dirty(tint.surface);
-  return tint.surface;
+  cairo_surface_mark_dirty(tint.surface.get());
+  return tint.surface.get();
 }
 
 // Pixel snapping "always" rounds the position to whole pixels; "auto" does so
@@ -85,10 +81,9 @@ void CairoBitmap::render(display::Bitmap& bitmap, display::BitmapData& data, Ren
   if (alpha >= 1) {
     cairo_fill(cr);
   } else {
-    cairo_save(cr);
+    SaveGuard saved(cr);
     cairo_clip(cr);
     cairo_paint_with_alpha(cr, alpha);
-    cairo_restore(cr);
   }
   cairo_identity_matrix(cr);
 }

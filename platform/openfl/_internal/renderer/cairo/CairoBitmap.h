@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "openfl/_internal/renderer/cairo/CairoHandles.h"
 #include "openfl/display/Codes.h"
 #include "openfl/geom/GeomValues.h"
 
@@ -20,12 +21,7 @@ class RenderSession;
 // the pixels nor the transform change.
 class TintCache {
  public:
-  TintCache() = default;
-  TintCache(const TintCache&) = delete;
-  TintCache& operator=(const TintCache&) = delete;
-  ~TintCache();
-
-  cairo_surface_t* surface = nullptr;
+  SurfacePtr surface;
   geom::ColorXform color;
   std::uint64_t version = 0;
 };

@@ -18,20 +18,6 @@ using geom::ColorXform;
 
 // ------------------------------------------------------------------ compile
 
-GraphicsOp::GraphicsOp(GraphicsOp&& o) noexcept
-    : stroke(o.stroke),
-      fill(std::move(o.fill)),
-      line(std::move(o.line)),
-      data(std::move(o.data)),
-      pattern(o.pattern),
-      patternColor(o.patternColor) {
-  o.pattern = nullptr;
-}
-
-GraphicsOp::~GraphicsOp() {
-  if (pattern) cairo_pattern_destroy(pattern);
-}
-
 namespace {
 
 struct PathBuilder {
@@ -189,16 +175,17 @@ double toSrgb(double c) { return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c
 // The gradient in its own space: the square -819.2..819.2 mapped by the fill's
 // matrix. Stops take the colour transform; "linearRGB" interpolation is
 // approximated with extra stops computed in linear light.
-cairo_pattern_t* makeGradient(const FillStyle& f, const ColorXform& ct) {
+PatternPtr makeGradient(const FillStyle& f, const ColorXform& ct) {
   Affine m = f.matrix.value_or(Affine{});
   if (m.determinant() == 0) return nullptr;
-  cairo_pattern_t* p;
+  PatternPtr pattern;
   if (f.gradientType == display::GradientType::RADIAL) {
     double focal = std::clamp(f.focalPointRatio, -1.0, 1.0) * 819.2;
-    p = cairo_pattern_create_radial(focal, 0, 0, 0, 0, 819.2);
+    pattern.reset(cairo_pattern_create_radial(focal, 0, 0, 0, 0, 819.2));
   } else {
-    p = cairo_pattern_create_linear(-819.2, 0, 819.2, 0);
+    pattern.reset(cairo_pattern_create_linear(-819.2, 0, 819.2, 0));
   }
+  cairo_pattern_t* p = pattern.get();
   std::size_t n = std::min({f.colors.size(), f.alphas.size(), f.ratios.size()});
   auto stop = [&](double offset, std::uint32_t color, double alpha) {
     double c[4];
@@ -230,7 +217,7 @@ cairo_pattern_t* makeGradient(const FillStyle& f, const ColorXform& ct) {
   Affine inv = m.inverted();
   cairo_matrix_t pm{inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty};
   cairo_pattern_set_matrix(p, &pm);
-  return p;
+  return pattern;
 }
 
 void setMatrix(cairo_t* cr, const Affine& m) {
@@ -238,10 +225,11 @@ void setMatrix(cairo_t* cr, const Affine& m) {
   cairo_set_matrix(cr, &cm);
 }
 
+// Kept for the process: hit tests ask cairo whether a point is in a path.
 cairo_t* scratchContext() {
-  static cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-  static cairo_t* cr = cairo_create(surface);
-  return cr;
+  static SurfacePtr surface = createImageSurface(CAIRO_FORMAT_A8, 1, 1);
+  static ContextPtr cr = createContext(surface.get());
+  return cr.get();
 }
 
 void applyLineStyle(cairo_t* cr, const LineStyle& l) {
@@ -322,7 +310,6 @@ void CairoGraphics::render(display::Graphics& graphics, RenderSession& session, 
       }
       case FillStyle::Kind::Gradient: {
         if (!op.pattern || !(op.patternColor == ct)) {
-          if (op.pattern) cairo_pattern_destroy(op.pattern);
           op.pattern = makeGradient(f, ct);
           op.patternColor = ct;
         }
@@ -330,7 +317,7 @@ void CairoGraphics::render(display::Graphics& graphics, RenderSession& session, 
           cairo_new_path(cr);
           break;
         }
-        cairo_set_source(cr, op.pattern);
+        cairo_set_source(cr, op.pattern.get());
         cairo_fill(cr);
         break;
       }
@@ -346,7 +333,8 @@ void CairoGraphics::render(display::Graphics& graphics, RenderSession& session, 
           cairo_new_path(cr);
           break;
         }
-        cairo_pattern_t* p = cairo_pattern_create_for_surface(surface);
+        PatternPtr pattern = createSurfacePattern(surface);
+        cairo_pattern_t* p = pattern.get();
         cairo_pattern_set_extend(p, f.repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
         cairo_pattern_set_filter(p, f.smooth && session.allowSmoothing ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
         Affine inv = m.inverted();
@@ -356,12 +344,10 @@ void CairoGraphics::render(display::Graphics& graphics, RenderSession& session, 
         if (alpha >= 1) {
           cairo_fill(cr);
         } else {
-          cairo_save(cr);
+          SaveGuard saved(cr);
           cairo_clip(cr);
           cairo_paint_with_alpha(cr, alpha);
-          cairo_restore(cr);
         }
-        cairo_pattern_destroy(p);
         break;
       }
     }

@@ -14,24 +14,21 @@ namespace openfl::_internal::renderer::cairo {
 using display::BlendMode;
 using geom::Box;
 
-LayerCache::~LayerCache() {
-  if (surface) cairo_surface_destroy(surface);
-}
-
-CairoRenderer::~CairoRenderer() {
-  if (cr_) cairo_destroy(cr_);
-  if (surface_) cairo_surface_destroy(surface_);
-}
-
+// The size is clamped to what cairo can make; a surface that cannot be made
+// (out of memory) leaves the renderer without a frame and raises.
 void CairoRenderer::ensureSurface(std::int32_t width, std::int32_t height) {
+  width = std::clamp(width, 1, kMaxSurfaceSide);
+  height = std::clamp(height, 1, kMaxSurfaceSide);
   if (surface_ && width == width_ && height == height_) return;
-  if (cr_) cairo_destroy(cr_);
-  if (surface_) cairo_surface_destroy(surface_);
-  width_ = std::max(1, width);
-  height_ = std::max(1, height);
-  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
-  cr_ = cairo_create(surface_);
+  cr_.reset();
+  surface_.reset();
+  width_ = height_ = 0;
   frames_ = 0;  // a new surface has no frame yet
+  SurfacePtr surface = createImageSurface(CAIRO_FORMAT_ARGB32, width, height);
+  cr_ = createContext(surface.get());
+  surface_ = std::move(surface);
+  width_ = width;
+  height_ = height;
 }
 
 bool CairoRenderer::render(display::Stage& stage) {
@@ -49,7 +46,7 @@ void CairoRenderer::renderAlways(display::Stage& stage) {
   color_ = stage.get_color();
   bitmapVersion_ = display::BitmapData::__globalVersion();
   stage.__update(false, true);
-  cairo_t* cr = cr_;
+  cairo_t* cr = cr_.get();
   cairo_reset_clip(cr);
   cairo_identity_matrix(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -59,12 +56,14 @@ void CairoRenderer::renderAlways(display::Stage& stage) {
   RenderSession session(cr, this);
   stage.__renderCairo(session);
   stage.__renderDirty = false;
-  cairo_surface_flush(surface_);
+  cairo_surface_flush(surface_.get());
   ++frames_;
 }
 
-const std::uint8_t* CairoRenderer::data() const { return surface_ ? cairo_image_surface_get_data(surface_) : nullptr; }
-std::int32_t CairoRenderer::stride() const { return surface_ ? cairo_image_surface_get_stride(surface_) : 0; }
+const std::uint8_t* CairoRenderer::data() const {
+  return surface_ ? cairo_image_surface_get_data(surface_.get()) : nullptr;
+}
+std::int32_t CairoRenderer::stride() const { return surface_ ? cairo_image_surface_get_stride(surface_.get()) : 0; }
 
 std::uint32_t CairoRenderer::pixel(std::int32_t x, std::int32_t y) const {
   if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
@@ -107,9 +106,9 @@ void compositeSubtract(cairo_t* cr, cairo_surface_t* layer, int x0, int y0, int 
   cairo_surface_flush(layer);
   const auto* src = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(layer));
   int srcStride = cairo_image_surface_get_stride(layer) / 4;
-  cairo_surface_t* result = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  auto* out = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(result));
-  int outStride = cairo_image_surface_get_stride(result) / 4;
+  SurfacePtr result = createImageSurface(CAIRO_FORMAT_ARGB32, w, h);
+  auto* out = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(result.get()));
+  int outStride = cairo_image_surface_get_stride(result.get()) / 4;
   for (int y = 0; y < h; ++y) {
     int ty = y0 + y + static_cast<int>(oy);
     for (int x = 0; x < w; ++x) {
@@ -123,17 +122,15 @@ void compositeSubtract(cairo_t* cr, cairo_surface_t* layer, int x0, int y0, int 
       out[y * outStride + x] = (d & 0xFF000000u) | sub(16) | sub(8) | sub(0);
     }
   }
-  cairo_surface_mark_dirty(result);
-  cairo_surface_set_device_offset(result, -x0, -y0);
-  cairo_save(cr);
+  cairo_surface_mark_dirty(result.get());
+  cairo_surface_set_device_offset(result.get(), -x0, -y0);
+  SaveGuard saved(cr);
   cairo_identity_matrix(cr);
   cairo_rectangle(cr, x0, y0, w, h);
   cairo_clip(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, result, 0, 0);
+  cairo_set_source_surface(cr, result.get(), 0, 0);
   cairo_paint(cr);
-  cairo_restore(cr);
-  cairo_surface_destroy(result);
 }
 
 }  // namespace
@@ -168,45 +165,45 @@ void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& s
     padY += std::max(p.top, p.bottom);
   }
   double cx0, cy0, cx1, cy1;
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
-  cairo_restore(cr);
+  {
+    SaveGuard saved(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+  }
   Box region = bounds.intersection(Box{cx0 - padX, cy0 - padY, cx1 + padX, cy1 + padY});
   if (region.empty()) return;
   int x0 = static_cast<int>(std::floor(region.xMin)), y0 = static_cast<int>(std::floor(region.yMin));
-  int w = static_cast<int>(std::ceil(region.xMax)) - x0, h = static_cast<int>(std::ceil(region.yMax)) - y0;
+  int w = std::min(static_cast<int>(std::ceil(region.xMax)) - x0, kMaxSurfaceSide);
+  int h = std::min(static_cast<int>(std::ceil(region.yMax)) - y0, kMaxSurfaceSide);
   if (w <= 0 || h <= 0) return;
 
   auto& cache = object.__layerCache;
   std::uint64_t bitmaps = display::BitmapData::__globalVersion();
-  bool valid = cache && (kept || !object.__renderDirty) && cache->world == object.__worldTransform &&
+  bool valid = cache && cache->complete && (kept || !object.__renderDirty) && cache->world == object.__worldTransform &&
                cache->color == object.__renderColorTransform && cache->x == x0 && cache->y == y0 &&
                cache->width == w && cache->height == h && cache->bitmapVersion == bitmaps;
   if (!valid) {
     if (!cache) cache = std::make_shared<LayerCache>();
-    if (cache->surface && (cache->width != w || cache->height != h)) {
-      cairo_surface_destroy(cache->surface);
-      cache->surface = nullptr;
-    }
-    if (!cache->surface) cache->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_surface_set_device_offset(cache->surface, -x0, -y0);
-    cairo_t* lcr = cairo_create(cache->surface);
-    cairo_set_operator(lcr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(lcr);
-    cairo_set_operator(lcr, CAIRO_OPERATOR_OVER);
+    cache->complete = false;
+    if (cache->surface && (cache->width != w || cache->height != h)) cache->surface.reset();
+    if (!cache->surface) cache->surface = createImageSurface(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_t* surface = cache->surface.get();
+    cairo_surface_set_device_offset(surface, -x0, -y0);
     {
-      RenderSession layer(lcr, session.renderer);
+      ContextPtr lcr = createContext(surface);
+      cairo_set_operator(lcr.get(), CAIRO_OPERATOR_CLEAR);
+      cairo_paint(lcr.get());
+      cairo_set_operator(lcr.get(), CAIRO_OPERATOR_OVER);
+      RenderSession layer(lcr.get(), session.renderer);
       layer.allowSmoothing = session.allowSmoothing;
       object.__renderCairoContent(layer);
     }
-    cairo_destroy(lcr);
-    cairo_surface_flush(cache->surface);
+    cairo_surface_flush(surface);
     if (!object.__filters.empty()) {
-      filters::PixelBuffer pixels{reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(cache->surface)), w,
-                                  h, cairo_image_surface_get_stride(cache->surface) / 4};
+      filters::PixelBuffer pixels{reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)), w, h,
+                                  cairo_image_surface_get_stride(surface) / 4};
       for (const auto& f : object.__filters) f->__apply(pixels);
-      cairo_surface_mark_dirty(cache->surface);
+      cairo_surface_mark_dirty(surface);
     }
     cache->world = object.__worldTransform;
     cache->color = object.__renderColorTransform;
@@ -215,38 +212,39 @@ void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& s
     cache->width = w;
     cache->height = h;
     cache->bitmapVersion = bitmaps;
+    cache->complete = true;
   }
 
   double alpha = kept ? 1.0 : std::clamp(object.__worldColorTransform.alphaMultiplier, 0.0, 1.0);
-  cairo_save(cr);
+  cairo_surface_t* layer = cache->surface.get();
+  SaveGuard saved(cr);
   cairo_identity_matrix(cr);
   switch (object.__blendMode) {
     case BlendMode::SUBTRACT:
-      compositeSubtract(cr, cache->surface, x0, y0, w, h, alpha);
+      compositeSubtract(cr, layer, x0, y0, w, h, alpha);
       break;
     case BlendMode::INVERT:
       // White through the layer's coverage with "difference" turns what lies below into its inverse.
       cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
       cairo_set_source_rgba(cr, 1, 1, 1, alpha);
-      cairo_mask_surface(cr, cache->surface, 0, 0);
+      cairo_mask_surface(cr, layer, 0, 0);
       break;
     case BlendMode::ALPHA:
       // Bounded to the layer's rectangle: the background outside it is left alone.
       cairo_rectangle(cr, x0, y0, w, h);
       cairo_clip(cr);
       cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
-      cairo_set_source_surface(cr, cache->surface, 0, 0);
+      cairo_set_source_surface(cr, layer, 0, 0);
       cairo_paint_with_alpha(cr, alpha);
       break;
     default:
       cairo_set_operator(cr, cairoOperator(object.__blendMode));
-      cairo_set_source_surface(cr, cache->surface, 0, 0);
+      cairo_set_source_surface(cr, layer, 0, 0);
       cairo_rectangle(cr, x0, y0, w, h);
       cairo_clip(cr);
       cairo_paint_with_alpha(cr, alpha);
       break;
   }
-  cairo_restore(cr);
 }
 
 }  // namespace openfl::_internal::renderer::cairo

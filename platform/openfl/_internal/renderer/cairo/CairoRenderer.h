@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "openfl/_internal/renderer/cairo/CairoHandles.h"
 #include "openfl/geom/GeomValues.h"
 
 namespace openfl::display {
@@ -24,12 +25,9 @@ class RenderSession;
 // A display object's last layer: its pixels after filters, in device space.
 class LayerCache {
  public:
-  LayerCache() = default;
-  LayerCache(const LayerCache&) = delete;
-  LayerCache& operator=(const LayerCache&) = delete;
-  ~LayerCache();
-
-  cairo_surface_t* surface = nullptr;
+  SurfacePtr surface;
+  // False while the layer is being drawn: a throw half-way leaves it unusable.
+  bool complete = false;
   geom::Affine world;
   geom::ColorXform color;
   int x = 0, y = 0, width = 0, height = 0;
@@ -41,7 +39,6 @@ class CairoRenderer {
   CairoRenderer() = default;
   CairoRenderer(const CairoRenderer&) = delete;
   CairoRenderer& operator=(const CairoRenderer&) = delete;
-  ~CairoRenderer();
 
   // Draws the stage when it changed; true when a new frame was drawn.
   bool render(display::Stage& stage);
@@ -54,7 +51,7 @@ class CairoRenderer {
   std::int32_t height() const { return height_; }
   // Un-premultiplied 0xAARRGGBB; 0 outside the frame.
   std::uint32_t pixel(std::int32_t x, std::int32_t y) const;
-  cairo_surface_t* surface() const { return surface_; }
+  cairo_surface_t* surface() const { return surface_.get(); }
   // Frames drawn so far.
   std::uint64_t frames() const { return frames_; }
 
@@ -73,8 +70,8 @@ class CairoRenderer {
  private:
   void ensureSurface(std::int32_t width, std::int32_t height);
 
-  cairo_surface_t* surface_ = nullptr;
-  cairo_t* cr_ = nullptr;
+  SurfacePtr surface_;
+  ContextPtr cr_;
   std::int32_t width_ = 0, height_ = 0;
   std::int32_t color_ = -1;
   std::uint64_t bitmapVersion_ = 0;

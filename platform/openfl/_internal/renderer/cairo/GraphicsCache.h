@@ -8,24 +8,19 @@
 #include <memory>
 #include <vector>
 
+#include "openfl/_internal/renderer/cairo/CairoHandles.h"
 #include "openfl/display/Graphics.h"
 
 namespace openfl::_internal::renderer::cairo {
 
 struct GraphicsOp {
-  GraphicsOp() = default;
-  GraphicsOp(const GraphicsOp&) = delete;
-  GraphicsOp& operator=(const GraphicsOp&) = delete;
-  GraphicsOp(GraphicsOp&& o) noexcept;
-  ~GraphicsOp();
-
   bool stroke = false;
   std::shared_ptr<const display::FillStyle> fill;
   std::shared_ptr<const display::LineStyle> line;
   std::vector<cairo_path_data_t> data;
   cairo_path_t path() { return cairo_path_t{CAIRO_STATUS_SUCCESS, data.data(), static_cast<int>(data.size())}; }
   // A gradient's pattern, for the colour transform it was made with.
-  cairo_pattern_t* pattern = nullptr;
+  PatternPtr pattern;
   geom::ColorXform patternColor;
 };
 

@@ -318,11 +318,11 @@ TEST_F(CairoRenderer, AnUnchangedFrameIsNotDrawnAgainAndLayersAreKept) {
   EXPECT_TRUE(stage->__render());
   EXPECT_FALSE(stage->__render());
   auto* layer = glow->__layerCache.get();
-  cairo_surface_t* pixels = layer->surface;
+  cairo_surface_t* pixels = layer->surface.get();
   other->set_x(10);
   EXPECT_TRUE(stage->__render());
   EXPECT_EQ(glow->__layerCache.get(), layer);
-  EXPECT_EQ(layer->surface, pixels);
+  EXPECT_EQ(layer->surface.get(), pixels);
   EXPECT_TRUE(near(stage->__framePixel(65, 55), 0xFFFF0000));
   EXPECT_TRUE(near(stage->__framePixel(55, 55), 0xFFFFFFFF));
   glow->get_transform();  // reading changes nothing
@@ -363,6 +363,59 @@ TEST_F(CairoRenderer, LargeUnchangedSubtreesAreKeptAsLayers) {
     stage->__render();
   }
   EXPECT_EQ(big->__layerCache, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Draws like a shape, and throws from inside its drawing while armed.
+class ThrowingShape : public Shape {
+ public:
+  bool armed = false;
+  void __renderCairoContent(RenderSession& session) override {
+    if (armed) runtime::throwValue(runtime::Value("broken drawing"));
+    Shape::__renderCairoContent(session);
+  }
+};
+
+std::vector<std::uint32_t> pixelsOf(const openfl::_internal::renderer::cairo::CairoRenderer& r) {
+  std::vector<std::uint32_t> out;
+  for (int y = 0; y < r.height(); ++y) {
+    for (int x = 0; x < r.width(); ++x) out.push_back(r.pixel(x, y));
+  }
+  return out;
+}
+
+TEST_F(CairoRenderer, AThrowInsideDrawingLeavesTheRendererUsable) {
+  auto group = Sprite::create();
+  group->setFilters({openfl::filters::GlowFilter::create(0xFF0000, 1, 4, 4, 2, 1)});
+  auto mask = rect(0, 0, 60, 60, 0);
+  group->addChild(mask);
+  group->set_mask(mask);
+  auto broken = runtime::make<ThrowingShape>();
+  broken->get_graphics()->beginFill(0x0000FF);
+  broken->get_graphics()->drawRect(10, 10, 30, 30);
+  group->addChild(broken);
+  stage->addChild(group);
+  stage->addChild(rect(70, 70, 10, 10, 0x00FF00));
+  broken->armed = true;
+  EXPECT_THROW(stage->__render(), runtime::Error);
+  broken->armed = false;
+  EXPECT_TRUE(stage->__render());
+  openfl::_internal::renderer::cairo::CairoRenderer fresh;
+  fresh.renderAlways(*stage);
+  EXPECT_EQ(pixelsOf(stage->__renderer()), pixelsOf(fresh));
+  EXPECT_TRUE(near(stage->__framePixel(20, 20), 0xFF0000FF));
+}
+
+TEST_F(CairoRenderer, AStageLargerThanCairoDrawsIsClampedAndStillReadable) {
+  stage->__resize(40000, 3);
+  EXPECT_EQ(stage->get_stageWidth(), 32767);
+  stage->addChild(rect(32760, 0, 7, 3, 0xFF0000));
+  EXPECT_TRUE(near(at(32766, 1), 0xFFFF0000));
+  EXPECT_TRUE(near(at(0, 1), 0xFFFFFFFF));
+  EXPECT_EQ(stage->__framePixel(32767, 1), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#include "openfl/_internal/renderer/cairo/CairoHandles.h"
+
+#include <string>
+
+#include "runtime/Error.h"
+
+namespace openfl::_internal::renderer::cairo {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what, cairo_status_t status) {
+  runtime::throwValue(runtime::Value("Could not create " + what + ": " + cairo_status_to_string(status)));
+}
+
+std::string sizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+SurfacePtr checked(cairo_surface_t* surface, int width, int height) {
+  SurfacePtr owned(surface);
+  if (cairo_status_t status = cairo_surface_status(surface); status != CAIRO_STATUS_SUCCESS) {
+    fail("a " + sizeText(width, height) + " image surface", status);
+  }
+  return owned;
+}
+
+}  // namespace
+
+SurfacePtr createImageSurface(cairo_format_t format, int width, int height) {
+  return checked(cairo_image_surface_create(format, width, height), width, height);
+}
+
+SurfacePtr createImageSurfaceForData(unsigned char* data, cairo_format_t format, int width, int height, int stride) {
+  return checked(cairo_image_surface_create_for_data(data, format, width, height, stride), width, height);
+}
+
+ContextPtr createContext(cairo_surface_t* surface) {
+  ContextPtr cr(cairo_create(surface));
+  if (cairo_status_t status = cairo_status(cr.get()); status != CAIRO_STATUS_SUCCESS) fail("a drawing context", status);
+  return cr;
+}
+
+PatternPtr createSurfacePattern(cairo_surface_t* surface) {
+  PatternPtr p(cairo_pattern_create_for_surface(surface));
+  if (cairo_status_t status = cairo_pattern_status(p.get()); status != CAIRO_STATUS_SUCCESS) fail("a pattern", status);
+  return p;
+}
+
+}  // namespace openfl::_internal::renderer::cairo

@@ -1,0 +1,57 @@
+#pragma once
+// Owners of cairo's handles. Every surface, context, pattern and font option
+// set the platform makes is held by one of these, and every cairo_save by a
+// SaveGuard, so that an exception thrown while drawing releases and restores
+// everything on its way out. The create functions check cairo's sticky status
+// and raise a clear error instead of handing out an error object whose pixel
+// data is null.
+#include <cairo.h>
+
+#include <memory>
+
+namespace openfl::_internal::renderer::cairo {
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+  void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+struct PatternDeleter {
+  void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
+};
+struct FontOptionsDeleter {
+  void operator()(cairo_font_options_t* o) const { cairo_font_options_destroy(o); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
+using PatternPtr = std::unique_ptr<cairo_pattern_t, PatternDeleter>;
+using FontOptionsPtr = std::unique_ptr<cairo_font_options_t, FontOptionsDeleter>;
+
+// The largest width or height of an image surface that cairo makes.
+inline constexpr int kMaxSurfaceSide = 32767;
+
+// A new image surface, cleared to transparent by cairo. Raises
+// "Could not create a W x H image surface: <cairo's reason>" when cairo could
+// not make it (too big, out of memory).
+SurfacePtr createImageSurface(cairo_format_t format, int width, int height);
+// An image surface over memory the caller keeps; same check.
+SurfacePtr createImageSurfaceForData(unsigned char* data, cairo_format_t format, int width, int height, int stride);
+// A drawing context on `surface`; raises when cairo could not make one.
+ContextPtr createContext(cairo_surface_t* surface);
+// A pattern over `surface`; raises when cairo could not make one.
+PatternPtr createSurfacePattern(cairo_surface_t* surface);
+
+// cairo_save on construction, cairo_restore on destruction.
+class SaveGuard {
+ public:
+  explicit SaveGuard(cairo_t* cr) : cr_(cr) { cairo_save(cr_); }
+  ~SaveGuard() { cairo_restore(cr_); }
+  SaveGuard(const SaveGuard&) = delete;
+  SaveGuard& operator=(const SaveGuard&) = delete;
+
+ private:
+  cairo_t* cr_;
+};
+
+}  // namespace openfl::_internal::renderer::cairo

@@ -1,0 +1,58 @@
+#pragma once
+// openfl._internal.swf.SWFLite: a loaded symbol library, the top value of a
+// symbol library text: its frame rate, its main timeline and its symbols by id.
+//
+// Decoding (unserialize) resolves class and enumeration names through
+// resolveClass / resolveEnum, which also accept the older package paths
+// "openfl._legacy" and "openfl._v2". A library without `root` or `symbols`
+// finds nothing: the lookups give null and false.
+#include "runtime/Runtime.h"
+
+namespace lime::utils {
+class AssetLibrary;
+}
+namespace openfl::display {
+class BitmapData;
+class DisplayObject;
+}  // namespace openfl::display
+namespace openfl::_internal::symbols {
+class SpriteSymbol;
+}
+
+namespace openfl::_internal::swf {
+
+class SWFLite : public runtime::Object {
+ public:
+  // A library made directly: an empty symbol table.
+  static runtime::Ref<SWFLite> create();
+  static void registerClass();
+
+  // The decoded library, null for a null text or a top value of another
+  // class; the reader's errors pass to the caller.
+  static runtime::Ref<SWFLite> unserialize(const runtime::String& data);
+  static runtime::Ref<runtime::ClassObject> resolveClass(const runtime::String& name);
+  static runtime::Ref<runtime::EnumObject> resolveEnum(const runtime::String& name);
+
+  // The root timeline for a null or empty name, else the first sprite symbol
+  // (in id order) with that linkage name; null when there is none.
+  runtime::Ref<display::DisplayObject> createMovieClip(const runtime::String& className);
+  // True when any symbol has that linkage name.
+  bool hasSymbol(const runtime::String& className) const;
+  runtime::Ref<display::BitmapData> getBitmapData(const runtime::String& className);
+  runtime::Value createButton(const runtime::String& className);
+  runtime::String serialize();
+
+  // The loader that decoded this library; not part of the text.
+  runtime::Ref<lime::utils::AssetLibrary> get_library() const { return library.lock(); }
+  void set_library(const runtime::Ref<lime::utils::AssetLibrary>& value) { library = value; }
+
+  double frameRate = 0;
+  runtime::Weak<lime::utils::AssetLibrary> library;
+  runtime::Ref<symbols::SpriteSymbol> root;
+  runtime::Ref<runtime::IntMap> symbols;  // of SWFSymbol, by id
+
+  // Every loaded library by its library id.
+  static runtime::Ref<runtime::StringMap> instances;
+};
+
+}  // namespace openfl::_internal::swf

@@ -1,0 +1,35 @@
+#include "openfl/_internal/symbols/BitmapSymbol.h"
+
+#include "lime/graphics/Image.h"
+#include "lime/utils/AssetLibrary.h"
+#include "openfl/_internal/swf/SWFLite.h"
+#include "openfl/display/Bitmap.h"
+#include "openfl/display/BitmapData.h"
+
+namespace openfl::_internal::symbols {
+
+using runtime::Ref;
+
+Ref<BitmapSymbol> BitmapSymbol::create() { return runtime::make<BitmapSymbol>(); }
+
+Ref<lime::graphics::Image> BitmapSymbol::imageOf(const Ref<swf::SWFLite>& swf, const runtime::String& path) {
+  auto library = swf ? swf->library.lock() : nullptr;
+  return library ? library->getImage(path) : nullptr;
+}
+
+Ref<display::DisplayObject> BitmapSymbol::__createObject(const Ref<swf::SWFLite>& swf) {
+  auto data = display::BitmapData::fromImage(imageOf(swf, path));
+  bool smoothing = !(smooth.isBool() && !smooth.boolValue());
+  return display::Bitmap::create(data, display::PixelSnapping::AUTO, smoothing);
+}
+
+void BitmapSymbol::registerClass() {
+  runtime::ClassBuilder<BitmapSymbol>("openfl._internal.symbols.BitmapSymbol")
+      .base<SWFSymbol>()
+      .constructor(&BitmapSymbol::create)
+      .field("alpha", &BitmapSymbol::alpha)
+      .field("path", &BitmapSymbol::path)
+      .field("smooth", &BitmapSymbol::smooth);
+}
+
+}  // namespace openfl::_internal::symbols

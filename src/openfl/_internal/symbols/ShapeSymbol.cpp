@@ -1,0 +1,96 @@
+#include "openfl/_internal/symbols/ShapeSymbol.h"
+
+#include "lime/utils/AssetLibrary.h"
+#include "openfl/_internal/swf/SWFLite.h"
+#include "openfl/_internal/swf/ShapeCommand.h"
+#include "openfl/_internal/symbols/BitmapSymbol.h"
+#include "openfl/display/BitmapData.h"
+#include "openfl/display/Graphics.h"
+#include "openfl/display/Shape.h"
+
+namespace openfl::_internal::symbols {
+
+using runtime::Ref;
+using runtime::Value;
+using swf::ShapeCommand;
+
+namespace {
+
+template <class T>
+std::optional<T> optionalArg(const runtime::EnumValue& command, std::size_t i) {
+  return runtime::Convert<std::optional<T>>::from(command.arg(i));
+}
+
+}  // namespace
+
+Ref<ShapeSymbol> ShapeSymbol::create() { return runtime::make<ShapeSymbol>(); }
+
+Ref<display::DisplayObject> ShapeSymbol::__createObject(const Ref<swf::SWFLite>& swf) {
+  auto shape = display::Shape::create();
+  Ref<display::Graphics> graphics = shape->get_graphics();
+  if (rendered) {
+    graphics->copyFrom(rendered->get_graphics());
+    return shape;
+  }
+  if (commands) {
+    for (const Value& item : commands->items) {
+      if (auto command = ShapeCommand::of(item)) replay(*graphics, *command, swf);
+    }
+  }
+  commands = nullptr;
+  rendered = display::Shape::create();
+  rendered->get_graphics()->copyFrom(graphics);
+  return shape;
+}
+
+void ShapeSymbol::replayLineStyle(display::Graphics& graphics, const runtime::EnumValue& command) {
+  if (command.arg(0).isNull()) {
+    graphics.lineStyle();
+    return;
+  }
+  graphics.lineStyle(optionalArg<double>(command, 0), optionalArg<std::int32_t>(command, 1),
+                     optionalArg<double>(command, 2), optionalArg<bool>(command, 3),
+                     optionalArg<display::LineScaleMode>(command, 4), optionalArg<display::CapsStyle>(command, 5),
+                     optionalArg<display::JointStyle>(command, 6), optionalArg<double>(command, 7));
+}
+
+// Arguments were converted to their types when the command was made.
+void ShapeSymbol::replay(display::Graphics& graphics, const runtime::EnumValue& command, const Ref<swf::SWFLite>& swf) {
+  auto num = [&](std::size_t i) { return command.arg(i).toFloat(); };
+  switch (command.index) {
+    case ShapeCommand::BEGIN_FILL: graphics.beginFill(command.arg(0).toInt(), num(1)); break;
+    case ShapeCommand::BEGIN_BITMAP_FILL: {
+      // A fill whose bitmap the library lacks (or whose id names no bitmap
+      // symbol) begins nothing; the following commands still draw.
+      auto bitmap = swf && swf->symbols ? swf->symbols->get(command.arg(0).toInt()).as<BitmapSymbol>() : nullptr;
+      Ref<lime::graphics::Image> image = bitmap ? BitmapSymbol::imageOf(swf, bitmap->path) : nullptr;
+      if (!image) break;
+      graphics.beginBitmapFill(display::BitmapData::fromImage(image), command.arg(1).as<geom::Matrix>(),
+                               command.arg(2).toBool(), command.arg(3).toBool());
+      break;
+    }
+    case ShapeCommand::BEGIN_GRADIENT_FILL:
+      graphics.beginGradientFill(optionalArg<display::GradientType>(command, 0),
+                                 command.arg(1).as<runtime::IntArray>(), command.arg(2).as<runtime::FloatArray>(),
+                                 command.arg(3).as<runtime::IntArray>(), command.arg(4).as<geom::Matrix>(),
+                                 optionalArg<display::SpreadMethod>(command, 5),
+                                 optionalArg<display::InterpolationMethod>(command, 6), num(7));
+      break;
+    case ShapeCommand::CURVE_TO: graphics.curveTo(num(0), num(1), num(2), num(3)); break;
+    case ShapeCommand::END_FILL: graphics.endFill(); break;
+    case ShapeCommand::LINE_STYLE: replayLineStyle(graphics, command); break;
+    case ShapeCommand::LINE_TO: graphics.lineTo(num(0), num(1)); break;
+    case ShapeCommand::MOVE_TO: graphics.moveTo(num(0), num(1)); break;
+    default: break;
+  }
+}
+
+void ShapeSymbol::registerClass() {
+  runtime::ClassBuilder<ShapeSymbol>("openfl._internal.symbols.ShapeSymbol")
+      .base<SWFSymbol>()
+      .constructor(&ShapeSymbol::create)
+      .field("commands", &ShapeSymbol::commands)
+      .field("rendered", &ShapeSymbol::rendered);
+}
+
+}  // namespace openfl::_internal::symbols

@@ -1,0 +1,32 @@
+#pragma once
+// openfl._internal.symbols.ShapeSymbol: a vector shape. The first creation
+// replays `commands` onto a new Shape and keeps a copy of that drawing in
+// `rendered` (releasing the commands); every later creation copies it.
+#include "openfl/_internal/symbols/SWFSymbol.h"
+
+namespace openfl::display {
+class Graphics;
+class Shape;
+}  // namespace openfl::display
+
+namespace openfl::_internal::symbols {
+
+class ShapeSymbol : public SWFSymbol {
+ public:
+  static runtime::Ref<ShapeSymbol> create();
+  static void registerClass();
+
+  runtime::Ref<display::DisplayObject> __createObject(const runtime::Ref<swf::SWFLite>& swf) override;
+
+  // A LineStyle command as a lineStyle call: a null thickness gives no
+  // stroke; other null arguments take the drawing's defaults.
+  static void replayLineStyle(display::Graphics& graphics, const runtime::EnumValue& command);
+
+  runtime::Ref<runtime::Array> commands;  // of ShapeCommand; null once drawn
+  runtime::Ref<display::Shape> rendered;
+
+ private:
+  void replay(display::Graphics& graphics, const runtime::EnumValue& command, const runtime::Ref<swf::SWFLite>& swf);
+};
+
+}  // namespace openfl::_internal::symbols
