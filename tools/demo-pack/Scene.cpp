@@ -86,7 +86,7 @@ Drawing groundShadow() {
   return d;
 }
 
-Drawing skin(Drawing d, double x, double y, double w, double h) {
+Drawing& skin(Drawing& d, double x, double y, double w, double h) {
   return d.linearGradient({{kSkinLight, 1, 0}, {kSkin, 1, 150}, {kSkinDeep, 1, 255}}, x, y, w, h, kDown);
 }
 
@@ -369,7 +369,7 @@ std::int32_t buttonState(Library& lib, const Category& c, int index, State state
   auto centred = [&](const std::u32string& text, double baseline, std::uint32_t argb) {
     return TextRun{text, std::round(x + (w - lib.width(text, kTextSize)) / 2), baseline, kTextSize, argb};
   };
-  const std::uint32_t ink = opaque(state == State::Down ? 0xFFFFFF : c.deep);
+  const std::uint32_t ink = opaque(c.deep);
   const std::int32_t label = lib.staticText({centred(c.japanese, y + 22, ink), centred(c.english, y + 41, ink)});
 
   Timeline t;

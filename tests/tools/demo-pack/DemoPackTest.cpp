@@ -27,7 +27,14 @@ using runtime::Value;
 
 Value field(const Value& object, const char* name) { return object.objectValue()->getField(name); }
 std::string text(const Value& v) { return v.toString().str(); }
-const std::vector<Value>& items(const Value& array) { return array.as<Array>()->items; }
+// The elements of an array, typed (of Int or Float) or not.
+std::vector<Value> items(const Value& array) {
+  if (auto plain = array.as<Array>()) return plain->items;
+  if (auto ints = array.as<runtime::IntArray>()) return {ints->items.begin(), ints->items.end()};
+  if (auto floats = array.as<runtime::FloatArray>()) return {floats->items.begin(), floats->items.end()};
+  ADD_FAILURE() << "not an array";
+  return {};
+}
 bool isA(const Value& v, const char* className) {
   return v.isObject() && v.objectValue()->classInfo() && v.objectValue()->classInfo()->name() == className;
 }
