@@ -3,6 +3,7 @@
 #include "PlatformClasses.h"
 #include "lime/app/RegisterClasses.h"
 #include "lime/utils/RegisterClasses.h"
+#include "openfl/display/RegisterClasses.h"
 #include "openfl/_internal/swf/RegisterClasses.h"
 #include "openfl/_internal/symbols/RegisterClasses.h"
 #include "openfl/_internal/timeline/RegisterClasses.h"
@@ -17,6 +18,7 @@ void registerProgramClasses() {
   lime::utils::registerClasses();
   lime::app::registerClasses();
   openfl::utils::registerClasses();
+  openfl::display::registerClasses();
   serialization::registerClasses();
   openfl::_internal::swf::registerClasses();
   openfl::_internal::timeline::registerClasses();

@@ -4,7 +4,9 @@
 //  animated: a scene with one object moving every frame at 60 fps: the time
 //            of each frame (update, frame step, drawing, upload, present) and
 //            CPU per second.
-// Usage: WindowLoopBench [idle-seconds] [animated-seconds]
+// Usage: WindowLoopBench [idle-seconds] [animated-seconds] [surface|renderer]
+// (how frames reach the window: its surface, the default, or an SDL renderer
+// with a texture).
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 
 #include "PlatformClasses.h"
 #include "lime/_internal/backend/native/NativeBackend.h"
+#include "lime/_internal/backend/native/SDLBackend.h"
 #include "openfl/Lib.h"
 #include "openfl/display/Application.h"
 #include "openfl/display/Graphics.h"
@@ -157,6 +160,9 @@ int main(int argc, char** argv) {
     std::printf("WindowLoopBench needs an X server: run it under xvfb-run\n");
     return 0;
   }
+  bool renderer = argc > 3 && std::string(argv[3]) == "renderer";
+  native::installBackend(std::make_unique<native::SDLBackend>(
+      nullptr, renderer ? native::SDLBackend::Presentation::Renderer : native::SDLBackend::Presentation::WindowSurface));
   registerPlatformClasses();
   auto app = runtime::make<TimedApplication>();
   app->set_frameRate(60);

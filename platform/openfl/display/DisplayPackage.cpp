@@ -4,6 +4,7 @@
 #include "openfl/display/Application.h"
 #include "openfl/display/Bitmap.h"
 #include "openfl/display/BitmapData.h"
+#include "openfl/display/DefaultPreloader.h"
 #include "openfl/display/DisplayObjectContainer.h"
 #include "openfl/display/Graphics.h"
 #include "openfl/display/LoaderInfo.h"
@@ -26,6 +27,7 @@ void registerPlatformClasses() {
   InteractiveObject::registerClass();
   DisplayObjectContainer::registerClass();
   Sprite::registerClass();
+  DefaultPreloader::registerClass();
   Shape::registerClass();
   Bitmap::registerClass();
   Stage::registerClass();

@@ -148,9 +148,11 @@ bool Stage::onWindowRender(native::FrameView& frame) {
       updateOver(hit);
     });
   }
-  frame = {__frameData(), get_stageWidth(), get_stageHeight(), __frameStride()};
+  frame = {__frameData(), get_stageWidth(), get_stageHeight(), __frameStride(), {}};
   return frame.data != nullptr;
 }
+
+bool Stage::onWindowWantsFrames() { return __invalidated || __renderer().pending(*this) || __wantsFrames(); }
 
 // Window coordinates to stage coordinates: the same for a stage that follows
 // its window, scaled when a fixed-size stage is shown in a window of another size.

@@ -35,6 +35,21 @@ EventDispatcher::EntryList& EventDispatcher::writableList(const runtime::String&
 // Listeners run by descending priority and, at equal priority, in the order
 // they were added. Adding a listener that is already registered for the same
 // type and phase changes nothing.
+//
+// The dispatcher holds a listener's object strongly, so that an object that
+// nothing else owns (a preloader listening to its display, say) still hears
+// its events, except with `useWeakReference` and where the hold would only
+// make a cycle: an object listening to itself (or to the dispatcher made for
+// it), or to something below it on the display list, which it owns already.
+bool EventDispatcher::ownsListener(const runtime::Ref<runtime::Object>& object) {
+  if (!object) return true;
+  if (object.get() == this || object == __dispatchTarget()) return true;
+  for (Ref<EventDispatcher> p = __eventParent(); p; p = p->__eventParent()) {
+    if (object == p || object == p->__dispatchTarget()) return true;
+  }
+  return false;
+}
+
 void EventDispatcher::addEventListener(runtime::String type, Listener listener, std::optional<bool> useCapture,
                                        std::optional<std::int32_t> priority, std::optional<bool> useWeakReference) {
   if (!listener) return;
@@ -47,7 +62,10 @@ void EventDispatcher::addEventListener(runtime::String type, Listener listener, 
   }
   EntryList& list = writableList(type);
   auto at = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.priority < prio; });
-  list.insert(at, Entry{useWeakReference.value_or(false) ? listener.weakened() : listener, capture, prio});
+  Listener held = useWeakReference.value_or(false)      ? listener.weakened()
+                  : ownsListener(listener.boundObject()) ? listener
+                                                         : listener.strengthened();
+  list.insert(at, Entry{std::move(held), capture, prio});
 }
 
 void EventDispatcher::removeEventListener(runtime::String type, Listener listener, std::optional<bool> useCapture) {

@@ -61,6 +61,9 @@ class EventDispatcher : public runtime::Object {
   bool hasTarget_ = false;
 
   std::shared_ptr<EntryList>* findList(const runtime::String& type);
+  // Whether `object` is this dispatcher, its target or above it on the
+  // propagation path, so that holding it from here would only make a cycle.
+  bool ownsListener(const runtime::Ref<runtime::Object>& object);
   EntryList& writableList(const runtime::String& type);
 };
 

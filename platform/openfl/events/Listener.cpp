@@ -15,6 +15,12 @@ Listener::Listener(const Ref<runtime::Function>& function) {
   bound_ = true;
 }
 
+Listener Listener::strengthened() const {
+  Listener copy = *this;
+  if (bound_) copy.strong_ = object_.lock();
+  return copy;
+}
+
 Listener Listener::weakened() const {
   Listener copy = *this;
   copy.strong_ = nullptr;

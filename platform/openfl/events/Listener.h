@@ -7,8 +7,8 @@
 //   loader->addEventListener("complete", onDone);
 //   loader->removeEventListener("complete", onDone);
 //
-//   // a member function: equal bindings are the same listener; the object is
-//   // held weakly, so a listener never keeps its owner alive
+//   // a member function: equal bindings are the same listener; the
+//   // dispatcher holds the object (see EventDispatcher::addEventListener)
 //   button->addEventListener("click", this, &Main::onClickButton);
 //   button->removeEventListener("click", this, &Main::onClickButton);
 //
@@ -64,9 +64,14 @@ class Listener {
     bound_ = true;
   }
 
-  // The same listener holding its function weakly (the weak-reference flag of
-  // addEventListener); lambdas and member bindings are returned unchanged.
+  // The same listener holding its object (a member binding's object, a
+  // function value) weakly; lambdas are returned unchanged.
   Listener weakened() const;
+  // The same listener holding its object strongly; lambdas are returned unchanged.
+  Listener strengthened() const;
+  // The object a member binding or function value calls; null for lambdas
+  // and once the object is gone.
+  runtime::Ref<runtime::Object> boundObject() const { return bound_ ? object_.lock() : nullptr; }
 
   // Calls the listener; false when its object is gone (nothing was called).
   bool operator()(const runtime::Ref<Event>& event) const;
@@ -80,7 +85,7 @@ class Listener {
   const void* key_ = nullptr;
   std::array<unsigned char, 2 * sizeof(void*)> method_{};
   runtime::Weak<runtime::Object> object_;  // the bound object, when bound_
-  runtime::Ref<runtime::Object> strong_;   // a function listener held strongly
+  runtime::Ref<runtime::Object> strong_;   // the bound object, when held strongly
   bool bound_ = false;
 };
 

@@ -34,7 +34,7 @@ class RecordingStage : public lime::ui::WindowListener {
     if (!dirty) return false;
     dirty = false;
     pixels.assign(static_cast<std::size_t>(width) * height, colour);
-    frame = {reinterpret_cast<const std::uint8_t*>(pixels.data()), width, height, width * 4};
+    frame = {reinterpret_cast<const std::uint8_t*>(pixels.data()), width, height, width * 4, {}};
     return true;
   }
 

@@ -110,7 +110,7 @@ TEST_F(RealWindow, ClickReachesTheObjectDrawnThereAndTheScreenShowsTheScene) {
   auto frame = app->windows.front()->readFrame();
   EXPECT_EQ(frame.at(140, 180), 0xFFFF0000u);
   std::string renderer = app->windows.front()->native()->rendererName();
-  EXPECT_TRUE(renderer == "opengl" || renderer == "software") << renderer;
+  EXPECT_EQ(renderer, "surface");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "openfl/events/EventDispatcher.h"
+#include "openfl/display/Sprite.h"
 #include "openfl/events/MouseEvent.h"
 
 using namespace openfl::events;
@@ -17,6 +18,16 @@ class Recorder : public runtime::Object {
   void onEvent(const Ref<Event>& e) { seen.push_back("member:" + e->get_type().str()); }
   void onMouse(const Ref<MouseEvent>& e) { seen.push_back("mouse:" + std::to_string(e->buttonDown)); }
   std::vector<std::string> seen;
+};
+
+class Box : public openfl::display::Sprite {
+ public:
+  static Ref<Box> create() {
+    auto box = runtime::make<Box>();
+    box->initSprite();
+    return box;
+  }
+  void onEvent(const Ref<Event>&) {}
 };
 
 TEST(EventDispatcher, PriorityThenAdditionOrderAndNoDuplicates) {
@@ -73,7 +84,7 @@ TEST(EventDispatcher, StopImmediatePropagationAndPreventDefault) {
   EXPECT_EQ(calls, 2);
 }
 
-TEST(EventDispatcher, MemberBindingsAreEqualAndHoldTheirObjectWeakly) {
+TEST(EventDispatcher, MemberBindingsAreEqualAndTheDispatcherHoldsTheirObject) {
   auto d = EventDispatcher::create();
   auto r = runtime::make<Recorder>();
   d->addEventListener("x", r.get(), &Recorder::onEvent);
@@ -85,10 +96,37 @@ TEST(EventDispatcher, MemberBindingsAreEqualAndHoldTheirObjectWeakly) {
   EXPECT_THROW(d->dispatchEvent(Event::create("click")), runtime::Error);
   d->removeEventListener("x", r.get(), &Recorder::onEvent);
   EXPECT_FALSE(d->hasEventListener("x"));
+  // By default the listener's object lives as long as the registration.
+  runtime::Weak<Recorder> gone = r;
   d->addEventListener("x", r.get(), &Recorder::onEvent);
   r.reset();
+  ASSERT_FALSE(gone.expired());
+  d->dispatchEvent(Event::create("x"));
+  EXPECT_EQ(gone.lock()->seen.back(), "member:x");
+  d->removeEventListener("x", gone.lock().get(), &Recorder::onEvent);
+  d->removeEventListener("click", gone.lock().get(), &Recorder::onMouse);
+  EXPECT_TRUE(gone.expired());
+  // With the weak flag it does not.
+  auto w = runtime::make<Recorder>();
+  d->addEventListener("x", Listener(w.get(), &Recorder::onEvent), false, 0, true);
+  w.reset();
   EXPECT_FALSE(d->hasEventListener("x"));
   d->dispatchEvent(Event::create("x"));  // the gone listener is skipped and dropped
+}
+
+// Holding an object that owns the dispatcher would only make a cycle: an
+// object listening to itself, or to a child of its, is freed with its owners.
+TEST(EventDispatcher, AnObjectListeningToWhatItOwnsIsNotKeptByIt) {
+  auto parent = Box::create();
+  auto child = Box::create();
+  parent->addChild(child);
+  runtime::Weak<Box> parentGone = parent, childGone = child;
+  parent->addEventListener("x", parent.get(), &Box::onEvent);
+  child->addEventListener("x", parent.get(), &Box::onEvent);
+  child.reset();
+  parent.reset();
+  EXPECT_TRUE(parentGone.expired());
+  EXPECT_TRUE(childGone.expired());
 }
 
 TEST(EventDispatcher, FunctionValuesByNameAndTheWeakFlag) {

@@ -32,7 +32,9 @@ struct WindowConfig {
   bool minimized = false;
   bool alwaysOnTop = false;
   bool allowHighDPI = false;
-  bool hardware = true;  // ask for an OpenGL renderer; software when false or unavailable
+  // Ask for an OpenGL renderer where the backend presents through one (see
+  // SDLBackend::Presentation); software when false or unavailable.
+  bool hardware = true;
   bool vsync = false;
   int antialiasing = 0;  // multisample count of the OpenGL context
   int colorDepth = 32;
@@ -92,13 +94,24 @@ struct NativeEvent {
 
 enum class Cursor : std::uint8_t { Arrow, Pointer, Text, Hidden };
 
+// A rectangle of a frame, in frame pixels.
+struct FrameRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
 // A frame to show: premultiplied ARGB32 pixels, each a native-endian 32-bit
 // word 0xAARRGGBB (cairo's CAIRO_FORMAT_ARGB32), rows `stride` bytes apart.
+// `changed` lists the rectangles that differ from the frame presented before
+// (empty: the whole frame); a window may copy and update only those.
 struct FrameView {
   const std::uint8_t* data = nullptr;
   int width = 0;
   int height = 0;
   int stride = 0;
+  std::vector<FrameRect> changed;
 };
 
 // A frame read back from a window, as 0xAARRGGBB words, row by row.
@@ -123,12 +136,14 @@ class NativeWindow {
   virtual void setFullscreen(bool on) = 0;
   virtual void setCursor(Cursor cursor) = 0;
   // Uploads the frame and shows it, scaled to the window when sizes differ.
+  // Raises an error with the system's message when the frame cannot be shown.
   virtual void present(const FrameView& frame) = 0;
   // Shows the last uploaded frame again (after the window system lost it).
   virtual void presentAgain() = 0;
   // The last uploaded frame as it stands on the window's render target.
   virtual FramePixels readFrame() = 0;
-  // The renderer in use: "opengl", "software", "headless", ...
+  // The presentation in use: "surface" (the window system's framebuffer),
+  // an SDL renderer's name ("opengl", "software"), "headless", ...
   virtual std::string rendererName() const = 0;
 };
 
@@ -143,6 +158,9 @@ class NativeBackend {
   virtual double now() = 0;
   // Sleeps until `deadline` (a `now()` value) or until an event arrives.
   virtual void waitUntil(double deadline) = 0;
+  // Ends a waitUntil early. Callable from any thread (a worker whose result
+  // waits in the main-thread queue).
+  virtual void wake() = 0;
   // Shows a modal error box with one OK button; false when none could be shown.
   virtual bool showErrorBox(const std::string& title, const std::string& message) = 0;
   virtual std::string name() const = 0;

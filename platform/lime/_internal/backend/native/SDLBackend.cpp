@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -36,9 +37,11 @@ std::vector<SDLWindow*> liveWindows;
 
 class SDLWindow : public NativeWindow {
  public:
+  // A window that presents through `renderer`, or through its own surface when it is null.
   SDLWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) rendererName_ = info.name;
+    if (!renderer_) rendererName_ = "surface";
+    else if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) rendererName_ = info.name;
     liveWindows.push_back(this);
   }
   ~SDLWindow() override {
@@ -47,9 +50,11 @@ class SDLWindow : public NativeWindow {
   }
 
   void release() {
+    if (source_) SDL_FreeSurface(source_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    source_ = nullptr;
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
@@ -89,13 +94,110 @@ class SDLWindow : public NativeWindow {
     if (SDL_Cursor* cursor = systemCursor(c)) SDL_SetCursor(cursor);
   }
 
+  void present(const FrameView& frame) override {
+    if (!window_ || !frame.data || frame.width <= 0 || frame.height <= 0) return;
+    if (renderer_) presentThroughRenderer(frame);
+    else presentThroughSurface(frame);
+  }
+
+  void presentAgain() override {
+    if (!renderer_) {
+      if (shown_ && window_ && SDL_UpdateWindowSurface(window_) != 0) fail("Could not show the frame again");
+      return;
+    }
+    if (!texture_) return;
+    draw();
+    SDL_RenderPresent(renderer_);
+  }
+
+  FramePixels readFrame() override { return renderer_ ? readRendererFrame() : readSurfaceFrame(); }
+
+  std::string rendererName() const override { return rendererName_; }
+
+ private:
+  // The window's surface (SDL_PIXELFORMAT_RGB888 on X11, the layout of
+  // cairo's words without their alpha) takes the frame's words as they are,
+  // row by row, for the changed rectangles only; the window system is told
+  // of just those. A new surface (after a resize) takes the whole frame, and
+  // a frame of another size than the window is scaled into it.
+  void presentThroughSurface(const FrameView& frame) {
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target) fail("Could not get the window's surface");
+    bool fresh = target != lastTarget_ || target->w != lastWidth_ || target->h != lastHeight_;
+    lastTarget_ = target;
+    lastWidth_ = target->w;
+    lastHeight_ = target->h;
+    bool sameSize = frame.width == target->w && frame.height == target->h;
+    bool words = target->format->format == SDL_PIXELFORMAT_RGB888 || target->format->format == SDL_PIXELFORMAT_ARGB8888;
+    if (!sameSize || !words) {
+      blitWhole(frame, target);
+      if (SDL_UpdateWindowSurface(window_) != 0) fail("Could not show the frame");
+      shown_ = true;
+      return;
+    }
+    std::vector<SDL_Rect> rects;
+    if (fresh || frame.changed.empty()) {
+      rects.push_back({0, 0, frame.width, frame.height});
+    } else {
+      for (const FrameRect& r : frame.changed) {
+        SDL_Rect c{std::max(0, r.x), std::max(0, r.y), 0, 0};
+        c.w = std::min(frame.width, r.x + r.width) - c.x;
+        c.h = std::min(frame.height, r.y + r.height) - c.y;
+        if (c.w > 0 && c.h > 0) rects.push_back(c);
+      }
+    }
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) fail("Could not lock the window's surface");
+    auto* pixels = static_cast<std::uint8_t*>(target->pixels);
+    for (const SDL_Rect& r : rects) {
+      for (int y = r.y; y < r.y + r.h; ++y) {
+        std::memcpy(pixels + static_cast<std::size_t>(y) * target->pitch + static_cast<std::size_t>(r.x) * 4,
+                    frame.data + static_cast<std::size_t>(y) * frame.stride + static_cast<std::size_t>(r.x) * 4,
+                    static_cast<std::size_t>(r.w) * 4);
+      }
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (rects.empty()) return;
+    if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) {
+      fail("Could not show the frame");
+    }
+    shown_ = true;
+  }
+
+  // SDL converts and scales; the frame's alpha is not blended (it replaces the window's pixels).
+  void blitWhole(const FrameView& frame, SDL_Surface* target) {
+    if (!source_ || source_->pixels != frame.data || source_->w != frame.width || source_->h != frame.height ||
+        source_->pitch != frame.stride) {
+      if (source_) SDL_FreeSurface(source_);
+      source_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(frame.data), frame.width, frame.height,
+                                                   32, frame.stride, SDL_PIXELFORMAT_ARGB8888);
+      if (!source_) fail("Could not wrap the frame");
+      SDL_SetSurfaceBlendMode(source_, SDL_BLENDMODE_NONE);
+    }
+    if (SDL_BlitScaled(source_, nullptr, target, nullptr) != 0) fail("Could not copy the frame to the window");
+  }
+
+  FramePixels readSurfaceFrame() {
+    FramePixels out;
+    SDL_Surface* target = window_ && shown_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!target || target->w <= 0 || target->h <= 0) return out;
+    out.width = target->w;
+    out.height = target->h;
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    if (SDL_ConvertPixels(target->w, target->h, target->format->format, target->pixels, target->pitch,
+                          SDL_PIXELFORMAT_ARGB8888, out.pixels.data(), out.width * 4) != 0) {
+      return FramePixels{};
+    }
+    for (auto& px : out.pixels) px |= 0xFF000000u;  // the window shows no alpha
+    return out;
+  }
+
   // Cairo's ARGB32 is SDL_PIXELFORMAT_ARGB8888 (both native-endian words);
   // blending is off because the frame's alpha is premultiplied and the frame
   // replaces the whole render target.
-  void present(const FrameView& frame) override {
-    if (!renderer_ || !frame.data || frame.width <= 0 || frame.height <= 0) return;
+  void presentThroughRenderer(const FrameView& frame) {
     if (!texture_ || textureWidth_ != frame.width || textureHeight_ != frame.height) {
       if (texture_) SDL_DestroyTexture(texture_);
+      textureWidth_ = textureHeight_ = 0;
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width,
                                    frame.height);
       if (!texture_) fail("Could not create the frame texture");
@@ -108,15 +210,9 @@ class SDLWindow : public NativeWindow {
     SDL_RenderPresent(renderer_);
   }
 
-  void presentAgain() override {
-    if (!texture_) return;
-    draw();
-    SDL_RenderPresent(renderer_);
-  }
-
   // Draws the texture on the back buffer and reads the buffer back; the next
   // present draws everything again, so nothing is disturbed.
-  FramePixels readFrame() override {
+  FramePixels readRendererFrame() {
     FramePixels out;
     if (!texture_) return out;
     draw();
@@ -131,9 +227,6 @@ class SDLWindow : public NativeWindow {
     return out;
   }
 
-  std::string rendererName() const override { return rendererName_; }
-
- private:
   void draw() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -145,6 +238,13 @@ class SDLWindow : public NativeWindow {
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0;
   int textureHeight_ = 0;
+  // The surface path: the window surface last written (SDL makes a new one
+  // after a resize) and the frame wrapped for scaled copies.
+  SDL_Surface* lastTarget_ = nullptr;
+  int lastWidth_ = 0;
+  int lastHeight_ = 0;
+  SDL_Surface* source_ = nullptr;
+  bool shown_ = false;
   Cursor cursor_ = Cursor::Arrow;
   std::string rendererName_;
 };
@@ -169,12 +269,17 @@ int mouseButton(Uint8 sdlButton) { return sdlButton > 0 ? sdlButton - 1 : 0; }
 
 // A desktop companion rather than a game: the desktop compositor and the
 // screen saver stay on, and a click on an inactive window reaches the program.
-SDLBackend::SDLBackend(const char* videoDriver) {
+SDLBackend::SDLBackend(const char* videoDriver, Presentation presentation) : presentation_(presentation) {
   if (videoDriver) SDL_SetHint(SDL_HINT_VIDEODRIVER, videoDriver);
+  // Without this SDL backs a window's surface with an accelerated renderer
+  // (and loads the whole OpenGL stack) wherever one exists.
+  if (presentation == Presentation::WindowSurface) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  else SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("Could not initialise the video system");
+  wakeEvent_ = SDL_RegisterEvents(1);
 }
 
 SDLBackend::~SDLBackend() {
@@ -186,11 +291,13 @@ SDLBackend::~SDLBackend() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
   SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+  SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
 }
 
-// The window asks for OpenGL when `hardware` is set; a driver without it (the
-// dummy driver, a machine without GL) gets a plain window and SDL's software
-// renderer.
+// A window that presents through its surface is a plain window. One that
+// presents through a renderer asks for OpenGL when `hardware` is set; a
+// driver without it (the dummy driver, a machine without GL) gets a plain
+// window and SDL's software renderer.
 std::unique_ptr<NativeWindow> SDLBackend::createWindow(const WindowConfig& c) {
   Uint32 flags = 0;
   if (c.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -206,6 +313,11 @@ std::unique_ptr<NativeWindow> SDLBackend::createWindow(const WindowConfig& c) {
   int x = c.x ? *c.x : SDL_WINDOWPOS_UNDEFINED;
   int y = c.y ? *c.y : SDL_WINDOWPOS_UNDEFINED;
 
+  if (presentation_ == Presentation::WindowSurface) {
+    SDL_Window* window = SDL_CreateWindow(c.title.c_str(), x, y, w, h, flags);
+    if (!window) fail("Could not create the window");
+    return std::make_unique<SDLWindow>(window, nullptr);
+  }
   SDL_Window* window = nullptr;
   if (c.hardware) {
     setGLAttributes(c);
@@ -315,6 +427,14 @@ void SDLBackend::waitUntil(double deadline) {
   // The wait read the window system's events as they came: the next batch
   // needs no pump of its own.
   pumped_ = true;
+}
+
+// An event of the program's own type ends SDL's wait; pollEvent skips it.
+void SDLBackend::wake() {
+  if (wakeEvent_ == static_cast<std::uint32_t>(-1)) return;
+  SDL_Event e{};
+  e.type = wakeEvent_;
+  SDL_PushEvent(&e);
 }
 
 bool SDLBackend::showErrorBox(const std::string& title, const std::string& message) {

@@ -1,23 +1,31 @@
 #pragma once
-// The native backend on SDL2: windows with an SDL_Renderer (OpenGL when the
-// machine has it, SDL's software renderer otherwise) and one streaming texture
-// per window that receives each frame.
+// The native backend on SDL2. Every pixel is drawn by cairo in software, so
+// a frame is shown by default through the window's own surface: the X11
+// shared-memory framebuffer, where only the changed rectangles are copied and
+// updated (no OpenGL stack is loaded). The older path, an SDL_Renderer (OpenGL
+// when the window's `hardware` flag asks for it and the machine has it, SDL's
+// software renderer otherwise) with one streaming texture per window, stays
+// for comparison.
 #include "lime/_internal/backend/native/NativeBackend.h"
 
 namespace lime::_internal::backend::native {
 
 class SDLBackend : public NativeBackend {
  public:
+  enum class Presentation { WindowSurface, Renderer };
+
   // Initialises SDL's video subsystem, on the named driver when one is given
   // ("x11", "dummy", "offscreen"; else SDL's choice, which SDL_VIDEODRIVER
-  // overrides); raises SDL's error when there is no display.
-  explicit SDLBackend(const char* videoDriver = nullptr);
+  // overrides); raises SDL's error when there is no display. Windows present
+  // their frames the way `presentation` says.
+  explicit SDLBackend(const char* videoDriver = nullptr, Presentation presentation = Presentation::WindowSurface);
   ~SDLBackend() override;
 
   std::unique_ptr<NativeWindow> createWindow(const WindowConfig& config) override;
   bool pollEvent(NativeEvent& event) override;
   double now() override;
   void waitUntil(double deadline) override;
+  void wake() override;
   bool showErrorBox(const std::string& title, const std::string& message) override;
   std::string name() const override { return "sdl"; }
 
@@ -25,6 +33,8 @@ class SDLBackend : public NativeBackend {
   static bool showSimpleErrorBox(const std::string& title, const std::string& message);
 
  private:
+  Presentation presentation_;
+  std::uint32_t wakeEvent_ = 0;  // an event type of SDL's user range, for wake()
   bool pumped_ = false;
 };
 

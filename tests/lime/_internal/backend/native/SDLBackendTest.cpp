@@ -1,10 +1,14 @@
 #include "lime/_internal/backend/native/SDLBackend.h"
 
+#include "lime/app/Application.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace native = lime::_internal::backend::native;
@@ -30,13 +34,18 @@ native::WindowConfig config(const char* title, bool hardware) {
   return c;
 }
 
+native::FrameView view(const std::vector<std::uint32_t>& px, int width, int height,
+                       std::vector<native::FrameRect> changed = {}) {
+  return {reinterpret_cast<const std::uint8_t*>(px.data()), width, height, width * 4, std::move(changed)};
+}
+
 void presentAndReadBack(native::NativeBackend& backend, bool hardware) {
   auto window = backend.createWindow(config("mascot-sdl-test", hardware));
   ASSERT_TRUE(window);
   EXPECT_EQ(window->width(), 64);
   EXPECT_EQ(window->height(), 48);
   auto px = testFrame();
-  window->present({reinterpret_cast<const std::uint8_t*>(px.data()), 64, 48, 64 * 4});
+  window->present(view(px, 64, 48));
   auto frame = window->readFrame();
   ASSERT_EQ(frame.width, 64);
   ASSERT_EQ(frame.height, 48);
@@ -49,21 +58,114 @@ void presentAndReadBack(native::NativeBackend& backend, bool hardware) {
 // SDL's dummy driver needs no display: the same window code with SDL's
 // software renderer.
 TEST(SDLBackend, DummyDriverUploadsAndReadsBackTheFrame) {
+  using P = native::SDLBackend::Presentation;
+  for (P presentation : {P::WindowSurface, P::Renderer}) {
+    SCOPED_TRACE(presentation == P::WindowSurface ? "surface" : "renderer");
+    native::SDLBackend backend("dummy", presentation);
+    presentAndReadBack(backend, true);
+  }
+}
+
+// A sleeping loop is woken from another thread (a worker's result in the
+// main-thread queue) long before its deadline.
+TEST(SDLBackend, WakeEndsTheWaitFromAnotherThread) {
   native::SDLBackend backend("dummy");
-  presentAndReadBack(backend, true);
+  auto window = backend.createWindow(config("mascot-sdl-wake", true));
+  native::NativeEvent event;
+  while (backend.pollEvent(event)) {
+  }
+  double start = backend.now();
+  std::thread worker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    backend.wake();
+  });
+  backend.waitUntil(start + 20000);
+  worker.join();
+  EXPECT_LT(backend.now() - start, 10000);
+  while (backend.pollEvent(event)) ADD_FAILURE() << "the wake-up is not an event of the program";
+}
+
+// Only the listed rectangles reach the window: a pixel changed outside them
+// keeps its old colour there.
+TEST(SDLBackend, WindowSurfaceCopiesOnlyTheChangedRectangles) {
+  native::SDLBackend backend("dummy");
+  auto window = backend.createWindow(config("mascot-sdl-rects", true));
+  ASSERT_EQ(window->rendererName(), "surface");
+  auto px = testFrame();
+  window->present(view(px, 64, 48));
+  px[1 * 64 + 1] = 0xFF123456;    // inside the rectangle below
+  px[40 * 64 + 60] = 0xFF654321;  // outside it
+  window->present(view(px, 64, 48, {{0, 0, 8, 8}}));
+  auto frame = window->readFrame();
+  EXPECT_EQ(frame.at(1, 1), 0xFF123456u);
+  EXPECT_EQ(frame.at(60, 40), 0xFF0000FFu);
+  // A frame of another size than the window is scaled to it as a whole.
+  std::vector<std::uint32_t> small(2 * 2, 0xFF00FF00);
+  window->present(view(small, 2, 2, {{0, 0, 1, 1}}));
+  EXPECT_EQ(window->readFrame().at(63, 47), 0xFF00FF00u);
 }
 
 bool hasDisplay() { return std::getenv("DISPLAY") && *std::getenv("DISPLAY"); }
 
 TEST(SDLBackend, RealWindowUploadsWithEitherRenderer) {
   if (!hasDisplay()) GTEST_SKIP() << "no DISPLAY (run under xvfb-run)";
-  native::SDLBackend backend;
+  {
+    native::SDLBackend backend;
+    presentAndReadBack(backend, true);
+    EXPECT_EQ(backend.createWindow(config("mascot-sdl-surface", true))->rendererName(), "surface");
+  }
+  native::SDLBackend backend(nullptr, native::SDLBackend::Presentation::Renderer);
   for (bool hardware : {true, false}) {
     SCOPED_TRACE(hardware ? "hardware" : "software");
     presentAndReadBack(backend, hardware);
   }
   auto soft = backend.createWindow(config("mascot-sdl-software", false));
   EXPECT_EQ(soft->rendererName(), "software");
+}
+
+// A frame wider than the graphics driver's largest texture cannot go through
+// the renderer: present raises a clear error instead of ending the process.
+TEST(SDLBackend, AFrameTooLargeForTheRendererRaises) {
+  if (!hasDisplay()) GTEST_SKIP() << "no DISPLAY (run under xvfb-run)";
+  native::SDLBackend backend(nullptr, native::SDLBackend::Presentation::Renderer);
+  auto window = backend.createWindow(config("mascot-sdl-huge", true));
+  if (window->rendererName() != "opengl") GTEST_SKIP() << "no OpenGL renderer";
+  std::vector<std::uint32_t> wide(20000 * 2, 0xFFFF0000);
+  try {
+    window->present(view(wide, 20000, 2));
+    ADD_FAILURE() << "no error";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Could not create the frame texture: ", 0), 0u) << e.what();
+  }
+}
+
+// The window loop's side of it: the frame is dropped with a message, nothing escapes.
+TEST(SDLBackend, AWindowWhoseFrameCannotBeShownGoesOn) {
+  if (!hasDisplay()) GTEST_SKIP() << "no DISPLAY (run under xvfb-run)";
+  native::installBackend(std::make_unique<native::SDLBackend>(nullptr, native::SDLBackend::Presentation::Renderer));
+  {
+    auto app = lime::app::Application::create();
+    auto window = app->createWindow(config("mascot-sdl-huge-window", true));
+    struct HugeFrames : lime::ui::WindowListener {
+      std::vector<std::uint32_t> px = std::vector<std::uint32_t>(20000 * 2, 0xFFFF0000);
+      bool onWindowRender(native::FrameView& frame) override {
+        frame = view(px, 20000, 2);
+        return true;
+      }
+    };
+    window->stage = std::make_shared<HugeFrames>();
+    if (window->native()->rendererName() == "opengl") {
+      testing::internal::CaptureStderr();
+      EXPECT_NO_THROW(window->render());
+      EXPECT_NO_THROW(window->render());
+      std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(err.rfind("Could not show the frame: Could not create the frame texture", 0), 0u) << err;
+      EXPECT_EQ(err.find('\n'), err.size() - 1) << "reported once: " << err;
+    }
+    window->close();
+    lime::app::Application::current = nullptr;
+  }
+  native::installBackend(nullptr);
 }
 
 std::string run(const std::string& command) {
@@ -86,7 +188,7 @@ TEST(SDLBackend, ClickFromTheWindowSystemArrivesAsMouseEvents) {
   c.y = 640;
   auto window = backend.createWindow(c);
   auto px = testFrame();
-  window->present({reinterpret_cast<const std::uint8_t*>(px.data()), 64, 48, 64 * 4});
+  window->present(view(px, 64, 48));
   native::NativeEvent e;
   // Let the window get mapped, then click inside it.
   double until = backend.now() + 300;
