@@ -12,7 +12,10 @@
 #include "Pack.h"
 #include "Scene.h"
 #include "lime/graphics/Image.h"
+#include "lime/utils/AssetLibrary.h"
 #include "lime/utils/AssetManifest.h"
+#include "openfl/_internal/swf/SWFLiteLibrary.h"
+#include "support/AssetFixtures.h"
 #include "runtime/Runtime.h"
 #include "serialization/Unserializer.h"
 #include "support/Fonts.h"
@@ -170,9 +173,12 @@ TEST(DemoPackOutlines, SnapGlyphsToThePixelGrid) {
   EXPECT_NE(std::fmod(first->arg(0).toFloat(), 64), 0);
 }
 
-class DemoPackFiles : public ::testing::Test {
+class DemoPackFiles : public support::AssetTest {
  protected:
-  void SetUp() override { demopack::writePack(dir_.root(), testsupport::kDotGothic16); }
+  void SetUp() override {
+    support::AssetTest::SetUp();
+    demopack::writePack(dir_.root(), testsupport::kDotGothic16);
+  }
   support::ScratchDir dir_;
 };
 
@@ -217,6 +223,26 @@ TEST_F(DemoPackFiles, ShellMaskShapesTheDome) {
   EXPECT_EQ(red(0, 0), 0u);                                   // outside the dome
   EXPECT_EQ(red(mask->width - 1, mask->height - 1), 0u);      // below its base
   EXPECT_EQ(red(mask->width / 2, mask->height / 2), 255u);    // inside
+}
+
+// Loaded by the symbol library loader, as the program does, the shell takes
+// its alpha from the mask, and the scene's clips exist under their names.
+TEST_F(DemoPackFiles, LoadsThroughTheSymbolLibraryLoader) {
+  auto library = lime::utils::AssetLibrary::fromFile(runtime::String(dir_.path(demopack::PackPaths::zelvicManifest)),
+                                                     runtime::String(dir_.root() + "/"));
+  auto swfLibrary = std::dynamic_pointer_cast<openfl::_internal::swf::SWFLiteLibrary>(library);
+  ASSERT_TRUE(swfLibrary);
+  auto future = swfLibrary->load();
+  support::settle();
+  ASSERT_TRUE(future->isComplete()) << support::failure(future);
+  for (const char* name : {"ZelvicImage", "TextClip", "TextIcon", "SerifClip", "buttonTen4"}) {
+    EXPECT_TRUE(swfLibrary->exists(name, "MOVIE_CLIP")) << name;
+  }
+  auto shell = swfLibrary->getImage(demopack::LibraryFiles::shell);
+  ASSERT_TRUE(shell);
+  EXPECT_TRUE(shell->get_transparent());
+  EXPECT_EQ(shell->getPixel32(0, 0) >> 24, 0u);
+  EXPECT_EQ(shell->getPixel32(shell->width / 2, shell->height / 2) >> 24, 0xFFu);
 }
 
 // Each category has entries in Japanese and in English, and the font has a
