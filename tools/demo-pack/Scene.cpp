@@ -194,6 +194,22 @@ std::int32_t character(Library& lib, std::int32_t shell) {
 
 // ------------------------------------------------------------- text panel
 
+// The text field of the panel and of the balloon: the program's font at its
+// design size, a few pixels between the lines, wrapped to the box.
+TextBox speechBox(double x, double y, double width, double height) {
+  TextBox box;
+  box.x = x;
+  box.y = y;
+  box.width = width;
+  box.height = height;
+  box.size = kTextSize;
+  box.rgb = kInk;
+  box.fontName = kFontName;
+  box.align = "left";
+  box.leading = 6;
+  return box;
+}
+
 struct PanelBox {
   static constexpr double x = 8, y = 300, w = 434, h = 142;
 };
@@ -210,7 +226,7 @@ std::int32_t textPanel(Library& lib, std::int32_t paper) {
   // The speaker's name tab over the top edge.
   Drawing tab;
   tab.line(2, 0x8A4A1C)
-      .linearGradient(ramp(0xFFC58A, 0xF08A3C), 22, 284, 120, 28, kDown)
+      .linearGradient(ramp(0xF7A65E, 0xD9702A), 22, 284, 120, 28, kDown)
       .roundRect(22, 284, 120, 28, 10)
       .endFill()
       .noLine();
@@ -218,16 +234,7 @@ std::int32_t textPanel(Library& lib, std::int32_t paper) {
   const double nameX = std::round(22 + (120 - lib.width(name, kTextSize)) / 2);
   const std::int32_t label = lib.staticText({{name, nameX, 304, kTextSize, opaque(0xFFFFFF)}});
 
-  TextBox box;
-  box.x = 26;
-  box.y = 322;
-  box.width = 398;
-  box.height = 110;
-  box.size = kTextSize;
-  box.rgb = kInk;
-  box.fontName = kFontName;
-  box.align = "left";
-  box.leading = 6;
+  const TextBox box = speechBox(26, 322, 398, 110);
 
   Timeline t;
   t.place(1, lib.shape(panel), 1);
@@ -281,16 +288,7 @@ runtime::Ref<runtime::Array> softShadow() {
 }
 
 std::int32_t balloon(Library& lib) {
-  TextBox box;
-  box.x = 32;
-  box.y = 30;
-  box.width = 252;
-  box.height = 90;
-  box.size = kTextSize;
-  box.rgb = kInk;
-  box.fontName = kFontName;
-  box.align = "left";
-  box.leading = 6;
+  const TextBox box = speechBox(32, 30, 252, 90);
 
   Timeline t(BalloonFrames::total);
   auto scaled = [](double s) {
