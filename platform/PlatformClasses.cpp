@@ -12,8 +12,8 @@
 #include "openfl/display/DisplayPackage.h"
 #include "openfl/events/EventsPackage.h"
 #include "openfl/geom/GeomPackage.h"
+#include "openfl/media/MediaPackage.h"
 #include "openfl/net/NetPackage.h"
-#include "openfl/media/Sound.h"
 #include "openfl/text/TextPackage.h"
 #include "runtime/Runtime.h"
 
@@ -30,11 +30,11 @@ void registerPlatformClasses() {
   lime::net::registerPlatformClasses();
   openfl::geom::registerPlatformClasses();
   openfl::events::registerPlatformClasses();
+  openfl::media::registerPlatformClasses();
   openfl::net::registerPlatformClasses();
   lime::ui::registerPlatformClasses();
   lime::app::registerPlatformClasses();
   lime::system::registerPlatformClasses();
   openfl::display::registerPlatformClasses();
   openfl::text::registerPlatformClasses();
-  openfl::media::registerPlatformClasses();
 }
