@@ -1,5 +1,6 @@
 #include "ProgramClasses.h"
 
+#include "ManifestResources.h"
 #include "lime/app/RegisterClasses.h"
 #include "lime/utils/RegisterClasses.h"
 #include "openfl/OpenflClasses.h"
@@ -10,7 +11,8 @@
 #include "openfl/utils/RegisterClasses.h"
 #include "serialization/RegisterClasses.h"
 
-// One line per package; the order does not matter.
+// One line per package, and one per class of the top directory; the order
+// does not matter.
 void registerProgramClasses() {
   openfl::registerClasses();
   lime::app::registerClasses();
@@ -21,4 +23,5 @@ void registerProgramClasses() {
   openfl::display::registerClasses();
   openfl::utils::registerClasses();
   serialization::registerClasses();
+  ManifestResources::registerClass();
 }

@@ -255,6 +255,20 @@ void setField(const Value& target, std::string_view name, const Value& value) {
   target.objectValue()->setField(name, value);
 }
 
+void setPlainField(const Value& target, std::string_view name, const Value& value) {
+  const ClassInfo* cls = target.isObject() ? target.objectValue()->classInfo() : nullptr;
+  const FieldInfo* f = cls ? cls->findField(name) : nullptr;
+  if (!f || !f->stored || !f->set) throwValue(Value("Invalid field:" + std::string(name)));
+  f->set(*target.objectValue(), value);
+}
+
+const FieldInfo* findFieldHolding(const Value& target, std::string_view name, const Value& value) {
+  const ClassInfo* cls = target.isObject() ? target.objectValue()->classInfo() : nullptr;
+  const FieldInfo* f = cls ? cls->findField(name) : nullptr;
+  if (!f || !f->stored || !f->set || !f->holds || !f->holds(value)) return nullptr;
+  return f;
+}
+
 Value callMethod(const Value& target, std::string_view name, const Function::Args& args) {
   if (target.isObject()) {
     Object& object = *target.objectValue();

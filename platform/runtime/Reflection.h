@@ -110,6 +110,20 @@ struct Convert<std::optional<T>> {
 template <>
 struct Convert<void> {};
 
+// Whether a field of type F keeps an object value unchanged.
+template <class F>
+bool holdsUnchanged(const Value& v) {
+  if constexpr (std::is_same_v<F, Value>) {
+    return true;
+  } else if constexpr (requires { typename F::element_type; } && !std::is_same_v<F, String>) {
+    if (!v.isObject()) return false;
+    F converted = Convert<F>::from(v);
+    return Convert<F>::to(converted).equals(v);
+  } else {
+    return false;
+  }
+}
+
 // ------------------------------------------------------------------- members
 struct FieldInfo {
   std::string name;
@@ -118,6 +132,10 @@ struct FieldInfo {
   // False for properties: their accessors may convert, copy or validate, so a
   // value written is not always the value read back.
   bool stored = true;
+  // For stored fields: whether the value is kept as it is, without a
+  // conversion that would change it (an object into a field of its class or
+  // of type any; scalars never count).
+  std::function<bool(const Value&)> holds = nullptr;
 };
 
 struct MethodInfo {
@@ -372,7 +390,8 @@ class ClassBuilder {
     info_.fields_.push_back(FieldInfo{
         std::move(name),
         [member](Object& o) { return Convert<F>::to(static_cast<T&>(o).*member); },
-        [member](Object& o, const Value& v) { static_cast<T&>(o).*member = Convert<F>::from(v); }});
+        [member](Object& o, const Value& v) { static_cast<T&>(o).*member = Convert<F>::from(v); },
+        true, &holdsUnchanged<F>});
     return *this;
   }
 
@@ -395,7 +414,7 @@ class ClassBuilder {
   ClassBuilder& property(std::string name, G getter, S setter) {
     using R = detail::Plain<std::invoke_result_t<G, T&>>;
     FieldInfo f{std::move(name), [getter](Object& o) { return Convert<R>::to(std::invoke(getter, static_cast<T&>(o))); },
-                nullptr, false};
+                nullptr, false, nullptr};
     if constexpr (!std::is_same_v<S, std::nullptr_t>) {
       f.set = [setter](Object& o, const Value& v) { std::invoke(setter, static_cast<T&>(o), Convert<R>::from(v)); };
     }
@@ -506,6 +525,12 @@ class EnumBuilder {
 // Reads a field (or a method bound to the object) by name; null for null or unknown.
 Value getField(const Value& target, std::string_view name);
 void setField(const Value& target, std::string_view name, const Value& value);
+// Writes a stored field by name, never through a property's setter: a name
+// that is a property, a method or nothing of the class raises
+// "Invalid field:" + name.
+void setPlainField(const Value& target, std::string_view name, const Value& value);
+// The stored field of that name that would keep `value` unchanged, or null.
+const FieldInfo* findFieldHolding(const Value& target, std::string_view name, const Value& value);
 // Calls a method by name; a missing member raises "Invalid call to missing member " + name.
 Value callMethod(const Value& target, std::string_view name, const Function::Args& args = {});
 Value getStatic(const ClassInfo* cls, std::string_view name);

@@ -3,6 +3,7 @@
 #include "runtime/Containers.h"
 #include "runtime/EReg.h"
 #include "runtime/Reflection.h"
+#include "runtime/Xml.h"
 
 namespace runtime {
 
@@ -18,6 +19,7 @@ void registerClasses() {
   ClassBuilder<Date>("Date");
   ClassBuilder<Function>("Function");
   EReg::registerClass();
+  Xml::registerClass();
 }
 
 }  // namespace runtime

@@ -56,7 +56,7 @@ class Font : public runtime::Object {
   runtime::String name;
   // Asset identifier of the font's bytes, when it comes from an asset library.
   runtime::String __fontID;
-  // The file the font was read from: absolute once the file was found, else as given.
+  // The file the font was read from, as given.
   runtime::String __fontPath;
   // The last component of the path as given.
   runtime::String __fontPathWithoutDirectory;

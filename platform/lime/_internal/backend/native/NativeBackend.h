@@ -177,8 +177,8 @@ bool hasBackend();
 // Milliseconds since the process's first call, on the monotonic clock.
 double monotonicMs();
 
-// Shows `message` in an error box titled "Error", and on standard error when no
-// box can be shown (no display). Works before any window exists.
+// Writes "Error: " + `message` to standard error and shows `message` in an
+// error box titled "Error" when a display is there. Works before any window exists.
 void showFatalError(const std::string& message);
 
 }  // namespace lime::_internal::backend::native
