@@ -60,7 +60,7 @@ void ApplicationMain::create(const Value& config) {
 
   auto preloader = openfl::display::Preloader::create(openfl::display::DefaultPreloader::create());
   app->setPreloader(Value(preloader));
-  preloader->create(config);
+  preloader->lime::app::Preloader::create(config);
 
   runtime::Weak<openfl::display::Stage> stage = openfl::display::Application::stageOf(app->windows.front());
   preloader->onComplete->add([stage] { start(stage.lock()); });

@@ -164,7 +164,8 @@ void Main::construct() {
 
   clearText();
   StageTimer = openfl::utils::Timer::create(kIdleDelay);
-  StageTimer->addEventListener("timer", this, &Main::onTimer);
+  // The timer belongs to the mascot: a strong hold back on it would keep both alive.
+  StageTimer->addEventListener("timer", openfl::events::Listener(this, &Main::onTimer), false, 0, true);
   SerifBox->set_visible(false);
   StageTimer->start();
 }
