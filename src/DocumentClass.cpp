@@ -4,9 +4,11 @@
 
 using runtime::Ref;
 
-// An error while the scene is built leaves the object in its container as far
+// Not made by name: the scene needs a container on the stage, which only the
+// entry has. An error while the scene is built leaves the object in its container as far
 // as it was built, and "addedToStage" is not dispatched.
 Ref<DocumentClass> DocumentClass::create(const Ref<openfl::display::DisplayObjectContainer>& current) {
+  if (!current) runtime::throwValue(runtime::Value("DocumentClass is built in a container"));
   auto document = runtime::make<DocumentClass>();
   current->addChild(document);
   document->construct();
@@ -15,5 +17,5 @@ Ref<DocumentClass> DocumentClass::create(const Ref<openfl::display::DisplayObjec
 }
 
 void DocumentClass::registerClass() {
-  runtime::ClassBuilder<DocumentClass>("DocumentClass").base<Main>().constructor(&DocumentClass::create);
+  runtime::ClassBuilder<DocumentClass>("DocumentClass").base<Main>();
 }

@@ -115,7 +115,8 @@ class MascotTest : public DisplayAppTest {
     capture([&] { document = DocumentClass::create(openfl::Lib::current); });
   }
 
-  // Runs `f` and keeps what it wrote to standard output, line by line.
+  // Runs `f` and keeps what it wrote to standard output, line by line,
+  // without the asset layer's log lines.
   void capture(const std::function<void()>& f) {
     ::testing::internal::CaptureStdout();
     try {
@@ -132,7 +133,8 @@ class MascotTest : public DisplayAppTest {
     while (start < text.size()) {
       std::size_t end = text.find('\n', start);
       if (end == std::string::npos) end = text.size();
-      lines.push_back(text.substr(start, end - start));
+      std::string line = text.substr(start, end - start);
+      if (!line.starts_with("[")) lines.push_back(std::move(line));
       start = end + 1;
     }
     return lines;
