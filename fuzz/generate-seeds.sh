@@ -49,12 +49,16 @@ write_texts() {  # $1: a function that writes one text to stdout given a name
 }
 
 case "$target" in
-  UnserializerFuzz)
+  UnserializerFuzz | SymbolLibraryFuzz)
     plain() { printf '%s' "$2" > "$dir/generated-$1"; }
     write_texts plain
     ;;
   AssetManifestFuzz)
     manifest() { printf '{"version":2,"name":"x","libraryArgs":[],"assets":"%s"}' "$2" > "$dir/generated-$1.json"; }
     write_texts manifest
+    ;;
+  FontFuzz)
+    # A font of the project's own making (no installed font is copied).
+    "${TINY_FONT:-build-fuzz/tools/tiny-font}" "$dir/generated-tiny.ttf"
     ;;
 esac
