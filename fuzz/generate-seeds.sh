@@ -48,8 +48,32 @@ write_texts() {  # $1: a function that writes one text to stdout given a name
   "$1" small-objects "$(small_objects 2000)"
 }
 
+# A small symbol library: a timeline placing a shape, a bitmap, a static text
+# with its font, and a button, written with the format's tokens.
+y() { printf 'y%d:%s' "${#1}" "$1"; }
+c() { printf 'c%s%sg' "$(y "$1")" "$2"; }
+w() { printf 'w%s%s:%d%s' "$(y "$1")" "$(y "$2")" "$3" "$4"; }
+symbol_library() {
+  local cmd=openfl._internal.swf.ShapeCommand sym=openfl._internal.symbols
+  local matrix place frame root shape bitmap font glyph text button
+  matrix=$(c openfl.geom.Matrix "$(y a)i1$(y d)i1$(y tx)d1.5$(y ty)d-2")
+  place=$(c openfl._internal.timeline.FrameObject "$(y type)$(w openfl._internal.timeline.FrameObjectType CREATE 0 "")$(y symbol)i2$(y depth)i1$(y id)i1$(y matrix)$matrix$(y filters)a$(w openfl._internal.swf.FilterType BlurFilter 3 "d4d4i1")h")
+  frame=$(c openfl._internal.timeline.Frame "$(y label)$(y start)$(y objects)a${place}h")
+  root=$(c $sym.SpriteSymbol "$(y id)i1$(y className)$(y Clip)$(y frames)a${frame}r3h")
+  shape=$(c $sym.ShapeSymbol "$(y id)i2$(y commands)a$(w $cmd BeginFill 2 "i255d1")$(w $cmd LineStyle 8 "d2nnnnnnn")$(w $cmd MoveTo 2 "d0d0")$(w $cmd CurveTo 4 "d1d2d3d4")$(w $cmd BeginBitmapFill 4 "i3${matrix}tf")$(w $cmd LineTo 2 "i5i5")$(w $cmd EndFill 0 "")h")
+  bitmap=$(c $sym.BitmapSymbol "$(y id)i3$(y path)$(y a.png)$(y alpha)$(y a_alpha.png)")
+  glyph="a$(w $cmd BeginFill 2 "zi1")$(w $cmd MoveTo 2 "i1024i-512")$(w $cmd EndFill 0 "")h"
+  font=$(c $sym.FontSymbol "$(y id)i4$(y name)$(y k8x12L)$(y codes)ai65h$(y glyphs)a${glyph}h$(y ascent)i16384")
+  text=$(c $sym.StaticTextSymbol "$(y id)i5$(y matrix)$matrix$(y records)a$(c $sym.StaticTextRecord "$(y fontID)i4$(y fontHeight)i240$(y color)i-1$(y glyphs)azi7h$(y advances)ai200h$(y offsetX)i40")h")
+  button=$(c $sym.ButtonSymbol "$(y id)i6$(y upState)r1$(y hitState)r1")
+  c openfl._internal.swf.SWFLite "$(y frameRate)d24$(y root)$root$(y symbols)q:1r1:2$shape:3$bitmap:4$font:5$text:6${button}h"
+}
+
 case "$target" in
-  UnserializerFuzz | SymbolLibraryFuzz)
+  SWFLiteFuzz)
+    symbol_library > "$dir/generated-symbol-library"
+    ;;
+  UnserializerFuzz)
     plain() { printf '%s' "$2" > "$dir/generated-$1"; }
     write_texts plain
     ;;

@@ -1,26 +1,27 @@
 #include "ProgramClasses.h"
 
-#include "PlatformClasses.h"
+#include "ManifestResources.h"
 #include "lime/app/RegisterClasses.h"
 #include "lime/utils/RegisterClasses.h"
-#include "openfl/display/RegisterClasses.h"
+#include "openfl/OpenflClasses.h"
 #include "openfl/_internal/swf/RegisterClasses.h"
 #include "openfl/_internal/symbols/RegisterClasses.h"
 #include "openfl/_internal/timeline/RegisterClasses.h"
+#include "openfl/display/RegisterClasses.h"
 #include "openfl/utils/RegisterClasses.h"
-#include "serialization/Classes.h"
+#include "serialization/RegisterClasses.h"
 
+// One line per package, and one per class of the top directory; the order
+// does not matter.
 void registerProgramClasses() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  registerPlatformClasses();
-  lime::utils::registerClasses();
+  openfl::registerClasses();
   lime::app::registerClasses();
-  openfl::utils::registerClasses();
-  openfl::display::registerClasses();
-  serialization::registerClasses();
+  lime::utils::registerClasses();
   openfl::_internal::swf::registerClasses();
-  openfl::_internal::timeline::registerClasses();
   openfl::_internal::symbols::registerClasses();
+  openfl::_internal::timeline::registerClasses();
+  openfl::display::registerClasses();
+  openfl::utils::registerClasses();
+  serialization::registerClasses();
+  ManifestResources::registerClass();
 }

@@ -1,4 +1,4 @@
 #pragma once
 // Registers every class of the program (and of the platform beneath it) by
-// its full dotted name. Runs once, first thing at start-up; safe to call again.
+// its full dotted name. Runs first thing at start-up; calling it again changes nothing.
 void registerProgramClasses();

@@ -76,7 +76,7 @@ String EReg::replace(const String& text, const String& by) const {
   return text;
 }
 
-void registerEReg() {
+void EReg::registerClass() {
   ClassBuilder<EReg>("EReg")
       .constructor(&EReg::create)
       .method("match", &EReg::match)

@@ -19,6 +19,7 @@ namespace runtime {
 class EReg : public Object {
  public:
   static Ref<EReg> create(const String& pattern, const String& options);
+  static void registerClass();
   ~EReg() override;
 
   // True when the expression matches somewhere in `text`.
@@ -31,7 +32,5 @@ class EReg : public Object {
   std::unique_ptr<Code> code_;
   bool global_ = false;
 };
-
-void registerEReg();
 
 }  // namespace runtime

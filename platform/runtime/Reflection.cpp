@@ -31,6 +31,11 @@ Ref<TypedArray<E>> Convert<Ref<TypedArray<E>>>::from(const Value& v) {
 template struct Convert<Ref<TypedArray<std::int32_t>>>;
 template struct Convert<Ref<TypedArray<double>>>;
 
+void detail::missingClass(const std::string& cls, const char* what, const char* type) {
+  std::fprintf(stderr, "class %s: %s %s is not registered and does not register itself\n", cls.c_str(), what, type);
+  std::abort();
+}
+
 // ------------------------------------------------------------------ ClassInfo
 
 bool ClassInfo::isSubclassOf(const ClassInfo* other) const {
@@ -157,6 +162,16 @@ std::string EnumValue::toString() {
   return out + ")";
 }
 
+namespace {
+EnumInfo& declareEnum(std::string name, std::unique_ptr<EnumInfo>& repeated) {
+  if (!registry().findEnum(name)) return registry().addEnum(std::move(name));
+  repeated = std::make_unique<EnumInfo>(std::move(name));
+  return *repeated;
+}
+}  // namespace
+
+EnumBuilder::EnumBuilder(std::string name) : info_(declareEnum(std::move(name), repeated_)) {}
+
 EnumBuilder& EnumBuilder::constructor(std::string name, int argCount) {
   int index = static_cast<int>(info_.constructors_.size());
   info_.constructors_.push_back(EnumInfo::Constructor{std::move(name), argCount, nullptr, nullptr});
@@ -238,6 +253,20 @@ Value getField(const Value& target, std::string_view name) {
 void setField(const Value& target, std::string_view name, const Value& value) {
   if (!target.isObject()) throwValue(Value("Invalid field:" + std::string(name)));
   target.objectValue()->setField(name, value);
+}
+
+void setPlainField(const Value& target, std::string_view name, const Value& value) {
+  const ClassInfo* cls = target.isObject() ? target.objectValue()->classInfo() : nullptr;
+  const FieldInfo* f = cls ? cls->findField(name) : nullptr;
+  if (!f || !f->stored || !f->set) throwValue(Value("Invalid field:" + std::string(name)));
+  f->set(*target.objectValue(), value);
+}
+
+const FieldInfo* findFieldHolding(const Value& target, std::string_view name, const Value& value) {
+  const ClassInfo* cls = target.isObject() ? target.objectValue()->classInfo() : nullptr;
+  const FieldInfo* f = cls ? cls->findField(name) : nullptr;
+  if (!f || !f->stored || !f->set || !f->holds || !f->holds(value)) return nullptr;
+  return f;
 }
 
 Value callMethod(const Value& target, std::string_view name, const Function::Args& args) {

@@ -110,6 +110,20 @@ struct Convert<std::optional<T>> {
 template <>
 struct Convert<void> {};
 
+// Whether a field of type F keeps an object value unchanged.
+template <class F>
+bool holdsUnchanged(const Value& v) {
+  if constexpr (std::is_same_v<F, Value>) {
+    return true;
+  } else if constexpr (requires { typename F::element_type; } && !std::is_same_v<F, String>) {
+    if (!v.isObject()) return false;
+    F converted = Convert<F>::from(v);
+    return Convert<F>::to(converted).equals(v);
+  } else {
+    return false;
+  }
+}
+
 // ------------------------------------------------------------------- members
 struct FieldInfo {
   std::string name;
@@ -118,6 +132,10 @@ struct FieldInfo {
   // False for properties: their accessors may convert, copy or validate, so a
   // value written is not always the value read back.
   bool stored = true;
+  // For stored fields: whether the value is kept as it is, without a
+  // conversion that would change it (an object into a field of its class or
+  // of type any; scalars never count).
+  std::function<bool(const Value&)> holds = nullptr;
 };
 
 struct MethodInfo {
@@ -291,6 +309,10 @@ namespace detail {
 template <class T>
 using Plain = std::remove_cvref_t<T>;
 
+// A base or interface that cannot be registered is a fault of the program:
+// prints which one and aborts.
+[[noreturn]] void missingClass(const std::string& cls, const char* what, const char* type);
+
 // Calls `fn` with the dynamic arguments converted to its parameter types
 // (missing arguments read as null) and converts the result back.
 template <class R, class... A>
@@ -315,10 +337,27 @@ struct Invoker {
 
 }  // namespace detail
 
+// A class that declares itself with a static registerClass() can be registered
+// on demand, when another class names it as its base or interface.
+template <class T>
+concept SelfRegistering = requires { T::registerClass(); };
+
+// The registered class of T, registering it first through T::registerClass()
+// when it is not registered yet; null when that is not possible.
+template <class T>
+const ClassInfo* ensureRegistered() {
+  if (const ClassInfo* info = registry().template classOf<T>()) return info;
+  if constexpr (SelfRegistering<T>) T::registerClass();
+  return registry().template classOf<T>();
+}
+
+// Declaring a class a second time (the same type under the same name) leaves
+// the first declaration in place, so registration functions may run in any
+// order and any number of times: a base registers itself before its subclass.
 template <class T>
 class ClassBuilder {
  public:
-  explicit ClassBuilder(std::string name) : info_(registry().addClass(std::move(name), typeid(T))) {
+  explicit ClassBuilder(std::string name) : info_(declare(std::move(name))) {
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T> && std::is_base_of_v<Object, T>) {
       info_.createEmpty_ = [] { return Ref<Object>(make<T>()); };
     }
@@ -327,14 +366,14 @@ class ClassBuilder {
   template <class B>
   ClassBuilder& base() {
     static_assert(std::is_base_of_v<B, T>);
-    info_.base_ = registry().template classOf<B>();
+    info_.base_ = ensureRegistered<B>();
     if (!info_.base_) missing("base class", typeid(B).name());
     return *this;
   }
 
   template <class I>
   ClassBuilder& implements() {
-    auto* iface = registry().template classOf<I>();
+    auto* iface = ensureRegistered<I>();
     if (!iface) missing("interface", typeid(I).name());
     info_.interfaces_.push_back(iface);
     return *this;
@@ -351,7 +390,8 @@ class ClassBuilder {
     info_.fields_.push_back(FieldInfo{
         std::move(name),
         [member](Object& o) { return Convert<F>::to(static_cast<T&>(o).*member); },
-        [member](Object& o, const Value& v) { static_cast<T&>(o).*member = Convert<F>::from(v); }});
+        [member](Object& o, const Value& v) { static_cast<T&>(o).*member = Convert<F>::from(v); },
+        true, &holdsUnchanged<F>});
     return *this;
   }
 
@@ -374,7 +414,7 @@ class ClassBuilder {
   ClassBuilder& property(std::string name, G getter, S setter) {
     using R = detail::Plain<std::invoke_result_t<G, T&>>;
     FieldInfo f{std::move(name), [getter](Object& o) { return Convert<R>::to(std::invoke(getter, static_cast<T&>(o))); },
-                nullptr, false};
+                nullptr, false, nullptr};
     if constexpr (!std::is_same_v<S, std::nullptr_t>) {
       f.set = [setter](Object& o, const Value& v) { std::invoke(setter, static_cast<T&>(o), Convert<R>::from(v)); };
     }
@@ -440,20 +480,24 @@ class ClassBuilder {
                                         }});
     return *this;
   }
-  [[noreturn]] void missing(const char* what, const char* type);
+  // The registry's new entry, or a scratch one that is dropped when T is
+  // already registered under this name.
+  ClassInfo& declare(std::string name) {
+    const ClassInfo* known = registry().template classOf<T>();
+    if (!known || known->name() != name) return registry().addClass(std::move(name), typeid(T));
+    repeated_ = std::make_unique<ClassInfo>(std::move(name), typeid(T));
+    return *repeated_;
+  }
+  [[noreturn]] void missing(const char* what, const char* type) { detail::missingClass(info_.name(), what, type); }
 
+  std::unique_ptr<ClassInfo> repeated_;
   ClassInfo& info_;
 };
 
-template <class T>
-void ClassBuilder<T>::missing(const char* what, const char* type) {
-  fprintf(stderr, "class %s: %s %s is not registered yet\n", info_.name().c_str(), what, type);
-  std::abort();
-}
-
 class EnumBuilder {
  public:
-  explicit EnumBuilder(std::string name) : info_(registry().addEnum(std::move(name))) {}
+  // An enum declared again under the same name keeps its first declaration.
+  explicit EnumBuilder(std::string name);
   // Constructors are declared in index order.
   EnumBuilder& constructor(std::string name, int argCount = 0);
   // A constructor with typed arguments: each argument is converted to its type
@@ -473,6 +517,7 @@ class EnumBuilder {
   const EnumInfo& info() const { return info_; }
 
  private:
+  std::unique_ptr<EnumInfo> repeated_;
   EnumInfo& info_;
 };
 
@@ -480,6 +525,12 @@ class EnumBuilder {
 // Reads a field (or a method bound to the object) by name; null for null or unknown.
 Value getField(const Value& target, std::string_view name);
 void setField(const Value& target, std::string_view name, const Value& value);
+// Writes a stored field by name, never through a property's setter: a name
+// that is a property, a method or nothing of the class raises
+// "Invalid field:" + name.
+void setPlainField(const Value& target, std::string_view name, const Value& value);
+// The stored field of that name that would keep `value` unchanged, or null.
+const FieldInfo* findFieldHolding(const Value& target, std::string_view name, const Value& value);
 // Calls a method by name; a missing member raises "Invalid call to missing member " + name.
 Value callMethod(const Value& target, std::string_view name, const Function::Args& args = {});
 Value getStatic(const ClassInfo* cls, std::string_view name);

@@ -6,11 +6,7 @@
 #include "runtime/Object.h"
 #include "runtime/Ref.h"
 #include "runtime/Reflection.h"
+#include "runtime/RuntimeClasses.h"
 #include "runtime/String.h"
 #include "runtime/Trace.h"
 #include "runtime/Value.h"
-
-namespace runtime {
-// Registers the runtime's own container classes ("Array", "StringMap", ...).
-void registerClasses();
-}  // namespace runtime

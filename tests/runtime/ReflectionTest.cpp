@@ -30,6 +30,14 @@ class Square : public Shape {
   std::optional<std::int32_t> limit;
 };
 
+// A class with a property whose setter leaves a trace.
+class Dial : public Shape {
+ public:
+  std::int32_t get_turns() const { return turns; }
+  void set_turns(std::int32_t v) { turns = v * 2; }
+  std::int32_t turns = 0;
+};
+
 void registerTestClasses() {
   static bool done = false;
   if (done) return;
@@ -47,6 +55,7 @@ void registerTestClasses() {
       .field("other", &Square::other)
       .field("codes", &Square::codes)
       .field("limit", &Square::limit);
+  runtime::ClassBuilder<Dial>("test.Dial").base<Shape>().property("turns", &Dial::get_turns, &Dial::set_turns);
   runtime::EnumBuilder("test.Command").constructor("Stop").constructor("Move", 2);
 }
 
@@ -106,6 +115,45 @@ TEST_F(Reflection, UndeclaredFieldIsAnError) {
   } catch (const runtime::Error& e) {
     EXPECT_EQ(e.value().text(), "Invalid field:colour");
   }
+}
+
+TEST_F(Reflection, PlainWritesReachStoredFieldsOnly) {
+  auto obj = Value(square()->createEmpty());
+  auto shape = Value(Shape::create(3));
+  runtime::setPlainField(obj, "other", shape);
+  EXPECT_EQ(obj.as<Square>()->other, shape.as<Shape>());
+
+  auto dial = Value(runtime::make<Dial>());
+  for (const char* name : {"turns", "describe", "nothing"}) {
+    SCOPED_TRACE(name);
+    try {
+      runtime::setPlainField(dial, name, Value(4));
+      FAIL();
+    } catch (const runtime::Error& e) {
+      EXPECT_EQ(e.value().text(), std::string("Invalid field:") + name);
+    }
+  }
+  EXPECT_EQ(dial.as<Dial>()->turns, 0);
+}
+
+TEST_F(Reflection, FieldsThatHoldAnObjectUnchanged) {
+  auto obj = Value(square()->createEmpty());
+  auto shape = Value(Shape::create(3));
+  auto array = Value(runtime::make<runtime::Array>());
+  struct Case {
+    const char* name;
+    Value value;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"other", shape, true},   {"other", array, false},  {"tag", array, true},  {"sides", shape, false},
+      {"label", shape, false}, {"codes", array, false}, {"describe", shape, false}, {"nothing", shape, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(runtime::findFieldHolding(obj, c.name, c.value) != nullptr, c.holds);
+  }
+  EXPECT_EQ(runtime::findFieldHolding(Value(runtime::make<Dial>()), "turns", Value(1)), nullptr);
 }
 
 TEST_F(Reflection, MethodsAreBoundCallablesAndMembersIncludeInherited) {

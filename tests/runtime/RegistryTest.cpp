@@ -79,4 +79,20 @@ TEST(Registry, EveryClassIsMadeByNameAndEveryFieldRoundTrips) {
   }
 }
 
+TEST(Registry, EveryClassWithAConstructorIsMadeByNameWithoutArguments) {
+  for (const runtime::ClassInfo* cls : runtime::registry().classes()) {
+    if (!cls->hasConstructor()) continue;
+    SCOPED_TRACE(cls->name());
+    runtime::Ref<runtime::Object> made;
+    try {
+      made = runtime::registry().findClass(cls->name())->construct({});
+    } catch (const runtime::Error& e) {
+      ADD_FAILURE() << "raised " << e.value().text();
+      continue;
+    }
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->classInfo()->isSubclassOf(cls));
+  }
+}
+
 }  // namespace

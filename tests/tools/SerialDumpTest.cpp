@@ -40,6 +40,10 @@ TEST(SerialDump, PrintsTheValueOrTheError) {
       {"aoy4:namey3:%22gr1d1e3nh", "[{name: \"\\\"\"}, {name: \"\\\"\"}, 1000.0, null]\n", 0},
       {"by1:bi1y1:ai2h", "StringMap{\"a\": 2, \"b\": 1}\n", 0},
       {"Ay26:serialization.Unserializer", "Class(serialization.Unserializer)\n", 0},
+      {"cy28:openfl._internal.swf.SWFLitey9:frameRated24y7:symbolsq:1cy45:openfl._legacy._internal.symbols.BitmapSymboly2:idi1ghg",
+       "openfl._internal.swf.SWFLite{frameRate: 24.0, library: null, root: null, symbols: "
+       "IntMap{1: openfl._internal.symbols.BitmapSymbol{className: null, id: 1, alpha: null, path: null, smooth: null}}}\n",
+       0},
       {"X", "error: Invalid char X at position 0\n", 1},
       {"xi5", "error: 5\n", 1},
       // Keys that would break the line or read as two are quoted.

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <string>
 
-#include "PlatformClasses.h"
 #include "lime/graphics/Image.h"
 #include "lime/utils/Bytes.h"
+#include "openfl/OpenflClasses.h"
 
 using lime::graphics::Image;
 
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: image-seeds DIR\n");
     return 2;
   }
-  registerPlatformClasses();
+  openfl::registerClasses();
   const std::string dir = argv[1];
   bool ok = write(dir + "/rgba-8.png", picture(8, true)->encodePNG()) &&
             write(dir + "/rgb-5.png", picture(5, false)->encodePNG()) &&

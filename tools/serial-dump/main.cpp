@@ -3,7 +3,9 @@
 // "error: " and the error value, exit status 1; 2 for a usage error. A value
 // whose printed form would pass kMaxOutput bytes (shared containers are
 // printed again in full, so a small file can ask for an endless line) is an
-// error too, and nothing of the line is written.
+// error too, and nothing of the line is written. Class names resolve as in a
+// symbol library (older package paths included), so a library file prints as
+// its whole graph.
 #include <cstddef>
 #include <fstream>
 #include <iostream>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "ProgramClasses.h"
+#include "openfl/_internal/swf/SWFLite.h"
 #include "runtime/Runtime.h"
 #include "serialization/Unserializer.h"
 #include "serialization/ValuePrinter.h"
@@ -28,6 +31,7 @@ struct Dump {
 // the program does with what it has read, so that cycles among them are freed.
 Dump dump(std::string text) {
   auto reader = serialization::Unserializer::create(runtime::String(std::move(text)));
+  reader->setResolver(openfl::_internal::swf::SWFLite::resolver());
   Dump d;
   try {
     runtime::Value value = reader->unserialize();

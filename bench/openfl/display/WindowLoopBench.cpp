@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "PlatformClasses.h"
 #include "lime/_internal/backend/native/NativeBackend.h"
 #include "lime/_internal/backend/native/SDLBackend.h"
 #include "openfl/Lib.h"
+#include "openfl/OpenflClasses.h"
 #include "openfl/display/Application.h"
 #include "openfl/display/Graphics.h"
 #include "openfl/display/Sprite.h"
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
   bool renderer = argc > 3 && std::string(argv[3]) == "renderer";
   native::installBackend(std::make_unique<native::SDLBackend>(
       nullptr, renderer ? native::SDLBackend::Presentation::Renderer : native::SDLBackend::Presentation::WindowSurface));
-  registerPlatformClasses();
+  openfl::registerClasses();
   auto app = runtime::make<TimedApplication>();
   app->set_frameRate(60);
   lime::app::Application::current = app;

@@ -13,6 +13,7 @@ namespace lime::app {
 
 class Application : public runtime::Object {
  public:
+  static void registerClass();
   // A new application; it becomes the current one when none is set yet.
   static runtime::Ref<Application> create();
 
@@ -58,6 +59,11 @@ class Application : public runtime::Object {
   virtual void update(std::int32_t deltaTime);
   // The timers' turn in the update step; the display application polls its timers here.
   virtual void pollTimers() {}
+  // When the next timer is due (a clock value); infinity for none.
+  virtual double nextTimerDue();
+  // Whether the loop must run at the frame rate: something listens to every
+  // update, work waits in the main-thread queue, or a window wants frames.
+  virtual bool wantsFrames();
   virtual void render();
 
  private:
@@ -71,9 +77,5 @@ class Application : public runtime::Object {
   bool started_ = false;
   double lastUpdate_ = 0;
 };
-
-void registerPlatformClasses();
-// Registers the event and future instantiations (lime/app/RegisterClasses.cpp).
-void registerEventAndFutureClasses();
 
 }  // namespace lime::app

@@ -250,17 +250,21 @@ Ref<utils::Bytes> Image::encodeJPEG(std::int32_t quality) const {
 
 // ------------------------------------------------------------- registration
 
-void registerPlatformClasses() {
-  runtime::EnumBuilder("lime.graphics.ImageChannel")
-      .constructor("RED")
-      .constructor("GREEN")
-      .constructor("BLUE")
-      .constructor("ALPHA");
+void ImageBuffer::registerClass() {
   runtime::ClassBuilder<ImageBuffer>("lime.graphics.ImageBuffer")
       .field("width", &ImageBuffer::width)
       .field("height", &ImageBuffer::height)
       .field("transparent", &ImageBuffer::transparent)
       .property("stride", &ImageBuffer::stride, nullptr);
+}
+
+// With the enum its channel arguments take by name.
+void Image::registerClass() {
+  runtime::EnumBuilder("lime.graphics.ImageChannel")
+      .constructor("RED")
+      .constructor("GREEN")
+      .constructor("BLUE")
+      .constructor("ALPHA");
   runtime::ClassBuilder<Image>("lime.graphics.Image")
       .constructor(&Image::create)
       .field("buffer", &Image::buffer)

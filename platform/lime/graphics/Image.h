@@ -27,6 +27,7 @@ enum class ImageChannel : std::int32_t { RED = 0, GREEN = 1, BLUE = 2, ALPHA = 3
 // height, stride()) wraps it without a copy. See lime/graphics/Pixel.h.
 class ImageBuffer : public runtime::Object {
  public:
+  static void registerClass();
   // A buffer of transparent black pixels; null when the size is negative or too large.
   static runtime::Ref<ImageBuffer> create(std::int32_t width, std::int32_t height);
 
@@ -44,6 +45,7 @@ class ImageBuffer : public runtime::Object {
 
 class Image : public runtime::Object {
  public:
+  static void registerClass();
   // The constructor: over `buffer` when given (width and height from it), else a
   // new width x height buffer filled with `color` (straight 0xAARRGGBB, an Int;
   // null fills transparent black) and marked transparent. A size of 0 or less
@@ -88,9 +90,6 @@ class Image : public runtime::Object {
   std::int32_t width = 0;
   std::int32_t height = 0;
 };
-
-// Registers lime.graphics.ImageBuffer, lime.graphics.Image and the enum lime.graphics.ImageChannel.
-void registerPlatformClasses();
 
 }  // namespace lime::graphics
 

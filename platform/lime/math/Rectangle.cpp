@@ -1,7 +1,5 @@
 #include "lime/math/Rectangle.h"
 
-#include "lime/math/Vector2.h"
-
 namespace lime::math {
 
 runtime::Ref<Rectangle> Rectangle::create(double x, double y, double width, double height) {
@@ -13,7 +11,7 @@ runtime::Ref<Rectangle> Rectangle::create(double x, double y, double width, doub
   return r;
 }
 
-void registerPlatformClasses() {
+void Rectangle::registerClass() {
   runtime::ClassBuilder<Rectangle>("lime.math.Rectangle")
       .constructor(&Rectangle::create)
       .field("x", &Rectangle::x)
@@ -24,10 +22,6 @@ void registerPlatformClasses() {
       .property("top", &Rectangle::top, nullptr)
       .property("right", &Rectangle::right, nullptr)
       .property("bottom", &Rectangle::bottom, nullptr);
-  runtime::ClassBuilder<Vector2>("lime.math.Vector2")
-      .constructor(&Vector2::create)
-      .field("x", &Vector2::x)
-      .field("y", &Vector2::y);
 }
 
 }  // namespace lime::math

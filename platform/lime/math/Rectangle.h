@@ -6,6 +6,7 @@ namespace lime::math {
 
 class Rectangle : public runtime::Object {
  public:
+  static void registerClass();
   static runtime::Ref<Rectangle> create(double x, double y, double width, double height);
 
   double left() const { return x; }
@@ -18,8 +19,5 @@ class Rectangle : public runtime::Object {
   double width = 0;
   double height = 0;
 };
-
-// Registers lime.math.Rectangle and lime.math.Vector2.
-void registerPlatformClasses();
 
 }  // namespace lime::math

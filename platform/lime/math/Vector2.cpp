@@ -9,4 +9,11 @@ runtime::Ref<Vector2> Vector2::create(double x, double y) {
   return v;
 }
 
+void Vector2::registerClass() {
+  runtime::ClassBuilder<Vector2>("lime.math.Vector2")
+      .constructor(&Vector2::create)
+      .field("x", &Vector2::x)
+      .field("y", &Vector2::y);
+}
+
 }  // namespace lime::math

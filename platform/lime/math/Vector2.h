@@ -6,6 +6,7 @@ namespace lime::math {
 
 class Vector2 : public runtime::Object {
  public:
+  static void registerClass();
   static runtime::Ref<Vector2> create(double x, double y);
 
   double x = 0;

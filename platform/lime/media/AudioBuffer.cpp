@@ -178,7 +178,7 @@ std::int32_t AudioBuffer::frames() const {
   return static_cast<std::int32_t>(data.size() / (static_cast<std::size_t>(channels) * 2));
 }
 
-void registerPlatformClasses() {
+void AudioBuffer::registerClass() {
   runtime::ClassBuilder<AudioBuffer>("lime.media.AudioBuffer")
       .field("channels", &AudioBuffer::channels)
       .field("sampleRate", &AudioBuffer::sampleRate)

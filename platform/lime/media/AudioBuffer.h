@@ -16,6 +16,7 @@ namespace lime::media {
 
 class AudioBuffer : public runtime::Object {
  public:
+  static void registerClass();
   // Null for a missing, unreadable, truncated or undecodable file.
   static runtime::Ref<AudioBuffer> fromBytes(const runtime::Ref<utils::Bytes>& bytes);
   static runtime::Ref<AudioBuffer> fromFile(const runtime::String& path);
@@ -40,7 +41,5 @@ class AudioBuffer : public runtime::Object {
   // Interleaved signed 16-bit samples in native byte order, channels per frame.
   std::vector<std::uint8_t> data;
 };
-
-void registerPlatformClasses();
 
 }  // namespace lime::media

@@ -61,7 +61,7 @@ Ref<app::Future<String>> HTTPRequest::load(const String& requested) {
       true);
 }
 
-void registerPlatformClasses() {
+void HTTPRequest::registerClass() {
   runtime::ClassBuilder<HTTPRequest>("lime.net.HTTPRequest")
       .constructor(&HTTPRequest::create)
       .field("uri", &HTTPRequest::uri)

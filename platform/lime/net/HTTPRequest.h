@@ -8,6 +8,7 @@ namespace lime::net {
 
 class HTTPRequest : public runtime::Object {
  public:
+  static void registerClass();
   static runtime::Ref<HTTPRequest> create(const runtime::String& uri);
 
   // Reads `uri` (this request's own uri when null). The future settles on the
@@ -19,7 +20,5 @@ class HTTPRequest : public runtime::Object {
 
   runtime::String uri;
 };
-
-void registerPlatformClasses();
 
 }  // namespace lime::net

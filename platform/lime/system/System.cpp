@@ -50,7 +50,7 @@ std::int32_t System::__runMain(const std::function<void()>& main) {
   return -1;
 }
 
-void registerPlatformClasses() {
+void System::registerClass() {
   runtime::ClassBuilder<System>("lime.system.System")
       .staticVar("__applicationEntryPoint", &System::__applicationEntryPoint)
       .staticVar("__applicationConfig", &System::__applicationConfig)

@@ -10,6 +10,7 @@ namespace lime::system {
 
 class System : public runtime::Object {
  public:
+  static void registerClass();
   // Entry functions and configurations by project name.
   static runtime::Ref<runtime::StringMap> __applicationEntryPoint;
   static runtime::Ref<runtime::StringMap> __applicationConfig;
@@ -27,7 +28,5 @@ class System : public runtime::Object {
   // entry returns (an exit cancelled by a listener).
   static std::int32_t __runMain(const std::function<void()>& main);
 };
-
-void registerPlatformClasses();
 
 }  // namespace lime::system

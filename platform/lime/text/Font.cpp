@@ -84,11 +84,10 @@ void Font::adopt(std::shared_ptr<NativeFont> native) {
   unitsPerEM = face->units_per_EM;
 }
 
-// The file is read by the path as given (a relative path from the working
-// directory); the stored path is made absolute when the file exists, so that
-// the text engine can hand it to fontconfig and find it again later.
+// The path is kept as given: a relative path is read from the working
+// directory, and the text engine resolves it again when the font is registered.
 void Font::setPath(const String& path) {
-  __fontPath = String(_internal::absolutePath(path.str()));
+  __fontPath = path;
   const std::string& p = path.str();
   std::size_t slash = p.find_last_of("/\\");
   __fontPathWithoutDirectory = slash == std::string::npos ? path : String(p.substr(slash + 1));
@@ -173,7 +172,7 @@ const std::vector<std::uint8_t>& Font::fontData() const {
   return native_ ? native_->bytes : kNone;
 }
 
-void registerPlatformClasses() {
+void Font::registerClass() {
   runtime::ClassBuilder<Font>("lime.text.Font")
       .constructor(&Font::create)
       .field("name", &Font::name)

@@ -21,6 +21,7 @@ class NativeFont;
 
 class Font : public runtime::Object {
  public:
+  static void registerClass();
   // The constructor: `name` (when not null) is stored, then the font is decoded
   // from the local asset `__fontID` names, else from the file `__fontPath`
   // names, when either is set. Never raises for a bad file.
@@ -55,7 +56,7 @@ class Font : public runtime::Object {
   runtime::String name;
   // Asset identifier of the font's bytes, when it comes from an asset library.
   runtime::String __fontID;
-  // The file the font was read from: absolute once the file was found, else as given.
+  // The file the font was read from, as given.
   runtime::String __fontPath;
   // The last component of the path as given.
   runtime::String __fontPathWithoutDirectory;
@@ -68,7 +69,6 @@ class Font : public runtime::Object {
   std::int32_t underlineThickness = 0;
   std::int32_t unitsPerEM = 0;
 
-
  private:
   // Decoding is split from adoption so that the decode can run on a worker
   // thread: decode() touches no runtime object; adopt() runs on the main thread.
@@ -78,7 +78,5 @@ class Font : public runtime::Object {
 
   std::shared_ptr<NativeFont> native_;
 };
-
-void registerPlatformClasses();
 
 }  // namespace lime::text

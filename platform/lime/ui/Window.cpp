@@ -149,9 +149,14 @@ void Window::reportPresentError(const std::string& message) {
   std::fflush(stderr);
 }
 
+bool Window::wantsFrames() {
+  auto listener = stage;
+  return native_ && listener && listener->onWindowWantsFrames();
+}
+
 native::FramePixels Window::readFrame() { return native_ ? native_->readFrame() : native::FramePixels{}; }
 
-void registerPlatformClasses() {
+void Window::registerClass() {
   runtime::ClassBuilder<Window>("lime.ui.Window")
       .property("title", &Window::get_title, &Window::set_title)
       .property("width", &Window::get_width, nullptr)

@@ -38,10 +38,15 @@ class WindowListener {
   // that differs from the one shown last; the frame stays valid until the
   // next call.
   virtual bool onWindowRender(_internal::backend::native::FrameView& /*frame*/) { return false; }
+  // Whether the next frames may change something (an animation, a listener
+  // of every frame, a change not drawn yet). While no window's listener
+  // wants frames, the loop sleeps until input or a timer.
+  virtual bool onWindowWantsFrames() { return true; }
 };
 
 class Window : public runtime::Object {
  public:
+  static void registerClass();
   // Opens a native window for `application` on the process's backend.
   static runtime::Ref<Window> create(const runtime::Ref<app::Application>& application,
                                      const _internal::backend::native::WindowConfig& config);
@@ -63,6 +68,7 @@ class Window : public runtime::Object {
   void update(std::int32_t deltaTime);
   // Asks the stage for a frame and shows it when it changed.
   void render();
+  bool wantsFrames();
   // The frame on the window's render target (tests, screenshots).
   _internal::backend::native::FramePixels readFrame();
   _internal::backend::native::NativeWindow* native() const { return native_.get(); }
@@ -89,7 +95,5 @@ class Window : public runtime::Object {
   std::string presentError_;  // the last failure reported, until a present succeeds
   MouseCursor cursor_ = MouseCursor::ARROW;
 };
-
-void registerPlatformClasses();
 
 }  // namespace lime::ui

@@ -33,7 +33,4 @@ class Bytes : public runtime::Object {
   std::vector<std::uint8_t> data;
 };
 
-// Registers the package's platform classes (lime/utils/RegisterClasses.cpp).
-void registerPlatformClasses();
-
 }  // namespace lime::utils

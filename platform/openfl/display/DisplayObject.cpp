@@ -160,10 +160,15 @@ DisplayObject::Ptr DisplayObject::get_root() {
 
 void DisplayObject::set_mask(const Ptr& mask) {
   if (mask == __mask) return;
-  if (__mask) __mask->__isMask = false;
+  if (__mask) {
+    __mask->__isMask = false;
+    __mask->__maskOwner.reset();
+    __mask->__setRenderDirty();
+  }
   __mask = mask;
   if (mask) {
     mask->__isMask = true;
+    mask->__maskOwner = self<DisplayObject>();
     mask->__setRenderDirty();
   }
   __setRenderDirty();
@@ -359,9 +364,17 @@ void DisplayObject::__setTransformDirty() {
 // an object skipped by the last frame (hidden, say) keeps its mark while its
 // ancestors lose theirs.
 void DisplayObject::__setRenderDirty() {
+  __damageSelf = true;
   for (DisplayObject* d = this; d;) {
     d->__renderDirty = true;
-    Ptr up = d->__getRenderChainParent();
+    d->__damageBelow = true;
+    if (d->__isMask) {
+      Ptr owner = d->__maskOwner.lock();
+      if (owner && !owner->__damageSelf) owner->__setRenderDirty();
+    }
+    Ptr up = d->__renderParent.lock();
+    if (up) up->__damageSelf = true;
+    else up = d->__parent.lock();
     d = up.get();
   }
 }
@@ -399,6 +412,11 @@ void DisplayObject::__updateTransforms(const Affine* overrideTransform) {
 
 bool DisplayObject::__needsLayer() const {
   return !__filters.empty() || (__blendMode != BlendMode::NORMAL && __blendMode != BlendMode::SHADER);
+}
+
+bool DisplayObject::__wantsFrames() {
+  return hasEventListener(events::Event::ENTER_FRAME) || hasEventListener(events::Event::EXIT_FRAME) ||
+         hasEventListener(events::Event::FRAME_CONSTRUCTED);
 }
 
 runtime::Ref<events::EventDispatcher> DisplayObject::__eventParent() { return __parent.lock(); }

@@ -64,6 +64,20 @@
 //   __hitTestMask(x, y)
 //        used as a mask: whether its shapes hold the stage point.
 //
+//  Sleeping: __wantsFrames() is true when the object changes by itself from
+//  frame to frame (a playing timeline) or listens to the per-frame events; a
+//  container asks its children too. While nothing on the stage wants frames
+//  and nothing waits to be drawn, the loop sleeps until input or a timer.
+//
+//  Damage: a kind that changes its own drawing (its graphics, text, bitmap,
+//  shown state or frame) calls __setRenderDirty(); one that changes its
+//  placement calls __setTransformDirty(). Either marks the object's own old
+//  and new bounds (__getRenderBounds, so filter reach included) as damaged
+//  for the next frame, and everything up its chain as having a change below.
+//  An object drawn through a render parent damages that parent as a whole,
+//  and a mask damages the object it masks: the renderer only walks child
+//  lists. Nothing else is needed for a new kind to be redrawn correctly.
+//
 //  Other: __getCursor (the cursor over the object), __setStageReference
 //  (propagates the stage with "addedToStage" / "removedFromStage"),
 //  __setTransformDirty and __setRenderDirty (marking for the next frame),
@@ -198,6 +212,7 @@ class DisplayObject : public events::EventDispatcher {
   // World transform from the local one (or `overrideTransform` in its place).
   virtual void __updateTransforms(const geom::Affine* overrideTransform = nullptr);
   virtual bool __isInteractive() const { return false; }
+  virtual bool __wantsFrames();
   // Marks this object and every object up its render parent chain, so that
   // the next frame redraws and the layer caches on the way are dropped.
   void __setRenderDirty();
@@ -238,6 +253,15 @@ class DisplayObject : public events::EventDispatcher {
   // Frames drawn in a row without a change below this object.
   std::int32_t __unchangedFrames = 0;
   std::shared_ptr<_internal::renderer::cairo::LayerCache> __layerCache;
+  // Damage bookkeeping, written by __setRenderDirty and the renderer only:
+  // this object changed / something below it changed since the last frame,
+  // and the frame bounds its subtree covered then (valid once measured).
+  bool __damageSelf = true;
+  bool __damageBelow = true;
+  bool __damageValid = false;
+  geom::Box __damageBounds;
+  // The object this one masks.
+  runtime::Weak<DisplayObject> __maskOwner;
 
  protected:
   void initDisplayObject();

@@ -27,6 +27,22 @@ DisplayObjectContainer::~DisplayObjectContainer() {
   for (const ObjRef& c : __children) c->__parent.reset();
 }
 
+// A builder placed the object with a stage reference of its own; while it
+// was out of the list that reference may have gone stale. It is brought in
+// line for the whole subtree, without events: the object never left.
+static void writeStageQuietly(const ObjRef& top, const Ref<Stage>& stage) {
+  std::vector<DisplayObject*> todo{top.get()};
+  while (!todo.empty()) {
+    DisplayObject* d = todo.back();
+    todo.pop_back();
+    if (d->__stage.lock() == stage) continue;
+    d->__stage = stage;
+    if (auto* c = dynamic_cast<DisplayObjectContainer*>(d)) {
+      for (const ObjRef& child : c->__children) todo.push_back(child.get());
+    }
+  }
+}
+
 ObjRef DisplayObjectContainer::addChild(const ObjRef& child) { return addChildAt(child, get_numChildren()); }
 
 ObjRef DisplayObjectContainer::addChildAt(const ObjRef& child, std::int32_t index) {
@@ -44,7 +60,7 @@ ObjRef DisplayObjectContainer::addChildAt(const ObjRef& child, std::int32_t inde
     auto it = std::find(__children.begin(), __children.end(), child);
     if (it != __children.end()) __children.erase(it);
     __children.insert(__children.begin() + std::min<std::size_t>(index, __children.size()), child);
-    child->__setStageReference(get_stage());
+    writeStageQuietly(child, get_stage());
     child->__setTransformDirty();
     __setRenderDirty();
     return child;
@@ -263,6 +279,11 @@ void DisplayObjectContainer::__updateChildren(bool transformOnly) {
       __subtreeBlends = __subtreeBlends || c->__subtreeBlends;
     }
   }
+}
+
+bool DisplayObjectContainer::__wantsFrames() {
+  if (DisplayObject::__wantsFrames()) return true;
+  return std::any_of(__children.begin(), __children.end(), [](const ObjRef& c) { return c->__wantsFrames(); });
 }
 
 void DisplayObjectContainer::registerClass() {

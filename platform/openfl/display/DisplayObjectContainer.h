@@ -14,9 +14,9 @@ class DisplayObjectContainer : public InteractiveObject {
   DisplayObject::Ptr addChild(const DisplayObject::Ptr& child);
   // A child whose parent reference already names this container (written
   // directly by a builder) is only moved to the index, or inserted when it is
-  // not in the list yet, without "added" events; its stage reference is
-  // brought in line with this container's (with "addedToStage" only when it
-  // was wrong). Any other child leaves its old parent ("removed" events
+  // not in the list yet, without "added" or "addedToStage" events; its stage
+  // reference, and its subtree's, is quietly brought in line with this
+  // container's. Any other child leaves its old parent ("removed" events
   // there), is inserted, and receives "added" and, on the stage,
   // "addedToStage".
   DisplayObject::Ptr addChildAt(const DisplayObject::Ptr& child, std::int32_t index);
@@ -45,6 +45,7 @@ class DisplayObjectContainer : public InteractiveObject {
   void __renderCairoMask(RenderSession& session) override;
   void __setStageReference(const runtime::Ref<Stage>& stage) override;
   void __updateChildren(bool transformOnly) override;
+  bool __wantsFrames() override;
 
   bool mouseChildren = true;
   bool tabChildren = true;

@@ -149,8 +149,14 @@ bool Stage::onWindowRender(native::FrameView& frame) {
     });
   }
   frame = {__frameData(), get_stageWidth(), get_stageHeight(), __frameStride(), {}};
+  for (const geom::Box& b : __renderer().damage()) {
+    frame.changed.push_back({static_cast<int>(b.xMin), static_cast<int>(b.yMin), static_cast<int>(b.width()),
+                             static_cast<int>(b.height())});
+  }
   return frame.data != nullptr;
 }
+
+bool Stage::onWindowWantsFrames() { return __invalidated || __renderer().pending(*this) || __wantsFrames(); }
 
 // Window coordinates to stage coordinates: the same for a stage that follows
 // its window, scaled when a fixed-size stage is shown in a window of another size.
@@ -248,10 +254,12 @@ void Stage::__onMouse(const char* type, double x, double y) {
   mouseY_ = y;
   mouseInside_ = true;
   std::string_view t = type;
-  if (t == MouseEvent::MOUSE_DOWN) buttonDown_ = true;
-  if (t == MouseEvent::MOUSE_UP) buttonDown_ = false;
+  // The pointer reached the point before the button changed: a press with no
+  // earlier move reports its "mouseOver" with the button still up.
   HitResult hit = __hitTestAt(x, y);
   updateOver(hit);
+  if (t == MouseEvent::MOUSE_DOWN) buttonDown_ = true;
+  if (t == MouseEvent::MOUSE_UP) buttonDown_ = false;
   Ref<InteractiveObject> target = hit.target;
   if (!target) return;
   if (t == MouseEvent::MOUSE_DOWN) {

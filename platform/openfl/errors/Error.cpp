@@ -30,16 +30,25 @@ Ref<TypeError> TypeError::create(runtime::String message) {
   return makeNamed<TypeError>(std::move(message), "TypeError");
 }
 
-void Error::registerClasses() {
+void Error::registerClass() {
   runtime::ClassBuilder<Error>("openfl.errors.Error")
       .constructor(&Error::create)
       .field("message", &Error::message)
       .field("name", &Error::name)
       .field("errorID", &Error::errorID);
+}
+
+void ArgumentError::registerClass() {
   runtime::ClassBuilder<ArgumentError>("openfl.errors.ArgumentError")
       .base<Error>()
       .constructor(&ArgumentError::create);
+}
+
+void RangeError::registerClass() {
   runtime::ClassBuilder<RangeError>("openfl.errors.RangeError").base<Error>().constructor(&RangeError::create);
+}
+
+void TypeError::registerClass() {
   runtime::ClassBuilder<TypeError>("openfl.errors.TypeError").base<Error>().constructor(&TypeError::create);
 }
 

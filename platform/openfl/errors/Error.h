@@ -10,7 +10,7 @@ namespace openfl::errors {
 class Error : public runtime::Object {
  public:
   static runtime::Ref<Error> create(runtime::String message = {}, std::optional<std::int32_t> id = {});
-  static void registerClasses();
+  static void registerClass();
   std::string toString() override { return message.isNull() ? std::string("Error") : message.str(); }
 
   runtime::String message;
@@ -20,16 +20,19 @@ class Error : public runtime::Object {
 
 class ArgumentError : public Error {
  public:
+  static void registerClass();
   static runtime::Ref<ArgumentError> create(runtime::String message = {});
 };
 
 class RangeError : public Error {
  public:
+  static void registerClass();
   static runtime::Ref<RangeError> create(runtime::String message = {});
 };
 
 class TypeError : public Error {
  public:
+  static void registerClass();
   static runtime::Ref<TypeError> create(runtime::String message = {});
 };
 

@@ -3,11 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "openfl/filters/BlurFilter.h"
-#include "openfl/filters/ColorMatrixFilter.h"
-#include "openfl/filters/DropShadowFilter.h"
-#include "openfl/filters/GlowFilter.h"
-
 namespace openfl::filters {
 
 runtime::Ref<BitmapFilter> BitmapFilter::clone() const { return runtime::make<BitmapFilter>(); }
@@ -27,12 +22,8 @@ FilterPadding BlurAmount::padding(int dx, int dy) const {
   return {px + std::max(0, -dx), py + std::max(0, -dy), px + std::max(0, dx), py + std::max(0, dy)};
 }
 
-void BitmapFilter::registerClasses() {
+void BitmapFilter::registerClass() {
   runtime::ClassBuilder<BitmapFilter>("openfl.filters.BitmapFilter").method("clone", &BitmapFilter::clone);
-  BlurFilter::registerClass();
-  ColorMatrixFilter::registerClass();
-  DropShadowFilter::registerClass();
-  GlowFilter::registerClass();
 }
 
 }  // namespace openfl::filters

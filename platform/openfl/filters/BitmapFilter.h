@@ -24,7 +24,7 @@ struct FilterPadding {
 
 class BitmapFilter : public runtime::Object {
  public:
-  static void registerClasses();
+  static void registerClass();
 
   virtual runtime::Ref<BitmapFilter> clone() const;
   virtual FilterPadding __padding() const { return {}; }

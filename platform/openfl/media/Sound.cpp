@@ -21,6 +21,4 @@ void Sound::registerClass() {
       .staticMethod("fromAudioBuffer", &Sound::fromAudioBuffer);
 }
 
-void registerPlatformClasses() { Sound::registerClass(); }
-
 }  // namespace openfl::media

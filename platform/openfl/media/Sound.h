@@ -16,7 +16,4 @@ class Sound : public events::EventDispatcher {
   runtime::Ref<lime::media::AudioBuffer> __buffer;
 };
 
-// Registers the package's platform classes.
-void registerPlatformClasses();
-
 }  // namespace openfl::media

@@ -75,8 +75,7 @@ Ref<Font> Font::__fromLimeFont(const Ref<lime::text::Font>& font) {
   return result;
 }
 
-void registerFont() {
-  registerFontStyle();
+void Font::registerClass() {
   runtime::ClassBuilder<Font>("openfl.text.Font")
       .base<lime::text::Font>()
       .constructor(&Font::create)

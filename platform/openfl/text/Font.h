@@ -11,6 +11,7 @@ namespace openfl::text {
 
 class Font : public lime::text::Font {
  public:
+  static void registerClass();
   // The scripted constructor (the lime font's constructor with an optional name).
   static runtime::Ref<Font> create(const runtime::String& name);
 
@@ -33,7 +34,5 @@ class Font : public lime::text::Font {
   static runtime::Ref<runtime::Array> __registeredFonts;
   static runtime::Ref<runtime::StringMap> __fontByName;
 };
-
-void registerFont();
 
 }  // namespace openfl::text

@@ -11,12 +11,15 @@ const runtime::String FontType::DEVICE = "device";
 const runtime::String FontType::EMBEDDED = "embedded";
 const runtime::String FontType::EMBEDDED_CFF = "embeddedCFF";
 
-void registerFontStyle() {
+void FontStyle::registerClass() {
   runtime::ClassBuilder<FontStyle>("openfl.text.FontStyle")
       .staticConst("BOLD", &FontStyle::BOLD)
       .staticConst("BOLD_ITALIC", &FontStyle::BOLD_ITALIC)
       .staticConst("ITALIC", &FontStyle::ITALIC)
       .staticConst("REGULAR", &FontStyle::REGULAR);
+}
+
+void FontType::registerClass() {
   runtime::ClassBuilder<FontType>("openfl.text.FontType")
       .staticConst("DEVICE", &FontType::DEVICE)
       .staticConst("EMBEDDED", &FontType::EMBEDDED)

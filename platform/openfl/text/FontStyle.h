@@ -6,6 +6,7 @@ namespace openfl::text {
 
 class FontStyle : public runtime::Object {
  public:
+  static void registerClass();
   static const runtime::String BOLD;
   static const runtime::String BOLD_ITALIC;
   static const runtime::String ITALIC;
@@ -15,11 +16,10 @@ class FontStyle : public runtime::Object {
 // Where a font comes from: the program's own font files, or the system.
 class FontType : public runtime::Object {
  public:
+  static void registerClass();
   static const runtime::String DEVICE;
   static const runtime::String EMBEDDED;
   static const runtime::String EMBEDDED_CFF;
 };
-
-void registerFontStyle();
 
 }  // namespace openfl::text

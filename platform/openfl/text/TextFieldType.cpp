@@ -5,7 +5,7 @@ namespace openfl::text {
 const runtime::String TextFieldType::DYNAMIC = "dynamic";
 const runtime::String TextFieldType::INPUT = "input";
 
-void registerTextFieldType() {
+void TextFieldType::registerClass() {
   runtime::ClassBuilder<TextFieldType>("openfl.text.TextFieldType")
       .staticConst("DYNAMIC", &TextFieldType::DYNAMIC)
       .staticConst("INPUT", &TextFieldType::INPUT);

@@ -6,10 +6,9 @@ namespace openfl::text {
 
 class TextFieldType : public runtime::Object {
  public:
+  static void registerClass();
   static const runtime::String DYNAMIC;
   static const runtime::String INPUT;
 };
-
-void registerTextFieldType();
 
 }  // namespace openfl::text

@@ -85,7 +85,7 @@ void TextFormat::keepCommon(const TextFormat& other) {
   });
 }
 
-void registerTextFormat() {
+void TextFormat::registerClass() {
   runtime::ClassBuilder<TextFormat>("openfl.text.TextFormat")
       .constructor(&TextFormat::create)
       .field("font", &TextFormat::font)

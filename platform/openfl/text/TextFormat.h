@@ -11,6 +11,7 @@ namespace openfl::text {
 
 class TextFormat : public runtime::Object {
  public:
+  static void registerClass();
   // The scripted constructor: font, size, color, bold, italic, underline, url,
   // target, align, leftMargin, rightMargin, indent, leading; each may be null.
   static runtime::Ref<TextFormat> create(runtime::String font, std::optional<std::int32_t> size,
@@ -51,7 +52,5 @@ class TextFormat : public runtime::Object {
   std::optional<double> __ascent;
   std::optional<double> __descent;
 };
-
-void registerTextFormat();
 
 }  // namespace openfl::text

@@ -9,7 +9,7 @@ const runtime::String TextFormatAlign::LEFT = "left";
 const runtime::String TextFormatAlign::RIGHT = "right";
 const runtime::String TextFormatAlign::START = "start";
 
-void registerTextFormatAlign() {
+void TextFormatAlign::registerClass() {
   runtime::ClassBuilder<TextFormatAlign>("openfl.text.TextFormatAlign")
       .staticConst("CENTER", &TextFormatAlign::CENTER)
       .staticConst("END", &TextFormatAlign::END)

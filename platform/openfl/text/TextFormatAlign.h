@@ -6,6 +6,7 @@ namespace openfl::text {
 
 class TextFormatAlign : public runtime::Object {
  public:
+  static void registerClass();
   static const runtime::String CENTER;
   static const runtime::String END;
   static const runtime::String JUSTIFY;
@@ -13,7 +14,5 @@ class TextFormatAlign : public runtime::Object {
   static const runtime::String RIGHT;
   static const runtime::String START;
 };
-
-void registerTextFormatAlign();
 
 }  // namespace openfl::text

@@ -2,6 +2,7 @@
 
 #include "lime/graphics/Image.h"
 #include "lime/media/AudioBuffer.h"
+#include "lime/utils/AssetType.h"
 
 namespace lime::utils {
 
@@ -43,9 +44,9 @@ Ref<AssetCache> AssetCache::create() {
 bool AssetCache::exists(const String& id, const String& type) const {
   if (id.isNull()) return false;
   const bool any = type.isNull();
-  if ((any || type == "IMAGE") && has(image, id)) return true;
-  if ((any || type == "FONT") && has(font, id)) return true;
-  if ((any || type == "SOUND" || type == "MUSIC") && has(audio, id)) return true;
+  if ((any || type == AssetType::IMAGE) && has(image, id)) return true;
+  if ((any || type == AssetType::FONT) && has(font, id)) return true;
+  if ((any || type == AssetType::SOUND || type == AssetType::MUSIC) && has(audio, id)) return true;
   return false;
 }
 
@@ -57,14 +58,14 @@ bool AssetCache::exists(const String& id, const String& type) const {
 // that was set to null by name is made anew.
 void AssetCache::set(const String& id, const String& type, const Value& asset) {
   Ref<StringMap>* map = nullptr;
-  if (type == "FONT") {
+  if (type == AssetType::FONT) {
     map = &font;
-  } else if (type == "IMAGE") {
+  } else if (type == AssetType::IMAGE) {
     if (!asset.as<graphics::Image>()) {
       runtime::throwValue(Value("Cannot cache non-Image asset: " + asset.text() + " as Image"));
     }
     map = &image;
-  } else if (type == "MUSIC" || type == "SOUND") {
+  } else if (type == AssetType::MUSIC || type == AssetType::SOUND) {
     if (!asset.as<media::AudioBuffer>()) {
       runtime::throwValue(Value("Cannot cache non-AudioBuffer asset: " + asset.text() + " as AudioBuffer"));
     }

@@ -7,6 +7,7 @@
 #include "lime/net/HTTPRequest.h"
 #include "lime/text/Font.h"
 #include "lime/utils/AssetManifest.h"
+#include "lime/utils/AssetType.h"
 #include "lime/utils/Bytes.h"
 #include "lime/utils/Log.h"
 
@@ -192,19 +193,19 @@ bool AssetLibrary::exists(const String& id, const String& type) {
   if (stored.isNull()) return false;
   String assetType = stored.toString();
   if (assetType == type) return true;
-  if ((type == "SOUND" || type == "MUSIC") && (assetType == "MUSIC" || assetType == "SOUND")) return true;
-  if (type == "BINARY" || type.isNull()) return true;
-  if (assetType == "BINARY" && type == "TEXT") return true;
+  if ((type == AssetType::SOUND || type == AssetType::MUSIC) && (assetType == AssetType::MUSIC || assetType == AssetType::SOUND)) return true;
+  if (type == AssetType::BINARY || type.isNull()) return true;
+  if (assetType == AssetType::BINARY && type == AssetType::TEXT) return true;
   return false;
 }
 
 Value AssetLibrary::getAsset(const String& id, const String& type) {
-  if (type == "BINARY") return Value(getBytes(id));
-  if (type == "FONT") return Value(getFont(id));
-  if (type == "IMAGE") return Value(getImage(id));
-  if (type == "MUSIC" || type == "SOUND") return Value(getAudioBuffer(id));
-  if (type == "TEMPLATE") runtime::throwValue(Value("Not sure how to get template: " + id));
-  if (type == "TEXT") return Value(getText(id));
+  if (type == AssetType::BINARY) return Value(getBytes(id));
+  if (type == AssetType::FONT) return Value(getFont(id));
+  if (type == AssetType::IMAGE) return Value(getImage(id));
+  if (type == AssetType::MUSIC || type == AssetType::SOUND) return Value(getAudioBuffer(id));
+  if (type == AssetType::TEMPLATE) runtime::throwValue(Value("Not sure how to get template: " + id));
+  if (type == AssetType::TEXT) return Value(getText(id));
   runtime::throwValue(Value("Unknown asset type: " + type));
 }
 
@@ -274,12 +275,12 @@ String AssetLibrary::__cacheBreak(const String& path) { return path; }
 // ------------------------------------------------------------------- loads
 
 AnyFuture AssetLibrary::loadAsset(const String& id, const String& type) {
-  if (type == "BINARY") return loadBytes(id);
-  if (type == "FONT") return loadFont(id);
-  if (type == "IMAGE") return loadImage(id);
-  if (type == "MUSIC" || type == "SOUND") return loadAudioBuffer(id);
-  if (type == "TEMPLATE") runtime::throwValue(Value("Not sure how to load template: " + id));
-  if (type == "TEXT") return loadText(id);
+  if (type == AssetType::BINARY) return loadBytes(id);
+  if (type == AssetType::FONT) return loadFont(id);
+  if (type == AssetType::IMAGE) return loadImage(id);
+  if (type == AssetType::MUSIC || type == AssetType::SOUND) return loadAudioBuffer(id);
+  if (type == AssetType::TEMPLATE) runtime::throwValue(Value("Not sure how to load template: " + id));
+  if (type == AssetType::TEXT) return loadText(id);
   runtime::throwValue(Value("Unknown asset type: " + type));
 }
 
@@ -350,23 +351,23 @@ LibraryFuture AssetLibrary::load() {
     const String& t = type.stringValue();
     Completion onComplete = nullptr;
     AnyFuture future;
-    if (t == "BINARY") {
+    if (t == AssetType::BINARY) {
       ++assetsTotal;
       future = loadBytes(id);
       onComplete = &AssetLibrary::loadBytes_onComplete;
-    } else if (t == "FONT") {
+    } else if (t == AssetType::FONT) {
       ++assetsTotal;
       future = loadFont(id);
       onComplete = &AssetLibrary::loadFont_onComplete;
-    } else if (t == "IMAGE") {
+    } else if (t == AssetType::IMAGE) {
       ++assetsTotal;
       future = loadImage(id);
       onComplete = &AssetLibrary::loadImage_onComplete;
-    } else if (t == "MUSIC" || t == "SOUND") {
+    } else if (t == AssetType::MUSIC || t == AssetType::SOUND) {
       ++assetsTotal;
       future = loadAudioBuffer(id);
       onComplete = &AssetLibrary::loadAudioBuffer_onComplete;
-    } else if (t == "TEXT") {
+    } else if (t == AssetType::TEXT) {
       ++assetsTotal;
       future = loadText(id);
       onComplete = &AssetLibrary::loadText_onComplete;

@@ -9,6 +9,7 @@
 #include "lime/utils/AssetCache.h"
 #include "lime/utils/AssetLibrary.h"
 #include "lime/utils/AssetManifest.h"
+#include "lime/utils/AssetType.h"
 #include "lime/utils/Bytes.h"
 #include "lime/utils/LibrarySymbol.h"
 #include "lime/utils/Log.h"
@@ -60,7 +61,7 @@ void Assets::reset() {
 // No type means "BINARY", which an entry of any type answers. The cache is
 // not consulted; a missing library answers false without a report.
 bool Assets::exists(const String& id, const String& type) {
-  String t = type.isNull() ? String("BINARY") : type;
+  String t = type.isNull() ? String(AssetType::BINARY) : type;
   auto symbol = LibrarySymbol::create(id);
   if (!symbol->library) return false;
   return symbol->library->exists(symbol->symbolName, t);
@@ -79,18 +80,18 @@ bool Assets::isLocal(const String& id, const String& type, bool useCache) {
 // it gives is cached when caching is on for the type.
 Value Assets::getAsset(const String& id, const String& type, bool useCache) {
   if (cacheOn(useCache)) {
-    if (type == "BINARY" || type == "TEXT") {
+    if (type == AssetType::BINARY || type == AssetType::TEXT) {
       useCache = false;
-    } else if (type == "FONT") {
+    } else if (type == AssetType::FONT) {
       Value font = cached(cache->font, id);
       if (!font.isNull()) return font;
-    } else if (type == "IMAGE") {
+    } else if (type == AssetType::IMAGE) {
       Value image = cached(cache->image, id);
       if (isValidImage(image)) return image;
-    } else if (type == "MUSIC" || type == "SOUND") {
+    } else if (type == AssetType::MUSIC || type == AssetType::SOUND) {
       Value audio = cached(cache->audio, id);
       if (isValidAudio(audio)) return audio;
-    } else if (type == "TEMPLATE") {
+    } else if (type == AssetType::TEMPLATE) {
       runtime::throwValue(Value("Not sure how to get template: " + id));
     } else {
       return Value();
@@ -116,20 +117,20 @@ Value Assets::getAsset(const String& id, const String& type, bool useCache) {
 }
 
 Ref<media::AudioBuffer> Assets::getAudioBuffer(const String& id, bool useCache) {
-  return getAsset(id, "SOUND", useCache).as<media::AudioBuffer>();
+  return getAsset(id, AssetType::SOUND, useCache).as<media::AudioBuffer>();
 }
 
-Ref<Bytes> Assets::getBytes(const String& id) { return getAsset(id, "BINARY", false).as<Bytes>(); }
+Ref<Bytes> Assets::getBytes(const String& id) { return getAsset(id, AssetType::BINARY, false).as<Bytes>(); }
 
 Ref<text::Font> Assets::getFont(const String& id, bool useCache) {
-  return getAsset(id, "FONT", useCache).as<text::Font>();
+  return getAsset(id, AssetType::FONT, useCache).as<text::Font>();
 }
 
 Ref<graphics::Image> Assets::getImage(const String& id, bool useCache) {
-  return getAsset(id, "IMAGE", useCache).as<graphics::Image>();
+  return getAsset(id, AssetType::IMAGE, useCache).as<graphics::Image>();
 }
 
-String Assets::getText(const String& id) { return getAsset(id, "TEXT", false).toString(); }
+String Assets::getText(const String& id) { return getAsset(id, AssetType::TEXT, false).toString(); }
 
 String Assets::getPath(const String& id) {
   auto symbol = LibrarySymbol::create(id);
@@ -220,18 +221,18 @@ String Assets::__libraryNotFound(const String& name) {
 
 AnyFuture Assets::loadAsset(const String& id, const String& type, bool useCache) {
   if (cacheOn(useCache)) {
-    if (type == "BINARY" || type == "TEXT") {
+    if (type == AssetType::BINARY || type == AssetType::TEXT) {
       useCache = false;
-    } else if (type == "FONT") {
+    } else if (type == AssetType::FONT) {
       Value font = cached(cache->font, id);
       if (!font.isNull()) return app::Future<Value>::withValue(font);
-    } else if (type == "IMAGE") {
+    } else if (type == AssetType::IMAGE) {
       Value image = cached(cache->image, id);
       if (isValidImage(image)) return app::Future<Value>::withValue(image);
-    } else if (type == "MUSIC" || type == "SOUND") {
+    } else if (type == AssetType::MUSIC || type == AssetType::SOUND) {
       Value audio = cached(cache->audio, id);
       if (isValidAudio(audio)) return app::Future<Value>::withValue(audio);
-    } else if (type == "TEMPLATE") {
+    } else if (type == AssetType::TEMPLATE) {
       runtime::throwValue(Value("Not sure how to get template: " + id));
     } else {
       return app::Future<Value>::withValue(Value());
@@ -264,11 +265,11 @@ AnyFuture Assets::loadAsset(const String& id, const String& type, bool useCache)
   return future;
 }
 
-AnyFuture Assets::loadAudioBuffer(const String& id, bool useCache) { return loadAsset(id, "SOUND", useCache); }
-AnyFuture Assets::loadBytes(const String& id) { return loadAsset(id, "BINARY", false); }
-AnyFuture Assets::loadFont(const String& id, bool useCache) { return loadAsset(id, "FONT", useCache); }
-AnyFuture Assets::loadImage(const String& id, bool useCache) { return loadAsset(id, "IMAGE", useCache); }
-AnyFuture Assets::loadText(const String& id) { return loadAsset(id, "TEXT", false); }
+AnyFuture Assets::loadAudioBuffer(const String& id, bool useCache) { return loadAsset(id, AssetType::SOUND, useCache); }
+AnyFuture Assets::loadBytes(const String& id) { return loadAsset(id, AssetType::BINARY, false); }
+AnyFuture Assets::loadFont(const String& id, bool useCache) { return loadAsset(id, AssetType::FONT, useCache); }
+AnyFuture Assets::loadImage(const String& id, bool useCache) { return loadAsset(id, AssetType::IMAGE, useCache); }
+AnyFuture Assets::loadText(const String& id) { return loadAsset(id, AssetType::TEXT, false); }
 
 // A registered library is loaded as it is. Otherwise its manifest is read
 // (from libraryPaths with the default root, else the name as a path, a bundle

@@ -4,6 +4,7 @@
 #include "lime/media/AudioBuffer.h"
 #include "lime/text/Font.h"
 #include "lime/utils/AssetLibrary.h"
+#include "lime/utils/AssetType.h"
 #include "lime/utils/Assets.h"
 #include "lime/utils/Bytes.h"
 #include "lime/utils/LibrarySymbol.h"
@@ -235,11 +236,11 @@ Ref<display::Sprite> Assets::getMovieClip(const String& id) {
     return nullptr;
   }
   auto library = std::dynamic_pointer_cast<AssetLibrary>(symbol->library);
-  if (!library || !library->exists(symbol->symbolName, "MOVIE_CLIP")) {
+  if (!library || !library->exists(symbol->symbolName, lime::utils::AssetType::MOVIE_CLIP)) {
     lime::utils::Log::error("There is no MovieClip asset with an ID of \"" + id + "\"", kClassName);
     return nullptr;
   }
-  if (!library->isLocal(symbol->symbolName, "MOVIE_CLIP")) {
+  if (!library->isLocal(symbol->symbolName, lime::utils::AssetType::MOVIE_CLIP)) {
     lime::utils::Log::error("MovieClip asset \"" + id + "\" exists, but only asynchronously", kClassName);
     return nullptr;
   }
@@ -255,7 +256,7 @@ Assets::FutureOf<Ref<display::Sprite>> Assets::loadMovieClip(const String& id) {
       return;
     }
     auto library = std::dynamic_pointer_cast<AssetLibrary>(symbol->library);
-    if (!library || !library->exists(symbol->symbolName, "MOVIE_CLIP")) {
+    if (!library || !library->exists(symbol->symbolName, lime::utils::AssetType::MOVIE_CLIP)) {
       promise->error(Value("[Assets] There is no MovieClip asset with an ID of \"" + id + "\""));
       return;
     }
@@ -269,9 +270,9 @@ Assets::FutureOf<Ref<display::Sprite>> Assets::loadMovieClip(const String& id) {
 bool Assets::isLocal(const String& id, const String& type, bool useCache) {
   if (cacheOn(useCache)) {
     const bool any = type.isNull();
-    if ((any || type == "IMAGE") && cache->hasBitmapData(id)) return true;
-    if ((any || type == "FONT") && cache->hasFont(id)) return true;
-    if ((any || type == "SOUND" || type == "MUSIC") && cache->hasSound(id)) return true;
+    if ((any || type == lime::utils::AssetType::IMAGE) && cache->hasBitmapData(id)) return true;
+    if ((any || type == lime::utils::AssetType::FONT) && cache->hasFont(id)) return true;
+    if ((any || type == lime::utils::AssetType::SOUND || type == lime::utils::AssetType::MUSIC) && cache->hasSound(id)) return true;
   }
   auto symbol = lime::utils::LibrarySymbol::create(id);
   if (!symbol->library) return false;

@@ -31,8 +31,8 @@ TEST_F(SystemTest, RunMainAnswersAnEscapedErrorWithTheErrorBoxAndMinusOne) {
   ASSERT_EQ(headless->errorBoxes().size(), 1u);
   EXPECT_EQ(headless->errorBoxes()[0].first, "Error");
   EXPECT_EQ(headless->errorBoxes()[0].second, "Missing asset");
-  // No display: the text goes to standard error as well.
-  EXPECT_NE(err.find("Missing asset"), std::string::npos);
+  // The text goes to standard error as well, box or no box.
+  EXPECT_EQ(err, "Error: Missing asset\n");
 
   // A non-string error value shows its string form.
   testing::internal::CaptureStderr();

@@ -63,9 +63,9 @@ TEST(Font, FromFileGivesFamilyNameAndMetrics) {
   EXPECT_NE(FT_Get_Char_Index(gothic->face(), 0x3042), 0u);  // あ
 }
 
-TEST(Font, ConstructorKeepsAGivenNameAndMakesThePathAbsolute) {
+TEST(Font, ConstructorKeepsAGivenNameAndThePathAsGiven) {
   ScratchDir dir;
-  auto copy = dir.write("k8x12L.ttf", readAll(kDotGothic));
+  dir.write("k8x12L.ttf", readAll(kDotGothic));
   fs::path cwd = fs::current_path();
   fs::current_path(dir.root());
   auto font = runtime::make<Font>();
@@ -75,7 +75,7 @@ TEST(Font, ConstructorKeepsAGivenNameAndMakesThePathAbsolute) {
   fs::current_path(cwd);
   EXPECT_TRUE(font->hasGlyphData());
   EXPECT_EQ(font->name, "k8x12L");
-  EXPECT_EQ(font->__fontPath.str(), fs::canonical(copy).string());
+  EXPECT_EQ(font->__fontPath, "k8x12L.ttf");
   EXPECT_EQ(font->__fontPathWithoutDirectory, "k8x12L.ttf");
   EXPECT_EQ(font->unitsPerEM, 1000);
 

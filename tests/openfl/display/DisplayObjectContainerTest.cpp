@@ -133,12 +133,18 @@ TEST(DisplayObjectContainer, AddChildAtForAChildThatAlreadyNamesTheContainer) {
   EXPECT_EQ(clip->getChildAt(3), nullptr);
   EXPECT_TRUE(j.lines.empty());
 
-  // A child placed while the clip was off the stage gets the stage it lacked.
-  auto late = named(Shape::create(), "late");
+  // A child placed while the clip was off the stage gets the stage it lacked,
+  // its own children too, still without events.
+  auto late = named(Sprite::create(), "late");
+  auto inner = named(Shape::create(), "inner");
+  late->addChild(inner);
   late->__parent = clip;
   j.watch(late, {Event::ADDED, Event::ADDED_TO_STAGE});
+  j.watch(inner, {Event::ADDED, Event::ADDED_TO_STAGE});
   clip->addChildAt(late, 0);
-  EXPECT_EQ(j.lines, (std::vector<std::string>{"capture stage addedToStage", "target late addedToStage"}));
+  EXPECT_TRUE(j.lines.empty());
+  EXPECT_EQ(late->get_stage(), stage);
+  EXPECT_EQ(inner->get_stage(), stage);
 
   // A placed child that never entered the list leaves without events.
   auto ghost = Shape::create();

@@ -283,6 +283,20 @@ TEST_F(StageMouse, PressDraggedInFromOutsideGivesNoClick) {
   EXPECT_TRUE(log.empty());
 }
 
+// A press with no earlier move: the pointer arrives with the button still up.
+TEST_F(StageMouse, PressWithoutMoveReportsOverBeforeTheButton) {
+  std::vector<std::string> seen;
+  for (const char* t : {MouseEvent::MOUSE_OVER, MouseEvent::MOUSE_DOWN}) {
+    inner->addEventListener(t, [&](const Ref<Event>& e) {
+      auto m = std::dynamic_pointer_cast<MouseEvent>(e);
+      seen.push_back(e->get_type().str() + (m->buttonDown ? " down" : " up"));
+    });
+  }
+  headless->injectMouseDown(160, 160);
+  frame();
+  EXPECT_EQ(seen, (std::vector<std::string>{"mouseOver up", "mouseDown down"}));
+}
+
 TEST_F(StageMouse, ReleaseAwayFromThePressedObjectIsReleaseOutside) {
   listen(inner, {MouseEvent::CLICK, MouseEvent::RELEASE_OUTSIDE});
   listen(outer, {MouseEvent::CLICK, MouseEvent::RELEASE_OUTSIDE}, true);

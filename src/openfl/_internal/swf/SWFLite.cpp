@@ -38,7 +38,9 @@ auto findWithFallbacks(const String& name, Find find) -> decltype(find(std::stri
   return find(replaceAll(name.view(), "openfl._v2", "openfl"));
 }
 
-Value resolver() {
+}  // namespace
+
+Value SWFLite::resolver() {
   auto r = runtime::make<runtime::Anon>();
   r->setField("resolveClass", Value(runtime::makeFunction([](const runtime::Function::Args& args) {
                 return Value(SWFLite::resolveClass(args.empty() ? String() : args[0].toString()));
@@ -48,8 +50,6 @@ Value resolver() {
               })));
   return Value(r);
 }
-
-}  // namespace
 
 Ref<SWFLite> SWFLite::create() {
   auto swf = runtime::make<SWFLite>();

@@ -31,6 +31,8 @@ class SWFLite : public runtime::Object {
   static runtime::Ref<SWFLite> unserialize(const runtime::String& data);
   static runtime::Ref<runtime::ClassObject> resolveClass(const runtime::String& name);
   static runtime::Ref<runtime::EnumObject> resolveEnum(const runtime::String& name);
+  // The reader's resolver made of resolveClass and resolveEnum.
+  static runtime::Value resolver();
 
   // The root timeline for a null or empty name, else the first sprite symbol
   // (in id order) with that linkage name; null when there is none.

@@ -47,14 +47,15 @@ bool hasBackend() { return static_cast<bool>(slot()); }
 
 // A fatal error may come before any backend exists, or because none could be
 // made; then SDL's message box is asked directly (it needs no initialised
-// video subsystem). Without a display the box fails and the text goes to
-// standard error.
+// video subsystem). The text goes to standard error first, so that it is there
+// while the modal box waits, and also when no box can be shown (no display).
 void showFatalError(const std::string& message) {
-  bool shown = hasBackend() ? slot()->showErrorBox("Error", message)
-                            : SDLBackend::showSimpleErrorBox("Error", message);
-  if (!shown) {
-    std::fprintf(stderr, "Error: %s\n", message.c_str());
-    std::fflush(stderr);
+  std::fprintf(stderr, "Error: %s\n", message.c_str());
+  std::fflush(stderr);
+  if (hasBackend()) {
+    slot()->showErrorBox("Error", message);
+  } else {
+    SDLBackend::showSimpleErrorBox("Error", message);
   }
 }
 

@@ -158,6 +158,9 @@ class NativeBackend {
   virtual double now() = 0;
   // Sleeps until `deadline` (a `now()` value) or until an event arrives.
   virtual void waitUntil(double deadline) = 0;
+  // Ends a waitUntil early. Callable from any thread (a worker whose result
+  // waits in the main-thread queue).
+  virtual void wake() = 0;
   // Shows a modal error box with one OK button; false when none could be shown.
   virtual bool showErrorBox(const std::string& title, const std::string& message) = 0;
   virtual std::string name() const = 0;
@@ -174,8 +177,8 @@ bool hasBackend();
 // Milliseconds since the process's first call, on the monotonic clock.
 double monotonicMs();
 
-// Shows `message` in an error box titled "Error", and on standard error when no
-// box can be shown (no display). Works before any window exists.
+// Writes "Error: " + `message` to standard error and shows `message` in an
+// error box titled "Error" when a display is there. Works before any window exists.
 void showFatalError(const std::string& message);
 
 }  // namespace lime::_internal::backend::native

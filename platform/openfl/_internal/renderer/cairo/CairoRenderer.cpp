@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "openfl/_internal/renderer/cairo/RenderSession.h"
 #include "openfl/display/BitmapData.h"
 #include "openfl/display/DisplayObject.h"
+#include "openfl/display/DisplayObjectContainer.h"
 #include "openfl/display/Stage.h"
 #include "openfl/filters/BitmapFilter.h"
 
@@ -14,11 +16,15 @@ namespace openfl::_internal::renderer::cairo {
 using display::BlendMode;
 using geom::Box;
 
+namespace {
+std::int32_t frameSide(std::int32_t pixels) { return std::clamp(pixels, 1, kMaxSurfaceSide); }
+}  // namespace
+
 // The size is clamped to what cairo can make; a surface that cannot be made
 // (out of memory) leaves the renderer without a frame and raises.
 void CairoRenderer::ensureSurface(std::int32_t width, std::int32_t height) {
-  width = std::clamp(width, 1, kMaxSurfaceSide);
-  height = std::clamp(height, 1, kMaxSurfaceSide);
+  width = frameSide(width);
+  height = frameSide(height);
   if (surface_ && width == width_ && height == height_) return;
   cr_.reset();
   surface_.reset();
@@ -31,24 +37,160 @@ void CairoRenderer::ensureSurface(std::int32_t width, std::int32_t height) {
   height_ = height;
 }
 
-bool CairoRenderer::render(display::Stage& stage) {
-  bool resized = !surface_ || stage.get_stageWidth() != width_ || stage.get_stageHeight() != height_;
-  if (!resized && frames_ > 0 && !stage.__renderDirty && stage.get_color() == color_ &&
-      display::BitmapData::__globalVersion() == bitmapVersion_) {
-    return false;
+bool CairoRenderer::pending(display::Stage& stage) const {
+  bool resized = !surface_ || frameSide(stage.get_stageWidth()) != width_ || frameSide(stage.get_stageHeight()) != height_;
+  return resized || frames_ == 0 || stage.__renderDirty || stage.get_color() != color_ ||
+         display::BitmapData::__globalVersion() != bitmapVersion_;
+}
+
+namespace {
+
+constexpr double kDamageMargin = 2;  // antialiasing and whole-pixel snapping reach past the bounds
+
+bool drawsNow(const display::DisplayObject& o) {
+  return o.__renderable && !o.__isMask && !o.__worldColorTransform.hidesEverything();
+}
+
+// What the object's subtree covers on the frame now, slightly grown.
+Box drawnBounds(display::DisplayObject& o) {
+  Box b;
+  if (!drawsNow(o)) return b;
+  o.__getRenderBounds(b, o.__worldTransform);
+  b.inflate(kDamageMargin, kDamageMargin);
+  return b;
+}
+
+// Measures the subtree afresh and takes its marks away.
+void remeasure(display::DisplayObject& o) {
+  o.__damageBounds = drawnBounds(o);
+  o.__damageValid = true;
+  o.__damageSelf = o.__damageBelow = false;
+  if (auto* c = dynamic_cast<display::DisplayObjectContainer*>(&o)) {
+    for (const auto& child : c->__children) remeasure(*child);
   }
-  renderAlways(stage);
+}
+
+// An object that changed itself (or has filters spreading a change below
+// it) damages its old and new bounds whole; one with changes below passes
+// the walk on to its children. A hidden object that stays hidden damages
+// nothing, whatever plays inside it.
+void collect(display::DisplayObject& o, std::vector<Box>& out) {
+  if (o.__damageValid && !o.__damageSelf && !o.__damageBelow) return;
+  if (o.__damageValid && !o.__damageSelf && o.__damageBounds.empty() && !drawsNow(o)) {
+    o.__damageBelow = false;
+    return;
+  }
+  if (!o.__damageValid || o.__damageSelf || !o.__filters.empty()) {
+    if (o.__damageValid) out.push_back(o.__damageBounds);
+    remeasure(o);
+    out.push_back(o.__damageBounds);
+    return;
+  }
+  o.__damageBelow = false;
+  if (auto* c = dynamic_cast<display::DisplayObjectContainer*>(&o)) {
+    for (const auto& child : c->__children) collect(*child, out);
+  }
+  o.__damageBounds = drawnBounds(o);
+}
+
+double area(const Box& b) { return b.width() * b.height(); }
+
+// Whole pixels inside the frame; then boxes that overlap, or whose union
+// wastes little, are joined, until at most a few are left.
+std::vector<Box> mergeDamage(const std::vector<Box>& boxes, int width, int height) {
+  constexpr std::size_t kMaxRects = 8;
+  std::vector<Box> out;
+  for (Box b : boxes) {
+    b = b.intersection(Box::of(0, 0, width, height));
+    if (b.empty() || b.width() <= 0 || b.height() <= 0) continue;
+    out.push_back({std::floor(b.xMin), std::floor(b.yMin), std::ceil(b.xMax), std::ceil(b.yMax)});
+  }
+  for (bool joined = true; joined && out.size() > 1;) {
+    joined = false;
+    std::size_t bestI = 0, bestJ = 0;
+    double bestWaste = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      for (std::size_t j = i + 1; j < out.size(); ++j) {
+        Box u = out[i];
+        u.add(out[j]);
+        double waste = area(u) - area(out[i]) - area(out[j]) + area(out[i].intersection(out[j]));
+        if (waste < bestWaste) bestWaste = waste, bestI = i, bestJ = j;
+      }
+    }
+    Box u = out[bestI];
+    u.add(out[bestJ]);
+    if (bestWaste <= 0.25 * area(u) || out.size() > kMaxRects) {
+      out[bestI] = u;
+      out.erase(out.begin() + static_cast<std::ptrdiff_t>(bestJ));
+      joined = true;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<Box> CairoRenderer::collectDamage(display::Stage& stage) {
+  std::vector<Box> boxes;
+  stage.__damageBelow = false;
+  for (const auto& child : stage.__children) collect(*child, boxes);
+  return mergeDamage(boxes, width_, height_);
+}
+
+double CairoRenderer::damagedArea() const {
+  if (damage_.empty()) return static_cast<double>(width_) * height_;
+  double sum = 0;
+  for (const Box& b : damage_) sum += area(b);
+  return sum;
+}
+
+bool CairoRenderer::render(display::Stage& stage) {
+  if (!pending(stage)) return false;
+  bool whole = redrawWhole_ || frames_ == 0 || frameSide(stage.get_stageWidth()) != width_ ||
+               frameSide(stage.get_stageHeight()) != height_ || stage.get_color() != color_ ||
+               display::BitmapData::__globalVersion() != bitmapVersion_ || stage.__damageSelf;
+  ensureSurface(stage.get_stageWidth(), stage.get_stageHeight());
+  stage.__update(false, true);
+  std::vector<Box> damage;
+  if (!whole) {
+    damage = collectDamage(stage);
+    double covered = 0;
+    for (const Box& b : damage) covered += area(b);
+    whole = covered > 0.6 * width_ * height_;
+    if (damage.empty() && !whole) {
+      stage.__renderDirty = false;  // nothing visible changed
+      return false;
+    }
+  }
+  if (whole) {
+    damage.clear();
+    remeasure(stage);
+  }
+  redrawWhole_ = true;
+  draw(stage, damage);
+  redrawWhole_ = false;
+  damage_ = std::move(damage);
   return true;
 }
 
 void CairoRenderer::renderAlways(display::Stage& stage) {
   ensureSurface(stage.get_stageWidth(), stage.get_stageHeight());
+  stage.__update(false, true);
+  draw(stage, {});
+}
+
+// Draws the stage inside `clip` (the whole frame when empty).
+void CairoRenderer::draw(display::Stage& stage, const std::vector<Box>& clip) {
   color_ = stage.get_color();
   bitmapVersion_ = display::BitmapData::__globalVersion();
-  stage.__update(false, true);
   cairo_t* cr = cr_.get();
   cairo_reset_clip(cr);
   cairo_identity_matrix(cr);
+  if (!clip.empty()) {
+    cairo_new_path(cr);
+    for (const Box& b : clip) cairo_rectangle(cr, b.xMin, b.yMin, b.width(), b.height());
+    cairo_clip(cr);
+  }
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_rgb(cr, ((color_ >> 16) & 0xFF) / 255.0, ((color_ >> 8) & 0xFF) / 255.0, (color_ & 0xFF) / 255.0);
   cairo_paint(cr);
@@ -56,6 +198,7 @@ void CairoRenderer::renderAlways(display::Stage& stage) {
   RenderSession session(cr, this);
   stage.__renderCairo(session);
   stage.__renderDirty = false;
+  cairo_reset_clip(cr);
   cairo_surface_flush(surface_.get());
   ++frames_;
 }

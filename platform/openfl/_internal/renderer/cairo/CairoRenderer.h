@@ -3,12 +3,17 @@
 // ARGB32 frame of the stage's size. A frame is drawn only when something on
 // the list was marked render-dirty since the last one (or the size, the
 // background or any bitmap's pixels changed); otherwise render() returns at
-// once. Shape paths and gradients are compiled once per change
+// once. Of a new frame only the damage is redrawn: the old and new bounds of
+// every object that changed, merged into a few rectangles, drawn clipped over
+// the kept previous frame. The whole frame is drawn on the first frame, after
+// a resize, a background or bitmap pixel change, and when the damage covers
+// most of the stage. Shape paths and gradients are compiled once per change
 // (GraphicsCache), and a layer (filters, blend modes) is kept and reused
 // while its object and everything below it stay unchanged and in place.
 #include <cairo.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "openfl/_internal/renderer/cairo/CairoHandles.h"
 #include "openfl/geom/GeomValues.h"
@@ -42,8 +47,16 @@ class CairoRenderer {
 
   // Draws the stage when it changed; true when a new frame was drawn.
   bool render(display::Stage& stage);
+  // Whether render() would draw a new frame now.
+  bool pending(display::Stage& stage) const;
   // Draws the stage whatever its marks say.
   void renderAlways(display::Stage& stage);
+
+  // The rectangles the last drawn frame changed, in frame pixels (x, y,
+  // width, height boxes); empty when it was drawn whole.
+  const std::vector<geom::Box>& damage() const { return damage_; }
+  // Pixels of the last drawn frame that were drawn anew.
+  double damagedArea() const;
 
   const std::uint8_t* data() const;
   std::int32_t stride() const;
@@ -69,6 +82,8 @@ class CairoRenderer {
 
  private:
   void ensureSurface(std::int32_t width, std::int32_t height);
+  void draw(display::Stage& stage, const std::vector<geom::Box>& clip);
+  std::vector<geom::Box> collectDamage(display::Stage& stage);
 
   SurfacePtr surface_;
   ContextPtr cr_;
@@ -76,6 +91,8 @@ class CairoRenderer {
   std::int32_t color_ = -1;
   std::uint64_t bitmapVersion_ = 0;
   std::uint64_t frames_ = 0;
+  std::vector<geom::Box> damage_;
+  bool redrawWhole_ = true;  // the last frame did not finish
 };
 
 }  // namespace openfl::_internal::renderer::cairo

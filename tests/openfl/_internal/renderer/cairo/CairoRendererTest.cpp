@@ -16,6 +16,8 @@
 #include "openfl/filters/GlowFilter.h"
 #include "openfl/geom/ColorTransform.h"
 #include "openfl/geom/Matrix.h"
+#include "openfl/geom/Rectangle.h"
+#include "openfl/text/TextField.h"
 
 using namespace openfl::display;
 using runtime::Ref;
@@ -338,7 +340,7 @@ TEST_F(CairoRenderer, LargeUnchangedSubtreesAreKeptAsLayers) {
   auto big = Sprite::create();
   for (int i = 0; i < 40; ++i) big->addChild(rect(i * 2, 0, 2, 20, i % 2 ? 0xFF0000 : 0x0000FF));
   auto small = Sprite::create();
-  small->addChild(rect(0, 50, 10, 10, 0x00FF00));
+  small->addChild(rect(0, 15, 10, 10, 0x00FF00));
   stage->addChild(big);
   stage->addChild(small);
   std::vector<std::uint32_t> before;
@@ -350,7 +352,7 @@ TEST_F(CairoRenderer, LargeUnchangedSubtreesAreKeptAsLayers) {
   EXPECT_EQ(small->__layerCache, nullptr);  // too small to keep
   EXPECT_TRUE(near(stage->__framePixel(1, 5), 0xFF0000FF));
   EXPECT_TRUE(near(stage->__framePixel(3, 5), 0xFFFF0000));
-  EXPECT_TRUE(near(stage->__framePixel(4, 55), 0xFF00FF00));
+  EXPECT_TRUE(near(stage->__framePixel(4, 22), 0xFF00FF00));
   // A change inside drops the kept layer and shows at once.
   std::static_pointer_cast<Shape>(big->getChildAt(0))->set_visible(false);
   stage->__render();
@@ -416,6 +418,118 @@ TEST_F(CairoRenderer, AStageLargerThanCairoDrawsIsClampedAndStillReadable) {
   EXPECT_TRUE(near(at(32766, 1), 0xFFFF0000));
   EXPECT_TRUE(near(at(0, 1), 0xFFFFFFFF));
   EXPECT_EQ(stage->__framePixel(32767, 1), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A scene of every kind of drawing goes through a series of changes; after
+// each, the frame drawn from the damage alone equals a whole redraw of the
+// same display list.
+TEST(CairoRendererDamage, EveryDamagedFrameEqualsAWholeRedraw) {
+  auto stage = Stage::create(160, 120, 0x336699);
+  auto back = rect(0, 0, 160, 60, 0xEEDDCC);
+  auto disc = Shape::create();
+  disc->get_graphics()->beginFill(0xCC3300);
+  disc->get_graphics()->drawCircle(0, 0, 12);
+  disc->set_x(30);
+  disc->set_y(30);
+  auto pixels = BitmapData::create(16, 16, true, static_cast<std::int32_t>(0xFF00AA00));
+  pixels->fillRect(openfl::geom::Rectangle::create(4, 4, 8, 8), static_cast<std::int32_t>(0x80FFFFFF));
+  auto bitmap = Bitmap::create(pixels);
+  bitmap->set_x(70);
+  bitmap->set_y(20);
+  auto glowing = rect(100, 10, 20, 20, 0xFFFFFF);
+  glowing->setFilters({openfl::filters::GlowFilter::create(0xFF0000, 1, 6, 6, 2, 1)});
+  auto blurred = Sprite::create();
+  blurred->addChild(rect(10, 70, 30, 30, 0x000000));
+  blurred->setFilters({openfl::filters::BlurFilter::create(4, 4, 2)});
+  auto masked = Sprite::create();
+  masked->addChild(rect(50, 60, 60, 50, 0xFFCC00));
+  auto mask = Shape::create();
+  mask->get_graphics()->beginFill(0);
+  mask->get_graphics()->drawCircle(80, 85, 18);
+  masked->addChild(mask);
+  masked->set_mask(mask);
+  auto multiply = rect(90, 40, 40, 40, 0x00FFFF);
+  multiply->set_blendMode(BlendMode::MULTIPLY);
+  auto label = openfl::text::TextField::create();
+  label->set_x(110);
+  label->set_y(80);
+  label->set_width(50);
+  label->set_height(30);
+  label->set_text("Hi");
+  for (auto d : std::vector<DisplayObject::Ptr>{back, disc, bitmap, glowing, blurred, masked, multiply, label}) {
+    stage->addChild(d);
+  }
+
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"first frame", [] {}},
+      {"move a shape", [&] { disc->set_x(44); }},
+      {"move a bitmap under a blend", [&] { bitmap->set_x(96); }},
+      {"colour change", [&] { disc->__setColorTransform({0, 1, 1, 1, 0, 0, 255, 0}); }},
+      {"hide", [&] { glowing->set_visible(false); }},
+      {"show", [&] { glowing->set_visible(true); }},
+      {"glow grows", [&] { glowing->setFilters({openfl::filters::GlowFilter::create(0x00FF00, 1, 12, 12, 2, 1)}); }},
+      {"move inside a blur", [&] { blurred->getChildAt(0)->set_x(6); }},
+      {"blur removed", [&] { blurred->setFilters({}); }},
+      {"mask moves", [&] { mask->set_x(-20); }},
+      {"masked content moves", [&] { masked->getChildAt(0)->set_y(70); }},
+      {"blend mode changes", [&] { multiply->set_blendMode(BlendMode::DIFFERENCE); }},
+      {"text changes", [&] { label->set_text("Hello there"); }},
+      {"alpha", [&] { label->set_alpha(0.4); }},
+      {"removed child", [&] { stage->removeChild(bitmap); }},
+      {"nothing", [] {}},
+      {"resize", [&] { stage->__resize(140, 130); }},
+      {"move after resize", [&] { disc->set_y(100); }},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.change();
+    stage->__render();
+    openfl::_internal::renderer::cairo::CairoRenderer whole;
+    whole.renderAlways(*stage);
+    ASSERT_EQ(pixelsOf(stage->__renderer()), pixelsOf(whole));
+  }
+}
+
+TEST(CairoRendererDamage, ASmallMoverDamagesOnlyARectangleAroundItsTwoPlaces) {
+  auto stage = Stage::create(450, 450, 0);
+  for (int i = 0; i < 20; ++i) stage->addChild(rect(i * 20, 0, 15, 450, 0x808080));
+  auto mover = rect(0, 0, 40, 40, 0xFFCC00);
+  mover->set_x(100);
+  mover->set_y(100);
+  stage->addChild(mover);
+  ASSERT_TRUE(stage->__render());
+  mover->set_x(103);
+  ASSERT_TRUE(stage->__render());
+  auto& r = stage->__renderer();
+  ASSERT_FALSE(r.damage().empty());
+  EXPECT_LE(r.damagedArea(), 48.0 * 48.0);  // 43 x 40 and the margins
+  EXPECT_GE(r.damagedArea(), 43.0 * 40.0);
+}
+
+TEST(CairoRendererDamage, AHiddenClipThatKeepsChangingDrawsNothing) {
+  auto stage = Stage::create(100, 100);
+  auto clip = Sprite::create();
+  auto inner = rect(0, 0, 10, 10, 0xFF0000);
+  clip->addChild(inner);
+  clip->set_visible(false);
+  stage->addChild(clip);
+  ASSERT_TRUE(stage->__render());
+  for (int frame = 0; frame < 5; ++frame) {
+    inner->set_x(frame * 5);  // a timeline moving what it shows
+    EXPECT_FALSE(stage->__render());
+  }
+  EXPECT_FALSE(stage->__renderer().pending(*stage));
+  clip->set_visible(true);
+  EXPECT_TRUE(stage->__render());
+  EXPECT_TRUE(near(stage->__framePixel(22, 5), 0xFFFF0000));
 }
 
 }  // namespace

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace lime {
+// Registers every class of the lime layer and of the runtime beneath it.
+void registerClasses();
+}  // namespace lime

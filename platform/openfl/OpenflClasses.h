@@ -1,0 +1,6 @@
+#pragma once
+
+namespace openfl {
+// Registers every class of the openfl layer and of the layers beneath it.
+void registerClasses();
+}  // namespace openfl

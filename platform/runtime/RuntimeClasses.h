@@ -1,0 +1,6 @@
+#pragma once
+
+namespace runtime {
+// Registers the runtime's own container classes ("Array", "StringMap", ...).
+void registerClasses();
+}  // namespace runtime

@@ -1,0 +1,22 @@
+#include "openfl/display/FrameLabel.h"
+
+namespace openfl::display {
+
+runtime::Ref<FrameLabel> FrameLabel::create(runtime::String name, std::int32_t frame) {
+  auto label = runtime::make<FrameLabel>();
+  label->__name = std::move(name);
+  label->__frame = frame;
+  return label;
+}
+
+void FrameLabel::registerClass() {
+  runtime::ClassBuilder<FrameLabel>("openfl.display.FrameLabel")
+      .base<events::EventDispatcher>()
+      .constructor(&FrameLabel::create)
+      .field("__frame", &FrameLabel::__frame)
+      .field("__name", &FrameLabel::__name)
+      .property("frame", &FrameLabel::get_frame, nullptr)
+      .property("name", &FrameLabel::get_name, nullptr);
+}
+
+}  // namespace openfl::display

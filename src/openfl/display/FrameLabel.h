@@ -1,0 +1,22 @@
+#pragma once
+// openfl.display.FrameLabel: a label of a movie clip's timeline and the
+// 1-based frame it names. Made by the clip's build only.
+#include <cstdint>
+
+#include "openfl/events/EventDispatcher.h"
+
+namespace openfl::display {
+
+class FrameLabel : public events::EventDispatcher {
+ public:
+  static runtime::Ref<FrameLabel> create(runtime::String name, std::int32_t frame);
+  static void registerClass();
+
+  std::int32_t get_frame() const { return __frame; }
+  runtime::String get_name() const { return __name; }
+
+  std::int32_t __frame = 0;
+  runtime::String __name;
+};
+
+}  // namespace openfl::display

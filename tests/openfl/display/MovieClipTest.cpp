@@ -1,0 +1,507 @@
+// Movie clips built from generated symbol libraries: construction, the
+// hand-over, navigation, labels, frame scripts and the frame step.
+#include "openfl/display/MovieClip.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "openfl/_internal/swf/FilterType.h"
+#include "openfl/display/FrameLabel.h"
+#include "openfl/display/Stage.h"
+#include "openfl/display/_MovieClip/FrameSymbolInstance.h"
+#include "openfl/errors/Error.h"
+#include "openfl/filters/BlurFilter.h"
+#include "support/TimelineFixtures.h"
+
+using openfl::display::DisplayObject;
+using openfl::display::MovieClip;
+using runtime::Ref;
+using runtime::Value;
+using support::TimelineLibrary;
+
+namespace {
+
+// A clip class with a stored field for a named child.
+class HatClip : public MovieClip {
+ public:
+  static Ref<HatClip> create() {
+    auto c = runtime::make<HatClip>();
+    c->initMovieClip();
+    return c;
+  }
+  Ref<DisplayObject> hat;
+};
+
+void registerHatClip() {
+  if (runtime::registry().findClass("test.HatClip")) return;
+  runtime::ClassBuilder<HatClip>("test.HatClip")
+      .base<MovieClip>()
+      .constructor(&HatClip::create)
+      .field("hat", &HatClip::hat);
+}
+
+Ref<MovieClip> build(const TimelineLibrary& lib, const Ref<TimelineLibrary::SpriteSymbol>& symbol) {
+  return std::dynamic_pointer_cast<MovieClip>(symbol->__createObject(lib.swf));
+}
+
+// The error value's message (the string itself, or an error object's message).
+std::string errorOf(const std::function<void()>& body, bool* isArgumentError = nullptr) {
+  try {
+    body();
+  } catch (const runtime::Error& e) {
+    if (isArgumentError) *isArgumentError = e.value().as<openfl::errors::ArgumentError>() != nullptr;
+    return e.value().text();
+  }
+  return "no error";
+}
+
+// A library whose sprite 100 has `frames` frames, each script of which
+// appends its frame number to `log`.
+struct ScriptedClip {
+  explicit ScriptedClip(std::int32_t frames) {
+    lib.rect(1, 0xFF0000, 10, 10);
+    symbol = lib.sprite(100, frames);
+    TimelineLibrary::create(symbol, 1, 1, 1, 1);
+    clip = build(lib, symbol);
+    for (std::int32_t i = 0; i < frames; ++i) {
+      clip->addFrameScript(i, Value(runtime::makeFunction([this, i](const runtime::Function::Args&) {
+                             log.push_back(i + 1);
+                             return Value();
+                           })));
+    }
+  }
+  TimelineLibrary lib;
+  Ref<TimelineLibrary::SpriteSymbol> symbol;
+  Ref<MovieClip> clip;
+  std::vector<std::int32_t> log;
+};
+
+}  // namespace
+
+TEST(MovieClip, PlainClipHasNoTimeline) {
+  auto clip = MovieClip::create();
+  EXPECT_EQ(clip->get_totalFrames(), 0);
+  EXPECT_EQ(clip->get_currentFrame(), 1);
+  EXPECT_EQ(clip->get_currentLabels()->length(), 0u);
+  clip->gotoAndPlay(Value(3));
+  EXPECT_EQ(clip->get_currentFrame(), 1);
+  EXPECT_FALSE(clip->get_isPlaying());
+  bool argumentError = false;
+  EXPECT_EQ(errorOf([&] { clip->gotoAndPlay(Value("a")); }, &argumentError),
+            "Error #2109: Frame label a not found in scene.");
+  EXPECT_TRUE(argumentError);
+}
+
+TEST(MovieClip, FrameReferencesOfOtherKindsAreRejected) {
+  auto clip = MovieClip::create();
+  struct Case {
+    const char* name;
+    Value frame;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"null", Value(), "Invalid type for frame null"},
+      {"bool", Value(true), "Invalid type for frame Bool"},
+      {"fraction", Value(1.5), "Invalid type for frame Float"},
+      {"anonymous", Value(runtime::make<runtime::Anon>()), "Invalid type for frame Dynamic"},
+      {"instance", Value(MovieClip::create()), "Invalid type for frame openfl.display.MovieClip"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(errorOf([&] { clip->gotoAndStop(c.frame); }), c.message);
+  }
+  EXPECT_EQ(clip->__resolveFrameReference(Value(3.0)), 3);
+}
+
+TEST(MovieClip, FrameTimeFromTheLibraryFrameRate) {
+  struct Case {
+    double rate;
+    std::int32_t ms;
+  };
+  // Above 1000 frames per second a frame still lasts 1 ms; at 0 or below
+  // time stands still.
+  for (const Case& c : {Case{24, 41}, Case{30, 33}, Case{60, 16}, Case{2000, 1}, Case{0, 0}, Case{-5, 0}}) {
+    SCOPED_TRACE(c.rate);
+    EXPECT_EQ(MovieClip::__frameTimeFor(c.rate), c.ms);
+  }
+  TimelineLibrary lib(24);
+  auto clip = build(lib, lib.sprite(100, 3));
+  EXPECT_TRUE(clip->get_isPlaying());
+  EXPECT_EQ(clip->__frameTime, 41);
+}
+
+TEST(MovieClip, StillTimeNeverAdvances) {
+  TimelineLibrary lib(0);
+  auto clip = build(lib, lib.sprite(100, 3));
+  clip->__enterFrame(1000);
+  EXPECT_EQ(clip->get_currentFrame(), 1);
+}
+
+TEST(MovieClip, StepsPassFramesAndRunTheirScripts) {
+  struct Case {
+    const char* name;
+    std::int32_t start, delta, frame, elapsed;
+    std::vector<std::int32_t> scripts;
+  };
+  const Case cases[] = {
+      {"two frames", 3, 100, 5, 18, {4, 5}},
+      {"wraps past the last frame", 9, 123, 2, 0, {10, 1, 2}},
+      {"no new frame", 3, 20, 3, 20, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedClip s(10);
+    s.clip->gotoAndPlay(Value(c.start));
+    EXPECT_EQ(s.log, std::vector<std::int32_t>{c.start});
+    s.log.clear();
+    s.clip->__enterFrame(c.delta);
+    EXPECT_EQ(s.clip->get_currentFrame(), c.frame);
+    EXPECT_EQ(s.clip->__timeElapsed, c.elapsed);
+    EXPECT_EQ(s.log, c.scripts);
+  }
+}
+
+TEST(MovieClip, ScriptThatStopsHoldsItsFrameAndPlayResumesAfterIt) {
+  ScriptedClip s(90);
+  auto late = TimelineLibrary::create(s.symbol, 61, 2, 1, 2);
+  (void)late;
+  s.clip = build(s.lib, s.symbol);  // rebuilt with the object of frame 61
+  s.clip->addFrameScript(60, Value(runtime::makeFunction([&](const runtime::Function::Args&) {
+                           s.log.push_back(61);
+                           s.clip->stop();
+                           return Value();
+                         })));
+  s.clip->gotoAndPlay(Value(60));
+  s.clip->__enterFrame(41);
+  EXPECT_EQ(s.clip->get_currentFrame(), 61);
+  EXPECT_FALSE(s.clip->get_isPlaying());
+  EXPECT_EQ(s.clip->get_numChildren(), 2);
+  s.clip->play();
+  s.clip->__enterFrame(41);
+  EXPECT_EQ(s.clip->get_currentFrame(), 62);
+  EXPECT_EQ(std::count(s.log.begin(), s.log.end(), 61), 1);
+}
+
+TEST(MovieClip, ScriptThatGoesBackEndsTheStepWithTheNewFrameShown) {
+  ScriptedClip s(5);
+  TimelineLibrary::destroy(s.symbol, 2, 1);
+  TimelineLibrary::create(s.symbol, 3, 2, 1, 5);
+  s.clip = build(s.lib, s.symbol);
+  s.clip->addFrameScript(0, Value(runtime::makeFunction([&](const runtime::Function::Args&) {
+                           s.log.push_back(1);
+                           return Value();
+                         })));
+  s.clip->addFrameScript(2, Value(runtime::makeFunction([&](const runtime::Function::Args&) {
+                           s.log.push_back(3);
+                           s.clip->gotoAndPlay(Value(1));
+                           return Value();
+                         })));
+  s.clip->__enterFrame(82);
+  EXPECT_EQ(s.log, (std::vector<std::int32_t>{1, 3, 1}));
+  EXPECT_EQ(s.clip->get_currentFrame(), 1);
+  ASSERT_EQ(s.clip->get_numChildren(), 1);
+  EXPECT_EQ(s.clip->getChildAt(0), s.clip->__activeInstancesByFrameObjectID->get(1).as<MovieClip::Instance>()->displayObject);
+}
+
+// At 60 steps per second and 24 frames per second, a parent with frame
+// scripts passes the step to its children only on ticks with a new frame.
+TEST(MovieClip, ChildrenAreSteppedOnlyOnNewFramesWhenThereAreScripts) {
+  for (bool scripted : {true, false}) {
+    SCOPED_TRACE(scripted);
+    TimelineLibrary lib;
+    auto inner = lib.sprite(200, 10);
+    auto outer = lib.sprite(100, 10);
+    TimelineLibrary::create(outer, 1, 1, 200, 1);
+    if (scripted) TimelineLibrary::frame(outer, 5)->set_script(Value(runtime::makeFunction([](const auto&) { return Value(); })));
+    auto clip = build(lib, outer);
+    auto child = std::dynamic_pointer_cast<MovieClip>(clip->getChildAt(0));
+    ASSERT_TRUE(child);
+    for (int i = 0; i < 3; ++i) clip->__enterFrame(16);
+    EXPECT_EQ(clip->get_currentFrame(), 2);
+    EXPECT_EQ(child->__timeElapsed, scripted ? 16 : 48 % 41);
+    EXPECT_EQ(child->get_currentFrame(), scripted ? 1 : 2);
+  }
+}
+
+TEST(MovieClip, OneFrameClipNeverPlaysNorRunsItsScript) {
+  TimelineLibrary lib;
+  auto symbol = lib.sprite(100, 1);
+  int runs = 0;
+  TimelineLibrary::frame(symbol, 1)->set_script(Value(runtime::makeFunction([&](const auto&) {
+    ++runs;
+    return Value();
+  })));
+  auto clip = build(lib, symbol);
+  EXPECT_FALSE(clip->get_isPlaying());
+  clip->play();
+  EXPECT_FALSE(clip->get_isPlaying());
+  clip->__enterFrame(500);
+  EXPECT_EQ(runs, 0);
+}
+
+TEST(MovieClip, NavigationClampsAndStops) {
+  TimelineLibrary lib;
+  auto symbol = lib.sprite(100, 90);
+  struct Case {
+    const char* name;
+    std::int32_t from;
+    std::function<void(MovieClip&)> go;
+    std::int32_t frame;
+  };
+  const Case cases[] = {
+      {"gotoAndStop(0)", 5, [](MovieClip& c) { c.gotoAndStop(Value(0)); }, 1},
+      {"gotoAndStop(1000)", 5, [](MovieClip& c) { c.gotoAndStop(Value(1000)); }, 90},
+      {"nextFrame on the last", 90, [](MovieClip& c) { c.nextFrame(); }, 90},
+      {"prevFrame on the first", 1, [](MovieClip& c) { c.prevFrame(); }, 1},
+      {"nextFrame", 4, [](MovieClip& c) { c.nextFrame(); }, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto clip = build(lib, symbol);
+    clip->gotoAndPlay(Value(c.from));
+    c.go(*clip);
+    EXPECT_EQ(clip->get_currentFrame(), c.frame);
+    EXPECT_FALSE(clip->get_isPlaying());
+  }
+}
+
+TEST(MovieClip, FrameScriptsAttachByZeroBasedIndex) {
+  ScriptedClip s(90);
+  auto script = Value(runtime::makeFunction([](const auto&) { return Value(); }));
+  s.clip->addFrameScript(-1, script);
+  EXPECT_FALSE(s.clip->__frameScripts->exists(0));
+  s.clip->addFrameScript(60, script);
+  EXPECT_TRUE(s.clip->__frameScripts->get(61).equals(script));
+  s.clip->addFrameScript(s.clip->get_totalFrames() - 1, script);
+  EXPECT_TRUE(s.clip->__frameScripts->get(90).equals(script));
+  s.clip->addFrameScript(60, Value());
+  EXPECT_FALSE(s.clip->__frameScripts->exists(61));
+}
+
+TEST(MovieClip, LabelsKeepFrameOrderAndNameTheCurrentFrame) {
+  TimelineLibrary lib;
+  auto symbol = lib.sprite(100, 6);
+  TimelineLibrary::frame(symbol, 2)->label = "a";
+  TimelineLibrary::frame(symbol, 4)->label = "a";
+  TimelineLibrary::frame(symbol, 6)->label = "b";
+  auto clip = build(lib, symbol);
+  auto labels = clip->get_currentLabels();
+  EXPECT_EQ(labels, clip->get_currentLabels());
+  ASSERT_EQ(labels->length(), 3u);
+  EXPECT_EQ(labels->get(1).as<openfl::display::FrameLabel>()->get_frame(), 4);
+  struct Case {
+    Value go;
+    std::int32_t frame;
+    const char* frameLabel;
+    const char* label;
+  };
+  for (const Case& c : {Case{Value("a"), 2, "a", "a"}, Case{Value(3), 3, nullptr, "a"}, Case{Value(1), 1, nullptr, nullptr},
+                        Case{Value("b"), 6, "b", "b"}, Case{Value(5), 5, nullptr, "a"}}) {
+    SCOPED_TRACE(c.frame);
+    clip->gotoAndStop(c.go);
+    EXPECT_EQ(clip->get_currentFrame(), c.frame);
+    EXPECT_EQ(clip->get_currentFrameLabel(), runtime::String(c.frameLabel));
+    EXPECT_EQ(clip->get_currentLabel(), runtime::String(c.label));
+  }
+  clip->gotoAndPlay(Value(3));
+  EXPECT_EQ(errorOf([&] { clip->gotoAndPlay(Value("missing")); }),
+            "Error #2109: Frame label missing not found in scene.");
+  EXPECT_TRUE(clip->get_isPlaying());
+  EXPECT_EQ(clip->get_currentFrame(), 3);
+}
+
+// Frame 1 places A; frame 3 adds B; frame 5 moves A. Going back to frame 1
+// removes B and puts A back where frame 1 placed it, running no script.
+TEST(MovieClip, GoingBackReplaysTheTimelineFromFrameOne) {
+  TimelineLibrary lib;
+  lib.rect(1, 0xFF0000, 10, 10);
+  auto symbol = lib.sprite(100, 5);
+  TimelineLibrary::create(symbol, 1, 1, 1, 1)->matrix = TimelineLibrary::at(0, 0);
+  TimelineLibrary::create(symbol, 3, 2, 1, 2);
+  TimelineLibrary::update(symbol, 5, 1)->matrix = TimelineLibrary::at(50, 0);
+  auto clip = build(lib, symbol);
+  int runs = 0;
+  clip->addFrameScript(0, Value(runtime::makeFunction([&](const auto&) {
+    ++runs;
+    return Value();
+  })));
+  clip->gotoAndStop(Value(5));
+  ASSERT_EQ(clip->get_numChildren(), 2);
+  auto a = clip->getChildAt(0);
+  EXPECT_EQ(a->get_x(), 50);
+  clip->gotoAndStop(Value(1));
+  ASSERT_EQ(clip->get_numChildren(), 1);
+  EXPECT_EQ(clip->getChildAt(0), a);
+  EXPECT_EQ(a->get_x(), 0);
+  EXPECT_EQ(runs, 0);
+}
+
+TEST(MovieClip, DuplicateCreationsShareOneObject) {
+  TimelineLibrary lib;
+  lib.rect(1, 0xFF0000, 10, 10);
+  auto symbol = lib.sprite(100, 3);
+  TimelineLibrary::create(symbol, 1, 1, 1, 4);
+  TimelineLibrary::destroy(symbol, 2, 1);
+  TimelineLibrary::create(symbol, 3, 2, 1, 4);
+  auto clip = build(lib, symbol);
+  EXPECT_EQ(clip->__activeInstances->length(), 1u);
+  auto first = clip->getChildAt(0);
+  clip->gotoAndStop(Value(2));
+  EXPECT_EQ(clip->get_numChildren(), 0);
+  EXPECT_EQ(first->get_parent(), nullptr);
+  clip->gotoAndStop(Value(3));
+  EXPECT_EQ(clip->getChildAt(0), first);
+}
+
+TEST(MovieClip, MaskCoversTheDepthsAboveItUpToItsClipDepth) {
+  TimelineLibrary lib;
+  lib.rect(1, 0xFF0000, 10, 10);
+  auto symbol = lib.sprite(100, 2);
+  TimelineLibrary::create(symbol, 1, 1, 1, 1)->clipDepth = 3;
+  for (std::int32_t depth : {2, 3, 4}) TimelineLibrary::create(symbol, 1, depth, 1, depth);
+  TimelineLibrary::destroy(symbol, 2, 1);
+  auto clip = build(lib, symbol);
+  clip->stop();
+  ASSERT_EQ(clip->get_numChildren(), 4);
+  auto mask = clip->getChildAt(0);
+  EXPECT_EQ(mask->get_mask(), nullptr);
+  EXPECT_EQ(clip->getChildAt(1)->get_mask(), mask);
+  EXPECT_EQ(clip->getChildAt(2)->get_mask(), mask);
+  EXPECT_EQ(clip->getChildAt(3)->get_mask(), nullptr);
+  // A frame without any mask leaves the masks as they were.
+  clip->gotoAndStop(Value(2));
+  ASSERT_EQ(clip->get_numChildren(), 3);
+  EXPECT_EQ(clip->getChildAt(0)->get_mask(), mask);
+}
+
+TEST(MovieClip, FrameObjectWithoutFiltersClearsThem) {
+  TimelineLibrary lib;
+  lib.rect(1, 0xFF0000, 10, 10);
+  auto symbol = lib.sprite(100, 2);
+  auto created = TimelineLibrary::create(symbol, 1, 1, 1, 1);
+  created->filters = runtime::make<runtime::Array>(
+      std::vector<Value>{Value(openfl::_internal::swf::FilterType::BlurFilter(4, 4, 1))});
+  TimelineLibrary::update(symbol, 2, 1)->matrix = TimelineLibrary::at(5, 5);
+  auto clip = build(lib, symbol);
+  auto child = clip->getChildAt(0);
+  ASSERT_EQ(child->__filters.size(), 1u);
+  auto blur = std::dynamic_pointer_cast<openfl::filters::BlurFilter>(child->__filters[0]);
+  ASSERT_TRUE(blur);
+  EXPECT_EQ(blur->blurX, 4);
+  clip->gotoAndStop(Value(2));
+  EXPECT_TRUE(child->__filters.empty());
+  EXPECT_EQ(child->get_x(), 5);
+}
+
+TEST(MovieClip, ChildrenAddedByTheProgramStayAboveTheTimeline) {
+  TimelineLibrary lib;
+  lib.rect(1, 0xFF0000, 10, 10);
+  auto symbol = lib.sprite(100, 4);
+  TimelineLibrary::create(symbol, 1, 1, 1, 1);
+  TimelineLibrary::create(symbol, 3, 2, 1, 2);
+  auto clip = build(lib, symbol);
+  auto extra = DisplayObject::create();
+  clip->addChild(extra);
+  for (std::int32_t frame : {3, 4, 1, 3}) {
+    clip->gotoAndStop(Value(frame));
+    EXPECT_EQ(clip->getChildAt(clip->get_numChildren() - 1), extra);
+  }
+  EXPECT_EQ(clip->get_numChildren(), 3);
+}
+
+TEST(MovieClip, NamedChildrenLandInStoredFieldsOnly) {
+  registerHatClip();
+  TimelineLibrary lib;
+  lib.rect(1, 0xFF0000, 10, 10);
+  auto symbol = lib.sprite(100, 1, "test.HatClip");
+  const char* names[] = {"hat", "hat", "x", "enabled", "play"};
+  for (std::int32_t i = 0; i < 5; ++i) TimelineLibrary::create(symbol, 1, i + 1, 1, i + 1)->name = names[i];
+  auto clip = std::dynamic_pointer_cast<HatClip>(build(lib, symbol));
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->hat, clip->getChildAt(1));
+  EXPECT_EQ(clip->get_x(), 0);
+  EXPECT_TRUE(clip->enabled);
+
+  // A class named only as the base class is used too.
+  auto based = lib.sprite(101, 1, "no.such.Class");
+  based->baseClassName = "test.HatClip";
+  EXPECT_TRUE(std::dynamic_pointer_cast<HatClip>(build(lib, based)));
+}
+
+TEST(MovieClip, ClassThatIsNoClipMakesNothingAndLeavesNoHandOver) {
+  TimelineLibrary lib;
+  lib.sprite(1, 2, "openfl.display.Sprite");
+  auto symbol = lib.sprite(100, 2);
+  TimelineLibrary::create(symbol, 1, 1, 1, 1);
+  auto clip = build(lib, symbol);
+  EXPECT_EQ(clip->get_numChildren(), 0);
+  EXPECT_EQ(MovieClip::__initSymbol, nullptr);
+  EXPECT_EQ(MovieClip::create()->get_totalFrames(), 0);
+}
+
+TEST(MovieClip, SymbolWithoutFramesBuildsAnEmptyClip) {
+  TimelineLibrary lib;
+  auto empty = lib.sprite(100, 0);
+  auto none = lib.sprite(101, 0);
+  none->frames = nullptr;
+  for (const auto& symbol : {empty, none}) {
+    auto clip = build(lib, symbol);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->get_totalFrames(), 0);
+    EXPECT_EQ(clip->get_currentFrame(), 1);
+    clip->play();
+    clip->gotoAndStop(Value(1));
+    clip->__enterFrame(100);
+    EXPECT_FALSE(clip->get_isPlaying());
+    EXPECT_EQ(clip->get_currentFrame(), 1);
+  }
+}
+
+// The frames of a clip as drawn: a red square that moves, turns blue through
+// a colour transform, glows, and a wide bar half hidden by a mask.
+TEST(MovieClip, FramesAreDrawnAsTheTimelineSaysAtPixels) {
+  TimelineLibrary lib;
+  lib.rect(1, 0xFF0000, 20, 20);
+  lib.rect(2, 0x00FF00, 80, 10);
+  lib.rect(3, 0, 40, 10);
+  auto symbol = lib.sprite(100, 5);
+  TimelineLibrary::create(symbol, 1, 1, 1, 2)->matrix = TimelineLibrary::at(10, 10);
+  TimelineLibrary::update(symbol, 2, 1)->matrix = TimelineLibrary::at(60, 10);
+  TimelineLibrary::update(symbol, 3, 1)->colorTransform = openfl::geom::ColorTransform::create(0, 1, 1, 1, 0, 0, 255, 0);
+  TimelineLibrary::update(symbol, 4, 1)->filters = runtime::make<runtime::Array>(
+      std::vector<Value>{Value(openfl::_internal::swf::FilterType::GlowFilter(0x0000FF, 1, 8, 8, 2, 1, false, false))});
+  TimelineLibrary::create(symbol, 5, 2, 2, 4)->matrix = TimelineLibrary::at(10, 60);
+  auto mask = TimelineLibrary::create(symbol, 5, 3, 3, 3);
+  mask->matrix = TimelineLibrary::at(10, 55);
+  mask->clipDepth = 4;
+  auto stage = openfl::display::Stage::create(100, 100, 0xFFFFFF);
+  auto clip = build(lib, symbol);
+  stage->addChild(clip);
+  struct Probe {
+    std::int32_t frame, x, y;
+    std::uint32_t pixel;
+  };
+  const Probe probes[] = {
+      {1, 15, 15, 0xFFFF0000}, {1, 65, 15, 0xFFFFFFFF},  // placed
+      {2, 15, 15, 0xFFFFFFFF}, {2, 65, 15, 0xFFFF0000},  // moved
+      {3, 65, 15, 0xFF0000FF},                           // coloured
+      {5, 30, 62, 0xFF00FF00}, {5, 70, 62, 0xFFFFFFFF},  // masked
+  };
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(std::to_string(p.frame) + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+    clip->gotoAndStop(Value(p.frame));
+    stage->__render();
+    EXPECT_EQ(stage->__framePixel(p.x, p.y), p.pixel);
+  }
+  // The glow tints the white just outside the square from frame 4 on.
+  clip->gotoAndStop(Value(4));
+  stage->__render();
+  std::uint32_t glow = stage->__framePixel(58, 20);
+  EXPECT_NE(glow, 0xFFFFFFFFu);
+  EXPECT_LT((glow >> 16) & 0xFF, 0xFFu);  // less red than white: blue mixed in
+  clip->gotoAndStop(Value(3));
+  stage->__render();
+  EXPECT_EQ(stage->__framePixel(58, 20), 0xFFFFFFFFu);
+}

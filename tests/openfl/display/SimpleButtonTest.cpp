@@ -1,0 +1,260 @@
+// The four-state button: its states as render-parented objects, the state
+// table through the stage's own mouse dispatch, the cursor, hit testing
+// through the hit-test state, and buttons built from button symbols.
+#include "openfl/display/SimpleButton.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "openfl/display/Graphics.h"
+#include "openfl/display/MovieClip.h"
+#include "openfl/display/Sprite.h"
+#include "openfl/display/Stage.h"
+#include "openfl/media/SoundTransform.h"
+#include "support/Headless.h"
+#include "support/TimelineFixtures.h"
+
+namespace native = lime::_internal::backend::native;
+using openfl::display::DisplayObject;
+using openfl::display::MovieClip;
+using openfl::display::SimpleButton;
+using openfl::display::Sprite;
+using runtime::Ref;
+using runtime::Value;
+using support::TimelineLibrary;
+
+namespace {
+
+Ref<Sprite> square(const char* name, std::int32_t colour, double x = 0, double y = 0, double size = 50) {
+  auto s = Sprite::create();
+  s->set_name(name);
+  s->set_x(x);
+  s->set_y(y);
+  auto g = s->get_graphics();
+  g->beginFill(colour);
+  g->drawRect(0, 0, size, size);
+  g->endFill();
+  return s;
+}
+
+std::string shown(const SimpleButton& b) {
+  return b.__currentState ? b.__currentState->get_name().text() : std::string("nothing");
+}
+
+// A button at (100, 100) on a 450x450 stage: up red, over green, down blue;
+// its hit-test state is a square placed at the button's position itself.
+class ButtonOnStage : public support::DisplayAppTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    makeApp();
+    up = square("up", 0xFF0000);
+    over = square("over", 0x00FF00);
+    down = square("down", 0x0000FF);
+    hit = square("hit", 0, 100, 100);
+    button = SimpleButton::create(up, over, down, hit);
+    button->set_x(100);
+    button->set_y(100);
+    stage->addChild(button);
+    headless->injectMouseMove(10, 10);
+    frame();
+  }
+  Ref<DisplayObject> up, over, down, hit;
+  Ref<SimpleButton> button;
+};
+
+}  // namespace
+
+TEST(SimpleButton, StatesAreHeldNotChildren) {
+  auto up = square("up", 0xFF0000), over = square("over", 0), down = square("down", 0), hit = square("hit", 0);
+  auto b = SimpleButton::create(up, over, down, hit);
+  EXPECT_EQ(b->get_upState(), up);
+  EXPECT_EQ(b->get_overState(), over);
+  EXPECT_EQ(b->get_downState(), down);
+  EXPECT_EQ(b->get_hitTestState(), hit);
+  EXPECT_EQ(shown(*b), "up");
+  for (const auto& s : {up, over, down, hit}) EXPECT_EQ(s->get_parent(), nullptr);
+  EXPECT_EQ(up->__renderParent.lock(), b);
+  EXPECT_EQ(hit->__renderParent.lock(), nullptr);
+  EXPECT_TRUE(b->tabEnabled);
+
+  auto empty = SimpleButton::create();
+  ASSERT_TRUE(empty->get_upState());
+  ASSERT_TRUE(empty->get_hitTestState());
+  EXPECT_NE(empty->get_upState(), empty->get_hitTestState());
+  EXPECT_EQ(empty->get_overState(), nullptr);
+  EXPECT_EQ(empty->get_downState(), nullptr);
+  EXPECT_FALSE(empty->hitTestPoint(0, 0, true));
+}
+
+TEST(SimpleButton, SettersChangeTheScreenOnlyForTheShownState) {
+  auto b = SimpleButton::create(square("up", 0), square("over", 0), square("down", 0));
+  b->set___currentState(b->get_downState());
+  b->set_downState(square("down2", 0));
+  EXPECT_EQ(shown(*b), "down2");
+  b->set___currentState(b->get_overState());
+  b->set_upState(square("up2", 0));
+  EXPECT_EQ(shown(*b), "over");
+  b->__this_onMouseOut(nullptr);
+  EXPECT_EQ(shown(*b), "up2");
+}
+
+TEST(SimpleButton, ShownStateLeavesItsContainer) {
+  auto box = Sprite::create();
+  auto over = square("over", 0);
+  box->addChild(over);
+  auto b = SimpleButton::create(square("up", 0), over);
+  EXPECT_EQ(over->get_parent(), box);  // not shown yet
+  b->set___currentState(over);
+  EXPECT_EQ(box->get_numChildren(), 0);
+  EXPECT_EQ(over->get_parent(), nullptr);
+  EXPECT_EQ(over->__renderParent.lock(), b);
+}
+
+TEST(SimpleButton, SoundTransformIsReadAndWrittenByCopy) {
+  auto b = SimpleButton::create();
+  auto first = b->get_soundTransform();
+  auto second = b->get_soundTransform();
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first->volume, 1);
+  EXPECT_EQ(first->pan, 0);
+  first->volume = 0.5;
+  EXPECT_EQ(b->get_soundTransform()->volume, 1);
+  b->set_soundTransform(first);
+  first->volume = 0.2;
+  EXPECT_EQ(b->get_soundTransform()->volume, 0.5);
+}
+
+TEST_F(ButtonOnStage, StateFollowsTheMouse) {
+  struct Case {
+    const char* name;
+    std::function<void(native::HeadlessBackend&)> input;
+    const char* state;
+    native::Cursor cursor;
+  };
+  const Case cases[] = {
+      {"pointer over", [](auto& h) { h.injectMouseMove(120, 120); }, "over", native::Cursor::Pointer},
+      {"pressed", [](auto& h) { h.injectMouseMove(120, 120), h.injectMouseDown(120, 120); }, "down",
+       native::Cursor::Pointer},
+      {"released", [](auto& h) { h.injectMouseMove(120, 120), h.injectClick(120, 120); }, "over",
+       native::Cursor::Pointer},
+      {"released and left", [](auto& h) { h.injectClick(120, 120), h.injectMouseMove(10, 10); }, "up",
+       native::Cursor::Arrow},
+      {"pressed with no move first", [](auto& h) { h.injectMouseDown(120, 120); }, "down", native::Cursor::Pointer},
+      {"dragged in held", [](auto& h) { h.injectMouseDown(10, 10), h.injectMouseMove(120, 120); }, "up",
+       native::Cursor::Arrow},
+      {"dragged in and released",
+       [](auto& h) { h.injectMouseDown(10, 10), h.injectMouseMove(120, 120), h.injectMouseUp(120, 120); }, "over",
+       native::Cursor::Pointer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.input(*headless);
+    frame();
+    EXPECT_EQ(shown(*button), c.state);
+    EXPECT_EQ(headless->windows().front()->cursor(), c.cursor);
+    // Back to rest: released away from the button, pointer outside.
+    headless->injectMouseUp(10, 10);
+    headless->injectMouseMove(5, 5);
+    frame();
+    ASSERT_EQ(shown(*button), "up");
+  }
+}
+
+TEST_F(ButtonOnStage, ClickReachesTheButtonThroughItsHitTestState) {
+  int clicks = 0;
+  button->addEventListener("click", [&](const auto&) { ++clicks; });
+  button->mouseEnabled = false;
+  button->enabled = false;
+  headless->injectMouseDown(120, 120);
+  frame();
+  EXPECT_EQ(shown(*button), "down");
+  headless->injectMouseUp(120, 120);
+  frame();
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonOnStage, ConstructorHitTestStateUsesItsOwnTransformAlone) {
+  button->set_x(300);  // the states move, the hit area stays at (100, 100)
+  frame();
+  EXPECT_EQ(stage->__hitTestAt(120, 120).target, button);
+  EXPECT_NE(stage->__hitTestAt(320, 120).target, button);
+  // One set later follows the button.
+  button->set_hitTestState(square("hit2", 0));
+  frame();
+  EXPECT_EQ(stage->__hitTestAt(320, 120).target, button);
+  EXPECT_NE(stage->__hitTestAt(120, 120).target, button);
+}
+
+TEST_F(ButtonOnStage, WithoutOverStateReleaseShowsUp) {
+  button->set_overState(nullptr);
+  headless->injectMouseMove(120, 120);
+  headless->injectClick(120, 120);
+  frame();
+  EXPECT_EQ(shown(*button), "up");
+}
+
+TEST_F(ButtonOnStage, EachStateIsDrawnUnderTheButton) {
+  struct Case {
+    const char* name;
+    std::function<void(native::HeadlessBackend&)> input;
+    std::uint32_t pixel;
+  };
+  const Case cases[] = {
+      {"up", [](auto&) {}, 0xFFFF0000},
+      {"over", [](auto& h) { h.injectMouseMove(120, 120); }, 0xFF00FF00},
+      {"down", [](auto& h) { h.injectMouseDown(120, 120); }, 0xFF0000FF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.input(*headless);
+    frame();
+    EXPECT_EQ(native->readFrame().at(125, 125), c.pixel);
+    EXPECT_EQ(native->readFrame().at(90, 90), 0xFF000000u);  // the background
+  }
+}
+
+TEST_F(ButtonOnStage, MovieClipStatesAreNotStepped) {
+  TimelineLibrary lib;
+  auto symbol = lib.sprite(100, 5);
+  auto clip = std::dynamic_pointer_cast<MovieClip>(symbol->__createObject(lib.swf));
+  ASSERT_TRUE(clip->get_isPlaying());
+  button->set_upState(clip);
+  for (int i = 0; i < 10; ++i) frame(50);
+  EXPECT_EQ(clip->get_currentFrame(), 1);
+}
+
+TEST(SimpleButton, BuiltFromAButtonSymbol) {
+  TimelineLibrary lib;
+  lib.rect(1, 0xFF0000, 10, 10);
+  for (std::int32_t id : {10, 11, 12, 13}) TimelineLibrary::create(lib.sprite(id, 2), 1, 1, 1, 1);
+  auto symbol = openfl::_internal::symbols::ButtonSymbol::create();
+  auto sprite = [&](std::int32_t id) { return lib.swf->symbols->get(id).as<TimelineLibrary::SpriteSymbol>(); };
+  symbol->upState = sprite(10);
+  symbol->overState = sprite(11);
+  symbol->downState = sprite(12);
+  symbol->hitState = sprite(13);
+  symbol->className = "openfl.display.Sprite";  // makes no button: a plain one instead
+  lib.add(20, symbol);
+  auto b = std::dynamic_pointer_cast<SimpleButton>(symbol->__createObject(lib.swf));
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->__symbol, symbol);
+  EXPECT_EQ(SimpleButton::__initSymbol, nullptr);
+  for (const auto& state : {b->get_upState(), b->get_overState(), b->get_downState(), b->get_hitTestState()}) {
+    auto clip = std::dynamic_pointer_cast<MovieClip>(state);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->get_numChildren(), 1);
+  }
+  EXPECT_EQ(b->__currentState, b->get_upState());
+  EXPECT_EQ(b->get_hitTestState()->__renderParent.lock(), b);
+  EXPECT_TRUE(b->hitTestPoint(5, 5, true));
+
+  // Placed by a timeline like any symbol.
+  auto holder = lib.sprite(30, 1);
+  TimelineLibrary::create(holder, 1, 1, 20, 1);
+  auto clip = std::dynamic_pointer_cast<MovieClip>(holder->__createObject(lib.swf));
+  EXPECT_TRUE(std::dynamic_pointer_cast<SimpleButton>(clip->getChildAt(0)));
+}
