@@ -12,6 +12,7 @@
 #include "openfl/display/DisplayPackage.h"
 #include "openfl/events/EventsPackage.h"
 #include "openfl/geom/GeomPackage.h"
+#include "openfl/net/NetPackage.h"
 #include "openfl/media/Sound.h"
 #include "openfl/text/TextPackage.h"
 #include "runtime/Runtime.h"
@@ -29,6 +30,7 @@ void registerPlatformClasses() {
   lime::net::registerPlatformClasses();
   openfl::geom::registerPlatformClasses();
   openfl::events::registerPlatformClasses();
+  openfl::net::registerPlatformClasses();
   lime::ui::registerPlatformClasses();
   lime::app::registerPlatformClasses();
   lime::system::registerPlatformClasses();

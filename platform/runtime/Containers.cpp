@@ -37,7 +37,72 @@ std::string join(const Range& range, Print print, const char* separator = ",") {
 
 std::string quoted(const std::string& s) { return wrap("\"", s, "\""); }
 
+// The work list of the outermost Release alive on this thread, if any. A plain
+// pointer, so that containers freed while the thread's storage is torn down
+// still find a valid state.
+thread_local std::vector<Ref<Object>>* tPending = nullptr;
+
 }  // namespace
+
+Release::Release() noexcept : list_(tPending) {
+  if (!list_) tPending = list_ = &own_;
+}
+
+// Only the outermost Release drains; an object destroyed here runs its own
+// container destructor, which adds to the same list instead of recursing.
+Release::~Release() {
+  if (list_ != &own_) return;
+  while (!own_.empty()) {
+    Ref<Object> last = std::move(own_.back());
+    own_.pop_back();
+    last.reset();
+  }
+  tPending = nullptr;
+}
+
+// An object that something else still holds is not freed here: no need to list it.
+void Release::hold(const Value& v) {
+  if (v.isObject() && v.objectValue().use_count() == 1) list_->push_back(v.objectValue());
+}
+
+Array::~Array() {
+  Release release;
+  release.holdAll(items, [](const Value& v) -> const Value& { return v; });
+  items.clear();
+}
+
+Anon::~Anon() {
+  Release release;
+  release.holdAll(fields_, [](const auto& f) -> const Value& { return f.second; });
+  clear();
+}
+
+StringMap::~StringMap() {
+  Release release;
+  release.holdAll(entries, [](const auto& e) -> const Value& { return e.second; });
+  entries.clear();
+}
+
+IntMap::~IntMap() {
+  Release release;
+  release.holdAll(entries, [](const auto& e) -> const Value& { return e.second; });
+  entries.clear();
+}
+
+ObjectMap::~ObjectMap() {
+  Release release;
+  for (const auto& [key, value] : entries) {
+    release.hold(key);
+    release.hold(value);
+  }
+  entries.clear();
+}
+
+List::~List() {
+  Release release;
+  release.holdAll(items, [](const Value& v) -> const Value& { return v; });
+  items.clear();
+}
 
 std::string Array::toString() {
   return wrap("[", join(items, [](const Value& v) { return v.text(); }), "]");
@@ -153,12 +218,30 @@ std::string List::toString() {
   return wrap("{", join(items, [](const Value& v) { return v.text(); }), "}");
 }
 
+// Exactly "YYYY-MM-DD hh:mm:ss" in digits, with a month of 1 to 12, a day that
+// the month has, an hour below 24 and minutes and seconds below 60: a text out
+// of range is refused rather than carried over into another date.
 Ref<Date> Date::fromLocalString(std::string_view text) {
+  if (text.size() != 19) return nullptr;
+  auto number = [&](std::size_t from, std::size_t count, int& out) {
+    out = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      out = out * 10 + (text[i] - '0');
+    }
+    return true;
+  };
   int y, mo, d, h, mi, s;
-  std::string copy(text);
-  if (copy.size() != 19 || std::sscanf(copy.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &y, &mo, &d, &h, &mi, &s) != 6) {
+  bool digits = number(0, 4, y) && number(5, 2, mo) && number(8, 2, d) && number(11, 2, h) && number(14, 2, mi) &&
+                number(17, 2, s);
+  if (!digits || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':') {
     return nullptr;
   }
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (mo < 1 || mo > 12) return nullptr;
+  int days = kDays[mo - 1] + (mo == 2 && leap ? 1 : 0);
+  if (d < 1 || d > days || h > 23 || mi > 59 || s > 59) return nullptr;
   std::tm tm{};
   tm.tm_year = y - 1900;
   tm.tm_mon = mo - 1;

@@ -21,10 +21,34 @@ struct NameHash {
   std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
 
+// Destroying a container hands the objects that only it holds to a work list
+// of the thread, drained by the outermost destruction, so that freeing a deep
+// or long structure never recurses. A container's destructor opens a Release,
+// passes every value it holds to hold(), and empties itself before the
+// Release ends.
+class Release {
+ public:
+  Release() noexcept;
+  ~Release();
+  Release(const Release&) = delete;
+  Release& operator=(const Release&) = delete;
+
+  void hold(const Value& v);
+  template <class Range, class Get>
+  void holdAll(const Range& range, Get get) {
+    for (const auto& item : range) hold(get(item));
+  }
+
+ private:
+  std::vector<Ref<Object>>* list_;
+  std::vector<Ref<Object>> own_;
+};
+
 // A growable array of dynamic values.
 class Array : public Object {
  public:
   Array() = default;
+  ~Array() override;
   explicit Array(std::vector<Value> items) : items(std::move(items)) {}
   std::size_t length() const { return items.size(); }
   // Out-of-range reads give null, as array reads of the runtime do.
@@ -55,6 +79,7 @@ using FloatArray = TypedArray<double>;
 // An anonymous object: fields by name, enumerated in the order they were first set.
 class Anon : public Object {
  public:
+  ~Anon() override;
   Value getField(std::string_view name) override;
   void setField(std::string_view name, const Value& value) override;
   bool hasField(std::string_view name) const override;
@@ -72,6 +97,7 @@ class Anon : public Object {
 // Maps keyed by string and by integer iterate in key order.
 class StringMap : public Object {
  public:
+  ~StringMap() override;
   void set(std::string_view key, Value v) { entries.insert_or_assign(std::string(key), std::move(v)); }
   bool exists(std::string_view key) const { return entries.find(key) != entries.end(); }
   Value get(std::string_view key) const;
@@ -83,6 +109,7 @@ class StringMap : public Object {
 
 class IntMap : public Object {
  public:
+  ~IntMap() override;
   void set(std::int32_t key, Value v) { entries.insert_or_assign(key, std::move(v)); }
   bool exists(std::int32_t key) const { return entries.count(key) != 0; }
   Value get(std::int32_t key) const;
@@ -95,6 +122,7 @@ class IntMap : public Object {
 // A map keyed by object identity (scalar keys compare by value), in insertion order.
 class ObjectMap : public Object {
  public:
+  ~ObjectMap() override;
   void set(const Value& key, Value v);
   bool exists(const Value& key) const { return find(key) != entries.end(); }
   Value get(const Value& key) const;
@@ -110,6 +138,7 @@ class ObjectMap : public Object {
 // A linked list of values.
 class List : public Object {
  public:
+  ~List() override;
   void add(Value v) { items.push_back(std::move(v)); }
   void push(Value v) { items.push_front(std::move(v)); }
   std::size_t length() const { return items.size(); }

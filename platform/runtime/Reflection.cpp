@@ -140,6 +140,12 @@ Ref<EnumValue> EnumInfo::create(int index, Function::Args args) const {
   return make<EnumValue>(this, index, std::move(args));
 }
 
+EnumValue::~EnumValue() {
+  Release release;
+  release.holdAll(args, [](const Value& v) -> const Value& { return v; });
+  args.clear();
+}
+
 std::string EnumValue::toString() {
   if (args.empty()) return name();
   std::string out = name() + "(";

@@ -226,9 +226,11 @@ class EnumValue : public Object {
   // "Name" or "Name(a,b)".
   std::string toString() override;
 
+  ~EnumValue() override;
+
   const EnumInfo* const enumInfo;
   const int index;
-  const Function::Args args;
+  Function::Args args;  // not changed after construction; emptied when freed
 };
 
 // A class or an enum as a value (the serialized "A" and "B" tokens, Font.registerFont's argument).

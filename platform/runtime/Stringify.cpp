@@ -32,7 +32,7 @@ std::string stringify(Object& object) {
     s.used = 0;
     s.limit = std::min(kMaxFormLength, s.session);
   }
-  if (s.used >= s.limit) return "...";
+  if (s.used >= s.limit || s.printing.size() >= kMaxFormDepth) return "...";
   if (std::find(s.printing.begin(), s.printing.end(), &object) != s.printing.end()) return "<cycle>";
   s.printing.push_back(&object);
   struct Pop {

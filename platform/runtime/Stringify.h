@@ -1,8 +1,9 @@
 #pragma once
 // Cycle-safe string forms of objects: a container met again while it is being
 // printed reads "<cycle>" instead of recursing forever. The form of one value is
-// also bounded in size, so that graphs sharing containers many times over (or
-// holding one long string many times) cannot make it grow without limit.
+// also bounded in depth and in size, so that long chains cannot run the stack
+// out and graphs sharing containers many times over (or holding one long
+// string many times) cannot make it grow without limit.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@ class Object;
 // Bytes a string form may gather (counting what nested forms gather too)
 // before it is cut off with "...".
 inline constexpr std::size_t kMaxFormLength = std::size_t{16} << 20;
+
+// Objects nested deeper than this inside one string form read "...".
+inline constexpr std::size_t kMaxFormDepth = 1024;
 
 // The object's toString(), or "<cycle>" when it is already being printed.
 std::string stringify(Object& object);

@@ -29,9 +29,10 @@
 //
 // Limits of this reader, beyond what the format itself checks:
 // - values nest at most MAX_DEPTH deep, and no object may sit above a chain of
-//   more than MAX_DEPTH objects (a chain can also be built with back-references),
-//   so that neither reading, nor printing, nor freeing the result can run out
-//   of stack; deeper texts fail with "Nesting too deep at position " + position;
+//   more than MAX_DEPTH objects (a chain can also be built with back-references,
+//   also to containers still being read), so that walking the result along
+//   its references stays within MAX_DEPTH levels; deeper texts fail with
+//   "Nesting too deep at position " + position;
 // - "u" runs add at most MAX_NULLS nulls per reader ("Too many nulls at
 //   position " + position); a run count below 1 adds nothing;
 // - a negative length after "y" or "s" is "Invalid string length" or
@@ -55,6 +56,7 @@
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "lime/utils/Bytes.h"
 #include "runtime/Stringify.h"
@@ -343,16 +345,68 @@ std::size_t Unserializer::addCache(const Ref<Object>& o) {
   Array& c = objects();
   std::size_t slot = c.items.size();
   c.items.emplace_back(o);
-  if (heights_.size() <= slot) heights_.resize(slot + 1);
-  heights_[slot] = 0;
+  // A cache replaced by name starts the bookkeeping again from its size.
+  slots_.resize(std::min(slots_.size(), slot));
+  while (!members_.empty() && members_.back() >= slot) members_.pop_back();
+  slots_.push_back(Slot{0, 0, Slot::kOpen});
   return slot;
 }
 
-void Unserializer::finish(std::size_t slot, std::uint32_t contentHeight) {
-  std::uint32_t h = contentHeight + 1;
+// The open container a finished but tied slot hangs from, shortening the
+// links it follows on the way.
+std::uint32_t Unserializer::tieOf(std::uint32_t slot) {
+  std::uint32_t root = slot;
+  while (root < slots_.size() && slots_[root].link < Slot::kDone) root = slots_[root].link;
+  for (std::uint32_t s = slot; s != root && slots_[s].link < Slot::kDone;) {
+    std::uint32_t next = slots_[s].link;
+    slots_[s].link = root;
+    s = next;
+  }
+  return root;
+}
+
+Unserializer::Reach Unserializer::reachOf(std::size_t i) {
+  if (i >= slots_.size()) return Reach{};
+  const Slot& s = slots_[i];
+  if (s.link == Slot::kOpen) return Reach{0, 0, static_cast<std::uint32_t>(i)};
+  if (s.link == Slot::kDone) return Reach{s.height, s.height, Reach::kFree};
+  std::uint32_t root = tieOf(static_cast<std::uint32_t>(i));
+  return Reach{s.height, s.outside, slots_[root].link == Slot::kOpen ? root : Reach::kFree};
+}
+
+// A value tied to an open container stays tied until that container ends.
+// Everything tied to it is then one group in which each member reaches every
+// other, so a path from a member visits at most all members before it leaves
+// the group for a value outside it. Each member gets the group's size plus the
+// highest value held outside as its height, which bounds every such path.
+void Unserializer::finish(std::size_t slot, Reach content) {
+  std::uint32_t h = content.height + 1;
   if (h > static_cast<std::uint32_t>(MAX_DEPTH)) tooDeep();
-  if (slot < heights_.size()) heights_[slot] = h;
-  height_ = h;
+  if (slot >= slots_.size()) {
+    last_ = Reach{h, h, Reach::kFree};
+    return;
+  }
+  if (content.tie < slot) {
+    slots_[slot] = Slot{h, content.outside, content.tie};
+    members_.push_back(static_cast<std::uint32_t>(slot));
+    last_ = Reach{h, content.outside, content.tie};
+    return;
+  }
+  std::size_t first = members_.size();
+  while (first > 0 && members_[first - 1] > slot) --first;
+  if (first < members_.size()) {
+    std::uint64_t outside = content.outside;
+    for (std::size_t m = first; m < members_.size(); ++m) {
+      outside = std::max<std::uint64_t>(outside, slots_[members_[m]].outside);
+    }
+    std::uint64_t group = outside + (members_.size() - first) + 1;
+    if (group > static_cast<std::uint64_t>(MAX_DEPTH)) tooDeep();
+    h = std::max(h, static_cast<std::uint32_t>(group));
+    for (std::size_t m = first; m < members_.size(); ++m) slots_[members_[m]] = Slot{h, h, Slot::kDone};
+    members_.resize(first);
+  }
+  slots_[slot] = Slot{h, h, Slot::kDone};
+  last_ = Reach{h, h, Reach::kFree};
 }
 
 // --------------------------------------------------------------------- values
@@ -360,7 +414,11 @@ void Unserializer::finish(std::size_t slot, std::uint32_t contentHeight) {
 // A failed read empties what it made; the values reached by the error value
 // (token "x" throws one) stay as they are.
 Value Unserializer::unserialize() {
-  if (depth_ > 0) return read();  // a class reading its own content
+  if (depth_ > 0) {  // a class reading its own content
+    Value v = read();
+    custom_.add(last_);
+    return v;
+  }
   std::size_t first = cache ? cache->items.size() : 0;
   runtime::FormBudget forms(runtime::kMaxFormLength + 16 * buf.size());
   try {
@@ -388,7 +446,7 @@ Value Unserializer::read() {
 }
 
 Value Unserializer::readToken(int c, std::int32_t p) {
-  height_ = 0;
+  last_ = Reach{};
   switch (c) {
     case 'n': return Value();
     case 't': return Value(true);
@@ -409,15 +467,14 @@ Value Unserializer::readToken(int c, std::int32_t p) {
       std::int32_t n = readDigits();
       if (!cache || n < 0 || static_cast<std::size_t>(n) >= cache->items.size()) fail("Invalid reference");
       auto i = static_cast<std::size_t>(n);
-      height_ = i < heights_.size() ? heights_[i] : 0;
+      last_ = reachOf(i);
       return cache->items[i];
     }
     case 'a': return readArray();
     case 'o': {
       auto o = runtime::make<runtime::Anon>();
       std::size_t slot = addCache(o);
-      std::uint32_t h = readFields(Value(o));
-      finish(slot, h);
+      finish(slot, readFields(Value(o)));
       return Value(std::move(o));
     }
     case 'c': return readInstance(false);
@@ -450,14 +507,14 @@ Value Unserializer::readToken(int c, std::int32_t p) {
       String name = readName();
       const ClassInfo* cls = resolveClass(name);
       if (!cls) fail("Class not found " + name);
-      height_ = 0;
+      last_ = Reach{};
       return Value(runtime::registry().classObject(cls));
     }
     case 'B': {
       String name = readName();
       const EnumInfo* e = resolveEnum(name);
       if (!e) fail("Enum not found " + name);
-      height_ = 0;
+      last_ = Reach{};
       return Value(runtime::registry().enumObject(e));
     }
     case 'x': runtime::throwValue(read());
@@ -522,7 +579,7 @@ Value Unserializer::readBytes() {
   }
   advance(n);
   auto bytes = runtime::make<lime::utils::Bytes>(std::move(out));
-  finish(addCache(bytes), 0);
+  finish(addCache(bytes), Reach{});
   return Value(std::move(bytes));
 }
 
@@ -539,7 +596,7 @@ Value Unserializer::readDate() {
   } else {
     date = runtime::make<runtime::Date>(readFloat());
   }
-  finish(addCache(date), 0);
+  finish(addCache(date), Reach{});
   return Value(std::move(date));
 }
 
@@ -548,7 +605,7 @@ Value Unserializer::readDate() {
 Value Unserializer::readArray() {
   auto a = runtime::make<Array>();
   std::size_t slot = addCache(a);
-  std::uint32_t h = 0;
+  Reach h;
   for (;;) {
     int c = at(pos);
     if (c == 'h') {
@@ -566,7 +623,7 @@ Value Unserializer::readArray() {
       continue;
     }
     a->items.push_back(read());
-    h = std::max(h, height_);
+    h.add(last_);
   }
   if (cache && slot < cache->items.size()) cache->items[slot] = Value(a);
   finish(slot, h);
@@ -575,8 +632,8 @@ Value Unserializer::readArray() {
 
 // Fields until "g"; the key i5 names the field "5". A class instance takes
 // only its declared fields, converted to their types (the runtime's setter).
-std::uint32_t Unserializer::readFields(const Value& target) {
-  std::uint32_t h = 0;
+Unserializer::Reach Unserializer::readFields(const Value& target) {
+  Reach h;
   for (;;) {
     if (pos >= length) fail("Invalid object");
     if (at(pos) == 'g') {
@@ -586,7 +643,7 @@ std::uint32_t Unserializer::readFields(const Value& target) {
     Value key = read();
     if (key.isNull()) fail("Invalid object key");
     Value v = read();
-    h = std::max(h, height_);
+    h.add(last_);
     if (key.isString()) {
       runtime::setField(target, key.stringValue().view(), v);
     } else {
@@ -596,7 +653,10 @@ std::uint32_t Unserializer::readFields(const Value& target) {
   }
 }
 
-void Unserializer::unserializeObject(const Value& o) { readFields(o); }
+void Unserializer::unserializeObject(const Value& o) {
+  Reach fields = readFields(o);
+  if (depth_ > 0) custom_.add(fields);
+}
 
 Value Unserializer::readInstance(bool custom) {
   String name = readName();
@@ -604,11 +664,14 @@ Value Unserializer::readInstance(bool custom) {
   Ref<Object> o = cls ? cls->createEmpty() : nullptr;
   if (!o) fail("Class not found " + name);
   std::size_t slot = addCache(o);
-  std::uint32_t h = 0;
+  Reach h;
   if (!custom) {
     h = readFields(Value(o));
   } else {
+    // What the instance reads through this reader counts as its content.
+    Reach outer = std::exchange(custom_, Reach{});
     runtime::callMethod(Value(o), CUSTOM_READER, {Value(weak_from_this().lock())});
+    h = std::exchange(custom_, outer);
     int c = at(pos);
     advance(1);
     if (c != 'g') fail("Invalid custom data");
@@ -626,10 +689,10 @@ Value Unserializer::readEnum(const EnumInfo* e, int index, const String& tag) {
   if (c != ':') fail("Invalid enum format");
   std::int32_t n = readDigits();
   runtime::Function::Args args;
-  std::uint32_t h = 0;
+  Reach h;
   for (std::int32_t i = 0; i < n; ++i) {
     args.push_back(read());
-    h = std::max(h, height_);
+    h.add(last_);
   }
   Ref<runtime::EnumValue> value = index >= 0 ? e->create(index, std::move(args)) : e->create(tag.view(), std::move(args));
   finish(addCache(value), h);
@@ -645,11 +708,11 @@ Value Unserializer::unserializeEnum(const Value& edecl, const String& tag) {
 Value Unserializer::readStringMap() {
   auto m = runtime::make<runtime::StringMap>();
   std::size_t slot = addCache(m);
-  std::uint32_t h = 0;
+  Reach h;
   while (at(pos) != 'h') {
     Value key = read();
     Value v = read();
-    h = std::max(h, height_);
+    h.add(last_);
     if (key.isString()) {
       m->set(key.stringValue().view(), std::move(v));
     } else {
@@ -664,13 +727,13 @@ Value Unserializer::readStringMap() {
 Value Unserializer::readIntMap() {
   auto m = runtime::make<runtime::IntMap>();
   std::size_t slot = addCache(m);
-  std::uint32_t h = 0;
+  Reach h;
   int c = at(pos);
   advance(1);
   while (c == ':') {
     std::int32_t key = readDigits();
     Value v = read();
-    h = std::max(h, height_);
+    h.add(last_);
     m->set(key, std::move(v));
     c = at(pos);
     advance(1);
@@ -685,13 +748,13 @@ Value Unserializer::readIntMap() {
 Value Unserializer::readObjectMap() {
   auto m = runtime::make<runtime::ObjectMap>();
   std::size_t slot = addCache(m);
-  std::uint32_t h = 0;
+  Reach h;
   std::unordered_map<Value, std::size_t, KeyHash, KeyEqual> index;
   while (at(pos) != 'h') {
     Value key = read();
-    h = std::max(h, height_);
+    h.add(last_);
     Value v = read();
-    h = std::max(h, height_);
+    h.add(last_);
     bool nan = key.isFloat() && std::isnan(key.floatValue());  // equal to nothing
     auto it = nan ? index.end() : index.find(key);
     if (it != index.end()) {
@@ -709,10 +772,10 @@ Value Unserializer::readObjectMap() {
 Value Unserializer::readList() {
   auto l = runtime::make<runtime::List>();
   std::size_t slot = addCache(l);
-  std::uint32_t h = 0;
+  Reach h;
   while (at(pos) != 'h') {
     l->add(read());
-    h = std::max(h, height_);
+    h.add(last_);
   }
   advance(1);
   finish(slot, h);

@@ -1,6 +1,7 @@
 #pragma once
 // Reads one value from the object serialization text format (the asset lists
 // of manifests, symbol libraries). See Unserializer.cpp for the format.
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,30 @@ class Unserializer : public runtime::Object {
   static void registerClass();
 
  private:
+  // What a value read reaches: the height of the longest path of objects
+  // from it (0 for scalars), the lowest open container it refers back to, and
+  // the highest value it holds that is tied to no open container.
+  struct Reach {
+    static constexpr std::uint32_t kFree = UINT32_MAX;  // tied to no open container
+    std::uint32_t height = 0;
+    std::uint32_t outside = 0;
+    std::uint32_t tie = kFree;
+    void add(const Reach& r) {
+      height = std::max(height, r.height);
+      outside = std::max(outside, r.tie == kFree ? r.height : r.outside);
+      tie = std::min(tie, r.tie);
+    }
+  };
+  // Per object-cache slot: its height and `outside`, and whether it is still
+  // being read, finished, or finished but tied to the open container `link`.
+  struct Slot {
+    static constexpr std::uint32_t kOpen = UINT32_MAX;
+    static constexpr std::uint32_t kDone = UINT32_MAX - 1;
+    std::uint32_t height;
+    std::uint32_t outside;
+    std::uint32_t link;
+  };
+
   runtime::Value read();
   runtime::Value readToken(int c, std::int32_t p);
   int at(std::int64_t p) const;
@@ -70,20 +95,22 @@ class Unserializer : public runtime::Object {
   runtime::Value readList();
   runtime::Value readInstance(bool custom);
   runtime::Value readEnum(const runtime::EnumInfo* e, int index, const runtime::String& tag);
-  std::uint32_t readFields(const runtime::Value& target);
+  Reach readFields(const runtime::Value& target);
   const runtime::ClassInfo* resolveClass(const runtime::String& name);
   const runtime::EnumInfo* resolveEnum(const runtime::String& name);
 
   std::size_t addCache(const runtime::Ref<runtime::Object>& o);
-  void finish(std::size_t slot, std::uint32_t height);
+  void finish(std::size_t slot, Reach content);
+  Reach reachOf(std::size_t slot);
+  std::uint32_t tieOf(std::uint32_t slot);
   runtime::Array& objects();
   void releaseFrom(std::size_t first, const runtime::Value& keep);
 
   int depth_ = 0;
-  // Height of the value read last: 0 for scalars, 1 + the highest content for
-  // objects. Kept per cache slot so that back-references carry it.
-  std::uint32_t height_ = 0;
-  std::vector<std::uint32_t> heights_;
+  Reach last_;    // of the value read last
+  Reach custom_;  // of the values an instance read through this reader after "C"
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> members_;  // finished slots still tied, in finishing order
   std::int64_t nulls_ = 0;
 };
 

@@ -17,6 +17,14 @@ TEST(Stringify, CyclesPrintOnce) {
   a->items.clear();
 }
 
+// A chain far deeper than the stack allows is cut at a fixed depth.
+TEST(Stringify, FormsOfDeepChainsAreCutAtAFixedDepth) {
+  Value chain;
+  for (int i = 0; i < 200000; ++i) chain = Value(runtime::make<runtime::Array>(std::vector<Value>{chain}));
+  std::string text = chain.text();
+  EXPECT_EQ(text, std::string(runtime::kMaxFormDepth, '[') + "..." + std::string(runtime::kMaxFormDepth, ']'));
+}
+
 // A container shared at every level doubles the form per level: the form is
 // cut at its budget instead of growing without limit.
 TEST(Stringify, FormsOfSharedGraphsAreBounded) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "runtime/Runtime.h"
 
@@ -82,6 +85,15 @@ TEST(Date, PrintsLocalTimeAndRefusesTimesOutsideTheCalendar) {
   ASSERT_TRUE(local);
   EXPECT_EQ(local->toString(), "2026-12-15 06:04:05");
   EXPECT_EQ(runtime::Date::fromLocalString("2026-12-15"), nullptr);
+  ASSERT_TRUE(runtime::Date::fromLocalString("2024-02-29 23:59:59"));
+  // Fields out of range are refused, not carried over into another date.
+  for (const char* text : {"2020-13-45 99:99:9x", "2020-13-01 00:00:00", "2020-00-01 00:00:00", "2023-02-29 00:00:00",
+                           "2020-04-31 00:00:00", "2020-01-00 00:00:00", "2020-01-01 24:00:00", "2020-01-01 00:60:00",
+                           "2020-01-01 00:00:60", "2020-01-01 00:00:0x", "2020-01-01T00:00:00", "-020-01-01 00:00:00",
+                           "2020-+1-01 00:00:00"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(runtime::Date::fromLocalString(text), nullptr);
+  }
   for (double ms : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300}) {
     EXPECT_EQ(runtime::Date(ms).toString(), "Invalid Date");
   }
@@ -103,3 +115,46 @@ TEST(Error, CarriesItsValueUnchanged) {
 }
 
 }  // namespace
+
+// Freeing a long chain of any container kind must not recurse once per link.
+TEST(Containers, DeepChainsAreFreedWithoutRecursion) {
+  constexpr int kLinks = 200000;
+  auto chainOf = [](auto wrap) {
+    Value v;
+    for (int i = 0; i < kLinks; ++i) v = wrap(v);
+    return v;
+  };
+  const std::pair<const char*, std::function<Value(const Value&)>> kinds[] = {
+      {"Array", [](const Value& v) { return Value(runtime::make<runtime::Array>(std::vector<Value>{v})); }},
+      {"Anon", [](const Value& v) {
+         auto o = runtime::make<runtime::Anon>();
+         o->setField("next", v);
+         return Value(o);
+       }},
+      {"StringMap", [](const Value& v) {
+         auto m = runtime::make<runtime::StringMap>();
+         m->set("next", v);
+         return Value(m);
+       }},
+      {"IntMap", [](const Value& v) {
+         auto m = runtime::make<runtime::IntMap>();
+         m->set(1, v);
+         return Value(m);
+       }},
+      {"ObjectMap key", [](const Value& v) {
+         auto m = runtime::make<runtime::ObjectMap>();
+         m->set(v, Value(1));
+         return Value(m);
+       }},
+      {"List", [](const Value& v) {
+         auto l = runtime::make<runtime::List>();
+         l->add(v);
+         return Value(l);
+       }},
+  };
+  for (const auto& [name, wrap] : kinds) {
+    SCOPED_TRACE(name);
+    Value chain = chainOf(wrap);
+    chain = Value();
+  }
+}

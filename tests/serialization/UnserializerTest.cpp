@@ -230,6 +230,11 @@ TEST_F(UnserializerTest, ValuesFollowingEachOtherShareTheCaches) {
   EXPECT_EQ(reader->unserialize().objectValue(), object.objectValue());
 }
 
+TEST_F(UnserializerTest, DateTextOutOfRangeIsRefused) {
+  EXPECT_EQ(decode("v2020-13-45 99:99:9x"), "error: Invalid date format");
+  EXPECT_EQ(decode("v2023-02-29 00:00:00"), "error: Invalid date format");
+}
+
 TEST_F(UnserializerTest, LocalDateText) {
   const char* old = std::getenv("TZ");
   std::string saved = old ? old : "";
@@ -343,6 +348,38 @@ TEST_F(UnserializerTest, NestingIsBounded) {
   };
   EXPECT_EQ(decode(chain(max - 1)).substr(0, 3), "[[]");
   EXPECT_EQ(decode(chain(max)).substr(0, 31), "error: Nesting too deep at posi");
+}
+
+// A reference back to a container still being read makes a cycle: every path
+// around it counts, and so does everything the cycle reaches.
+TEST_F(UnserializerTest, NestingIsBoundedThroughReferencesToOpenContainers) {
+  const int max = Unserializer::MAX_DEPTH;
+  auto nested = [](int n, const std::string& inner) { return std::string(n, 'a') + inner + std::string(n, 'h'); };
+  // The cycle itself: arrays as deep as reading allows around one reference
+  // to the outermost, and around one to an inner array.
+  EXPECT_EQ(decode("a" + nested(max - 2, "r0") + "h").substr(0, 3), "[[[");
+  EXPECT_EQ(decode("a" + nested(max - 2, "r500") + "h").substr(0, 3), "[[[");
+  // [A, B]: A's innermost array refers to the top, so it reaches B through it.
+  EXPECT_EQ(decode("a" + nested(600, "r0") + nested(600, "") + "h").substr(0, 31), "error: Nesting too deep at posi");
+  EXPECT_EQ(decode("a" + nested(400, "r0") + nested(400, "") + "h").substr(0, 3), "[[[");
+
+  // Found by hand: links [A_k, B_k] where A_k's innermost array refers to the
+  // link and B_k's to the innermost array of A_(k-1): each link alone is
+  // within the limit as counted before, chained they were 40,000 deep.
+  std::string text = "a";
+  int slot = 1;
+  int previous = -1;
+  for (int k = 0; k < 40; ++k) {
+    int link = slot++;
+    slot += 990;
+    int inner = slot - 1;
+    text += "a" + nested(990, "r" + std::to_string(link));
+    slot += 990;
+    text += nested(990, previous < 0 ? "" : "r" + std::to_string(previous)) + "h";
+    previous = inner;
+  }
+  text += "h";
+  EXPECT_EQ(decode(text).substr(0, 31), "error: Nesting too deep at posi");
 }
 
 TEST_F(UnserializerTest, ReachableByName) {

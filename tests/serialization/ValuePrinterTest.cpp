@@ -48,4 +48,27 @@ TEST(ValuePrinter, SharedContainersPrintInFullAndCyclesOnce) {
   EXPECT_EQ(ValuePrinter::toString(Value(node)), "serialtest.Node{name: null, next: null, data: [2.0], codes: [1, 2]}");
 }
 
+// Keys that could break the one-line form or make it ambiguous are quoted.
+TEST(ValuePrinter, AnonymousKeysOutsideLettersDigitsAndUnderscoresAreQuoted) {
+  auto o = runtime::make<runtime::Anon>();
+  for (const char* key : {"name", "5", "snake_case", "a\nb", "a: b", "", "k\xC3\xA9", "{x}"}) o->setField(key, Value(1));
+  EXPECT_EQ(ValuePrinter::toString(Value(o)),
+            "{name: 1, 5: 1, snake_case: 1, \"a\\nb\": 1, \"a: b\": 1, \"\": 1, \"k\xC3\xA9\": 1, \"{x}\": 1}");
+}
+
+// Sharing doubles the form per level; a bounded print gives up instead.
+TEST(ValuePrinter, BoundedPrintStopsAtItsLimitAndDeepChainsAreCut) {
+  auto level = runtime::make<runtime::Array>();
+  for (int i = 0; i < 60; ++i) level = runtime::make<runtime::Array>(std::vector<Value>{Value(level), Value(level)});
+  EXPECT_FALSE(ValuePrinter::toString(Value(level), 1 << 20));
+  EXPECT_EQ(ValuePrinter::toString(Value(runtime::make<runtime::Array>()), 2), "[]");
+  EXPECT_FALSE(ValuePrinter::toString(Value(runtime::make<runtime::Array>()), 1));
+
+  Value chain;
+  for (int i = 0; i < 200000; ++i) chain = Value(runtime::make<runtime::Array>(std::vector<Value>{chain}));
+  std::string text = ValuePrinter::toString(chain);
+  EXPECT_EQ(text.substr(text.size() / 2 - 2, 5), "[...]");
+  EXPECT_LT(text.size(), 3000u);
+}
+
 }  // namespace

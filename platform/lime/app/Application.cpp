@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "lime/system/MainQueue.h"
 
@@ -102,35 +103,62 @@ void Application::render() {
   for (const auto& w : list) w->render();
 }
 
-// Frames are scheduled on fixed deadlines one frame interval apart; between
-// them the loop sleeps in the backend's event wait and handles input as it
-// comes. A loop that falls behind by more than a frame starts a new schedule
-// from now instead of running frames back to back to catch up.
+double Application::nextTimerDue() { return std::numeric_limits<double>::infinity(); }
+
+bool Application::wantsFrames() {
+  if (onUpdate.size() > 0 || system::MainQueue::shared().size() > 0) return true;
+  return std::any_of(windows.begin(), windows.end(), [](const auto& w) { return w->wantsFrames(); });
+}
+
+/*
+ * Frames are scheduled on fixed deadlines one frame interval apart; between
+ * them the loop sleeps in the backend's event wait and handles input as it
+ * comes. A loop that falls behind by more than a frame starts a new schedule
+ * from now instead of running frames back to back to catch up.
+ *
+ * While nothing wants frames the loop sleeps until input, work posted to the
+ * main-thread queue or the next due timer (and at most a second, so that a
+ * missed wake-up costs little). The step after such a sleep counts one frame
+ * interval as elapsed, not the whole sleep: nothing was playing during it.
+ */
 std::int32_t Application::exec() {
   current = self<Application>();
   auto& backend = native::backend();
   running_ = true;
   quitRequested_ = false;
   exitCode_ = 0;
+  system::MainQueue::shared().setWakeUp([&backend] { backend.wake(); });
   struct Stop {
     bool& running;
-    ~Stop() { running = false; }
+    ~Stop() {
+      running = false;
+      system::MainQueue::shared().setWakeUp(nullptr);
+    }
   } stop{running_};
 
   if (windows.empty()) return 0;
+  constexpr double kLongestSleep = 1000;
   double next = backend.now();
+  bool slept = false;
   while (!quitRequested_) {
     double now = backend.now();
+    auto interval = [this] { return 1000.0 / (frameRate_ > 0 ? frameRate_ : 60.0); };
     if (now >= next) {
+      if (slept && started_) lastUpdate_ = std::max(lastUpdate_, now - interval());
+      slept = false;
       step();
-      double interval = 1000.0 / (frameRate_ > 0 ? frameRate_ : 60.0);
-      next += interval;
-      if (next <= now) next = now + interval;
+      next += interval();
+      if (next <= now) next = now + interval();
     } else {
       processEvents();  // woken early by input
     }
     if (quitRequested_) break;
-    backend.waitUntil(next);
+    if (wantsFrames()) {
+      backend.waitUntil(next);
+      continue;
+    }
+    slept = true;
+    backend.waitUntil(std::max(next, std::min(nextTimerDue(), backend.now() + kLongestSleep)));
   }
   return exitCode_;
 }

@@ -58,6 +58,11 @@ class Application : public runtime::Object {
   virtual void update(std::int32_t deltaTime);
   // The timers' turn in the update step; the display application polls its timers here.
   virtual void pollTimers() {}
+  // When the next timer is due (a clock value); infinity for none.
+  virtual double nextTimerDue();
+  // Whether the loop must run at the frame rate: something listens to every
+  // update, work waits in the main-thread queue, or a window wants frames.
+  virtual bool wantsFrames();
   virtual void render();
 
  private:

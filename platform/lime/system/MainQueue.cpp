@@ -15,6 +15,12 @@ void MainQueue::post(std::function<void()> callback) {
   if (!callback) return;
   std::lock_guard lock(mutex_);
   queue_.push_back(std::move(callback));
+  if (wakeUp_) wakeUp_();
+}
+
+void MainQueue::setWakeUp(std::function<void()> wakeUp) {
+  std::lock_guard lock(mutex_);
+  wakeUp_ = std::move(wakeUp);
 }
 
 // Only the callbacks queued when the drain starts run; those they post wait for

@@ -25,9 +25,13 @@ class MainQueue {
   // and returns how many ran.
   std::size_t drain();
   std::size_t size() const;
+  // Called after every post (on the posting thread, under the queue's lock):
+  // the running loop sets it to end its sleep. Null for none.
+  void setWakeUp(std::function<void()> wakeUp);
 
  private:
   mutable std::mutex mutex_;
+  std::function<void()> wakeUp_;
   std::deque<std::function<void()>> queue_;
 };
 

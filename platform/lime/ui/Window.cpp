@@ -149,6 +149,11 @@ void Window::reportPresentError(const std::string& message) {
   std::fflush(stderr);
 }
 
+bool Window::wantsFrames() {
+  auto listener = stage;
+  return native_ && listener && listener->onWindowWantsFrames();
+}
+
 native::FramePixels Window::readFrame() { return native_ ? native_->readFrame() : native::FramePixels{}; }
 
 void registerPlatformClasses() {

@@ -38,6 +38,10 @@ class WindowListener {
   // that differs from the one shown last; the frame stays valid until the
   // next call.
   virtual bool onWindowRender(_internal::backend::native::FrameView& /*frame*/) { return false; }
+  // Whether the next frames may change something (an animation, a listener
+  // of every frame, a change not drawn yet). While no window's listener
+  // wants frames, the loop sleeps until input or a timer.
+  virtual bool onWindowWantsFrames() { return true; }
 };
 
 class Window : public runtime::Object {
@@ -63,6 +67,7 @@ class Window : public runtime::Object {
   void update(std::int32_t deltaTime);
   // Asks the stage for a frame and shows it when it changed.
   void render();
+  bool wantsFrames();
   // The frame on the window's render target (tests, screenshots).
   _internal::backend::native::FramePixels readFrame();
   _internal::backend::native::NativeWindow* native() const { return native_.get(); }

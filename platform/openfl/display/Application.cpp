@@ -109,6 +109,7 @@ Ref<Stage> Application::stageOf(const Ref<lime::ui::Window>& window) {
 }
 
 void Application::pollTimers() { utils::Timer::__checkTimers(utils::Timer::__now()); }
+double Application::nextTimerDue() { return utils::Timer::__nextDue(); }
 
 void Application::registerClass() {
   runtime::ClassBuilder<Application>("openfl.display.Application")

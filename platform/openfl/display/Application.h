@@ -26,6 +26,7 @@ class Application : public lime::app::Application {
 
  protected:
   void pollTimers() override;
+  double nextTimerDue() override;
 };
 
 // The window settings of one entry of the configuration's `windows` array.

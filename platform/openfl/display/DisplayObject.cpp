@@ -401,6 +401,11 @@ bool DisplayObject::__needsLayer() const {
   return !__filters.empty() || (__blendMode != BlendMode::NORMAL && __blendMode != BlendMode::SHADER);
 }
 
+bool DisplayObject::__wantsFrames() {
+  return hasEventListener(events::Event::ENTER_FRAME) || hasEventListener(events::Event::EXIT_FRAME) ||
+         hasEventListener(events::Event::FRAME_CONSTRUCTED);
+}
+
 runtime::Ref<events::EventDispatcher> DisplayObject::__eventParent() { return __parent.lock(); }
 
 runtime::Ref<LoaderInfo> DisplayObject::get_loaderInfo() const {

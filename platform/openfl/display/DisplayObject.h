@@ -64,6 +64,11 @@
 //   __hitTestMask(x, y)
 //        used as a mask: whether its shapes hold the stage point.
 //
+//  Sleeping: __wantsFrames() is true when the object changes by itself from
+//  frame to frame (a playing timeline) or listens to the per-frame events; a
+//  container asks its children too. While nothing on the stage wants frames
+//  and nothing waits to be drawn, the loop sleeps until input or a timer.
+//
 //  Other: __getCursor (the cursor over the object), __setStageReference
 //  (propagates the stage with "addedToStage" / "removedFromStage"),
 //  __setTransformDirty and __setRenderDirty (marking for the next frame),
@@ -198,6 +203,7 @@ class DisplayObject : public events::EventDispatcher {
   // World transform from the local one (or `overrideTransform` in its place).
   virtual void __updateTransforms(const geom::Affine* overrideTransform = nullptr);
   virtual bool __isInteractive() const { return false; }
+  virtual bool __wantsFrames();
   // Marks this object and every object up its render parent chain, so that
   // the next frame redraws and the layer caches on the way are dropped.
   void __setRenderDirty();

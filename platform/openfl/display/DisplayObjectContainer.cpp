@@ -265,6 +265,11 @@ void DisplayObjectContainer::__updateChildren(bool transformOnly) {
   }
 }
 
+bool DisplayObjectContainer::__wantsFrames() {
+  if (DisplayObject::__wantsFrames()) return true;
+  return std::any_of(__children.begin(), __children.end(), [](const ObjRef& c) { return c->__wantsFrames(); });
+}
+
 void DisplayObjectContainer::registerClass() {
   using C = DisplayObjectContainer;
   runtime::ClassBuilder<C>("openfl.display.DisplayObjectContainer")

@@ -97,6 +97,9 @@ class Stage : public DisplayObjectContainer, public lime::ui::WindowListener {
   void onWindowTextInput(const std::string& text) override;
   void onWindowUpdate(std::int32_t deltaTime) override;
   bool onWindowRender(lime::_internal::backend::native::FrameView& frame) override;
+  // Frames are wanted while something plays or listens to every frame, a
+  // "render" is due, or a change waits to be drawn.
+  bool onWindowWantsFrames() override;
 
   runtime::Weak<lime::ui::Window> __window;
   // The stage takes the window's size (a resizable window); else it keeps its own.

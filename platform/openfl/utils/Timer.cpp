@@ -1,6 +1,8 @@
 #include "openfl/utils/Timer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "lime/_internal/backend/native/NativeBackend.h"
 #include "openfl/events/TimerEvent.h"
@@ -76,6 +78,12 @@ void Timer::poll(double now) {
   }
   due_ += delay_;
   if (due_ <= now) due_ = now + delay_;
+}
+
+double Timer::__nextDue() {
+  double due = std::numeric_limits<double>::infinity();
+  for (const auto& t : running__) due = std::min(due, t->due_);
+  return due;
 }
 
 void Timer::__checkTimers(double now) {

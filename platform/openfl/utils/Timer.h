@@ -31,6 +31,8 @@ class Timer : public events::EventDispatcher {
 
   // Polls every running timer against the clock (milliseconds); each fires at most once per poll.
   static void __checkTimers(double now);
+  // When the first running timer is due; infinity when none runs.
+  static double __nextDue();
   // Stops every running timer (the end of a test, the end of the process).
   static void __stopAll();
   // The clock the timers run on: the application's, in milliseconds.

@@ -5,6 +5,7 @@
 #include "support/ScratchDir.h"
 #include <png.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <jpeglib.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "lime/graphics/format/PNG.h"
 #include "lime/math/Rectangle.h"
 #include "lime/system/MainQueue.h"
 #include "lime/system/ThreadPool.h"
@@ -292,6 +294,44 @@ TEST(Image, ForgedHugeHeaderIsRefusedWithoutDecoding) {
   std::uint32_t crc = crc32(forged.data() + 12, 17);
   for (int i = 0; i < 4; ++i) forged[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
   EXPECT_FALSE(Image::fromBytes(bytesOf(forged)));
+}
+
+// The header's size is weighed at its bit depth and channels against what the
+// file could hold compressed, before anything is allocated.
+TEST(Image, DeclaredSizeIsWeighedAtItsBitDepthAndChannels) {
+  auto header = [](std::uint32_t width, std::uint32_t height, int depth, int colour, std::size_t size) {
+    std::vector<std::uint8_t> data(std::max<std::size_t>(size, 26), 0);
+    const std::uint8_t start[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    std::memcpy(data.data(), start, sizeof start);
+    for (int i = 0; i < 4; ++i) {
+      data[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+      data[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+    }
+    data[24] = static_cast<std::uint8_t>(depth);
+    data[25] = static_cast<std::uint8_t>(colour);
+    data.resize(size);
+    return data;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> data;
+    bool plausible;
+  };
+  const Case cases[] = {
+      {"4 KB declaring 8192x4096 RGBA", header(8192, 4096, 8, 6, 4096), false},
+      {"4 KB declaring 8192x4096 16-bit grey", header(8192, 4096, 16, 0, 4096), false},
+      {"4 KB declaring 8192x4096 at one bit", header(8192, 4096, 1, 0, 4096), true},
+      {"4 KB declaring 8192x4096 at a 2-bit palette", header(8192, 4096, 2, 3, 4096), false},
+      {"200 KB declaring 1024x1024 RGBA", header(1024, 1024, 8, 6, 200000), true},
+      {"beyond the side limit", header(20000, 1, 1, 0, 1 << 20), false},
+      {"zero width", header(0, 10, 8, 6, 4096), false},
+      {"unknown colour type", header(10, 10, 8, 5, 4096), false},
+      {"cut inside the header", header(10, 10, 8, 6, 25), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(lime::graphics::format::plausiblePNGSize(c.data.data(), c.data.size()), c.plausible);
+  }
 }
 
 // Every pixel of the source carries its own coordinates in its green channel

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "openfl/display/Graphics.h"
 #include "openfl/display/LoaderInfo.h"
 #include "openfl/display/Sprite.h"
 #include "openfl/events/ProgressEvent.h"
+#include "openfl/events/TimerEvent.h"
+#include "openfl/utils/Timer.h"
 #include "support/Headless.h"
 
 namespace native = lime::_internal::backend::native;
@@ -135,6 +139,80 @@ TEST(WindowConfigFrom, ReadsTheEntryAndDefaultsMissingKeys) {
   EXPECT_TRUE(c.hardware);
   EXPECT_FALSE(c.resizable);
   EXPECT_EQ(c.width, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the loop's update steps and the clock readings they ran at.
+class CountingApplication : public openfl::display::Application {
+ public:
+  std::vector<double> steps;
+
+ protected:
+  void update(std::int32_t delta) override {
+    steps.push_back(native::backend().now());
+    deltas.push_back(delta);
+    openfl::display::Application::update(delta);
+  }
+
+ public:
+  std::vector<std::int32_t> deltas;
+};
+
+class SleepingLoop : public support::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    app = runtime::make<CountingApplication>();
+    app->set_frameRate(60);
+    lime::app::Application::current = app;
+    app->create(Value(support::programConfig()));
+    stage = openfl::display::Application::stageOf(app->windows.front());
+    auto picture = openfl::display::Sprite::create();
+    picture->get_graphics()->beginFill(0x3366CC);
+    picture->get_graphics()->drawRect(10, 10, 100, 100);
+    Lib::current->addChild(picture);
+  }
+  void TearDown() override {
+    openfl::utils::Timer::__stopAll();
+    Lib::current = nullptr;
+    stage.reset();
+    app.reset();
+    HeadlessTest::TearDown();
+  }
+  // Runs the loop until a 3-second timer has ticked `ticks` times.
+  void runTicks(int ticks) {
+    auto timer = openfl::utils::Timer::create(3000);
+    int seen = 0;
+    timer->addEventListener(openfl::events::TimerEvent::TIMER, [&](const Ref<openfl::events::Event>&) {
+      if (++seen == ticks) app->quit(0);
+    });
+    timer->start();
+    app->exec();
+  }
+
+  Ref<CountingApplication> app;
+  Ref<openfl::display::Stage> stage;
+};
+
+// A still scene with a running timer: the loop wakes for the timer (and at
+// most once a second), not 60 times a second.
+TEST_F(SleepingLoop, AStillSceneSleepsUntilTheNextTimer) {
+  runTicks(3);
+  EXPECT_LT(app->steps.size(), 20u) << "steps in 9 s";
+  EXPECT_GE(app->steps.back(), 9000);
+  // After a sleep the step counts one frame as elapsed, not the whole sleep.
+  EXPECT_LE(*std::max_element(app->deltas.begin() + 1, app->deltas.end()), 17);
+}
+
+TEST_F(SleepingLoop, AFrameListenerOrAPendingChangeKeepsTheFrameRate) {
+  auto ball = openfl::display::Sprite::create();
+  Lib::current->addChild(ball);
+  ball->addEventListener(openfl::events::Event::ENTER_FRAME, [](const Ref<openfl::events::Event>&) {});
+  runTicks(1);
+  EXPECT_GT(app->steps.size(), 170u) << "steps in 3 s";
 }
 
 }  // namespace

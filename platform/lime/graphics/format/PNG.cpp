@@ -19,18 +19,8 @@ struct ImageGuard {
   ImageGuard& operator=(const ImageGuard&) = delete;
 };
 
-// Deflate expands at most about 1032:1, and no PNG pixel takes less than one
-// bit, so a header promising more pixels than this cannot be backed by the
-// data that follows. Checking it first keeps a forged header from costing a
-// large allocation before libpng finds the data missing.
-bool plausibleSize(png_uint_32 width, png_uint_32 height, std::size_t fileSize) {
-  if (width == 0 || height == 0) return false;
-  if (width > static_cast<png_uint_32>(pixel::kMaxSide) || height > static_cast<png_uint_32>(pixel::kMaxSide)) {
-    return false;
-  }
-  std::int64_t pixels = std::int64_t{width} * height;
-  if (pixels > pixel::kMaxPixels) return false;
-  return pixels <= 8 * (1100 * static_cast<std::int64_t>(fileSize) + 65536);
+std::uint32_t bigEndian(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
 }  // namespace
@@ -38,6 +28,33 @@ bool plausibleSize(png_uint_32 width, png_uint_32 height, std::size_t fileSize) 
 bool isPNG(const std::uint8_t* data, std::size_t size) {
   static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   return data && size >= sizeof kSignature && std::memcmp(data, kSignature, sizeof kSignature) == 0;
+}
+
+// Deflate expands at most about 1032:1, so the rows a header promises (a
+// filter byte plus the row's pixels at the header's bit depth and channel
+// count) cannot be backed by less data than that. The header is the IHDR
+// chunk, which must come first: width, height, bit depth, colour type.
+bool plausiblePNGSize(const std::uint8_t* data, std::size_t size) {
+  if (!isPNG(data, size) || size < 26 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+  std::uint32_t width = bigEndian(data + 16);
+  std::uint32_t height = bigEndian(data + 20);
+  if (width == 0 || height == 0) return false;
+  if (width > static_cast<std::uint32_t>(pixel::kMaxSide) || height > static_cast<std::uint32_t>(pixel::kMaxSide)) {
+    return false;
+  }
+  if (std::int64_t{width} * height > pixel::kMaxPixels) return false;
+  int channels = 0;
+  switch (data[25]) {
+    case 0: channels = 1; break;  // grey
+    case 2: channels = 3; break;  // RGB
+    case 3: channels = 1; break;  // palette index
+    case 4: channels = 2; break;  // grey and alpha
+    case 6: channels = 4; break;  // RGBA
+    default: return false;
+  }
+  std::int64_t rowBits = std::int64_t{width} * data[24] * channels;
+  std::int64_t rows = std::int64_t{height} * (1 + (rowBits + 7) / 8);
+  return rows <= 1100 * static_cast<std::int64_t>(size) + 65536;
 }
 
 // The simplified libpng interface keeps libpng's setjmp/longjmp error handling
@@ -48,8 +65,10 @@ runtime::Ref<ImageBuffer> decodePNG(const std::uint8_t* data, std::size_t size) 
   if (!isPNG(data, size)) return nullptr;
   ImageGuard guard;
   png_image& image = guard.image;
+  // Checked first, so that a forged header costs neither a large allocation
+  // nor a long decode before libpng finds the data missing.
+  if (!plausiblePNGSize(data, size)) return nullptr;
   if (!png_image_begin_read_from_memory(&image, data, size)) return nullptr;
-  if (!plausibleSize(image.width, image.height, size)) return nullptr;
   bool hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
   image.format = PNG_FORMAT_RGBA;
 

@@ -2,6 +2,7 @@
 
 #include "openfl/_internal/swf/FilterType.h"
 #include "openfl/_internal/swf/SWFLite.h"
+#include "openfl/_internal/swf/SWFLiteLibrary.h"
 #include "openfl/_internal/swf/ShapeCommand.h"
 
 namespace openfl::_internal::swf {
@@ -10,6 +11,7 @@ void registerClasses() {
   ShapeCommand::registerEnum();
   FilterType::registerEnum();
   SWFLite::registerClass();
+  SWFLiteLibrary::registerClass();
 }
 
 }  // namespace openfl::_internal::swf

@@ -1,6 +1,6 @@
 #pragma once
 
 namespace openfl::_internal::swf {
-// Registers SWFLite and the enumerations ShapeCommand and FilterType.
+// Registers SWFLite, SWFLiteLibrary and the enumerations ShapeCommand and FilterType.
 void registerClasses();
 }  // namespace openfl::_internal::swf

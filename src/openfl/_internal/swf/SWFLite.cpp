@@ -1,10 +1,11 @@
 #include "openfl/_internal/swf/SWFLite.h"
 
-#include "lime/utils/AssetLibrary.h"
+#include "openfl/_internal/swf/SWFLiteLibrary.h"
 #include "openfl/_internal/symbols/BitmapSymbol.h"
 #include "openfl/_internal/symbols/SpriteSymbol.h"
 #include "openfl/display/BitmapData.h"
-#include "openfl/display/DisplayObject.h"
+#include "openfl/display/Sprite.h"
+#include "openfl/utils/Assets.h"
 #include "runtime/Serializer.h"
 #include "serialization/Unserializer.h"
 
@@ -37,7 +38,9 @@ auto findWithFallbacks(const String& name, Find find) -> decltype(find(std::stri
   return find(replaceAll(name.view(), "openfl._v2", "openfl"));
 }
 
-Value resolver() {
+}  // namespace
+
+Value SWFLite::resolver() {
   auto r = runtime::make<runtime::Anon>();
   r->setField("resolveClass", Value(runtime::makeFunction([](const runtime::Function::Args& args) {
                 return Value(SWFLite::resolveClass(args.empty() ? String() : args[0].toString()));
@@ -47,8 +50,6 @@ Value resolver() {
               })));
   return Value(r);
 }
-
-}  // namespace
 
 Ref<SWFLite> SWFLite::create() {
   auto swf = runtime::make<SWFLite>();
@@ -75,13 +76,17 @@ Ref<runtime::EnumObject> SWFLite::resolveEnum(const String& name) {
   return e ? runtime::registry().enumObject(e) : nullptr;
 }
 
-Ref<display::DisplayObject> SWFLite::createMovieClip(const String& className) {
+// A sprite symbol builds a movie clip, which is a Sprite.
+Ref<display::Sprite> SWFLite::createMovieClip(const String& className) {
   auto self = this->self<SWFLite>();
-  if (className.empty()) return root ? root->__createObject(self) : nullptr;
+  auto clipOf = [&](const Ref<symbols::SpriteSymbol>& sprite) {
+    return std::dynamic_pointer_cast<display::Sprite>(sprite->__createObject(self));
+  };
+  if (className.empty()) return root ? clipOf(root) : nullptr;
   if (!symbols) return nullptr;
   for (const auto& [id, value] : symbols->entries) {
     auto sprite = value.as<symbols::SpriteSymbol>();
-    if (sprite && sprite->className == className) return sprite->__createObject(self);
+    if (sprite && sprite->className == className) return clipOf(sprite);
   }
   return nullptr;
 }
@@ -100,7 +105,7 @@ Ref<display::BitmapData> SWFLite::getBitmapData(const String& className) {
   for (const auto& [id, value] : symbols->entries) {
     auto bitmap = value.as<symbols::BitmapSymbol>();
     if (bitmap && bitmap->className == className) {
-      return display::BitmapData::fromImage(symbols::BitmapSymbol::imageOf(self<SWFLite>(), bitmap->path));
+      return openfl::utils::Assets::getBitmapData(bitmap->path);
     }
   }
   return nullptr;

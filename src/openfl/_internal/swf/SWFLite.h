@@ -8,18 +8,17 @@
 // finds nothing: the lookups give null and false.
 #include "runtime/Runtime.h"
 
-namespace lime::utils {
-class AssetLibrary;
-}
 namespace openfl::display {
 class BitmapData;
-class DisplayObject;
+class Sprite;
 }  // namespace openfl::display
 namespace openfl::_internal::symbols {
 class SpriteSymbol;
 }
 
 namespace openfl::_internal::swf {
+
+class SWFLiteLibrary;
 
 class SWFLite : public runtime::Object {
  public:
@@ -32,10 +31,12 @@ class SWFLite : public runtime::Object {
   static runtime::Ref<SWFLite> unserialize(const runtime::String& data);
   static runtime::Ref<runtime::ClassObject> resolveClass(const runtime::String& name);
   static runtime::Ref<runtime::EnumObject> resolveEnum(const runtime::String& name);
+  // The reader's resolver made of resolveClass and resolveEnum.
+  static runtime::Value resolver();
 
   // The root timeline for a null or empty name, else the first sprite symbol
   // (in id order) with that linkage name; null when there is none.
-  runtime::Ref<display::DisplayObject> createMovieClip(const runtime::String& className);
+  runtime::Ref<display::Sprite> createMovieClip(const runtime::String& className);
   // True when any symbol has that linkage name.
   bool hasSymbol(const runtime::String& className) const;
   runtime::Ref<display::BitmapData> getBitmapData(const runtime::String& className);
@@ -43,11 +44,11 @@ class SWFLite : public runtime::Object {
   runtime::String serialize();
 
   // The loader that decoded this library; not part of the text.
-  runtime::Ref<lime::utils::AssetLibrary> get_library() const { return library.lock(); }
-  void set_library(const runtime::Ref<lime::utils::AssetLibrary>& value) { library = value; }
+  runtime::Ref<SWFLiteLibrary> get_library() const { return library.lock(); }
+  void set_library(const runtime::Ref<SWFLiteLibrary>& value) { library = value; }
 
   double frameRate = 0;
-  runtime::Weak<lime::utils::AssetLibrary> library;
+  runtime::Weak<SWFLiteLibrary> library;
   runtime::Ref<symbols::SpriteSymbol> root;
   runtime::Ref<runtime::IntMap> symbols;  // of SWFSymbol, by id
 

@@ -1,7 +1,7 @@
 #include "openfl/_internal/symbols/BitmapSymbol.h"
 
 #include "lime/graphics/Image.h"
-#include "lime/utils/AssetLibrary.h"
+#include "openfl/_internal/swf/SWFLiteLibrary.h"
 #include "openfl/_internal/swf/SWFLite.h"
 #include "openfl/display/Bitmap.h"
 #include "openfl/display/BitmapData.h"

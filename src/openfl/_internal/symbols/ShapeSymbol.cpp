@@ -1,6 +1,6 @@
 #include "openfl/_internal/symbols/ShapeSymbol.h"
 
-#include "lime/utils/AssetLibrary.h"
+#include "openfl/_internal/swf/SWFLiteLibrary.h"
 #include "openfl/_internal/swf/SWFLite.h"
 #include "openfl/_internal/swf/ShapeCommand.h"
 #include "openfl/_internal/symbols/BitmapSymbol.h"

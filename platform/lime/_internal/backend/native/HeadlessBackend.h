@@ -23,6 +23,8 @@ class HeadlessBackend : public NativeBackend {
   double now() override { return clock_; }
   // Moves the clock to the deadline at once unless an event is pending.
   void waitUntil(double deadline) override;
+  // Nothing sleeps here: the clock only moves when told.
+  void wake() override {}
   // Records the box; there is no display, so it answers false (the caller
   // then writes the message to standard error).
   bool showErrorBox(const std::string& title, const std::string& message) override;

@@ -158,6 +158,9 @@ class NativeBackend {
   virtual double now() = 0;
   // Sleeps until `deadline` (a `now()` value) or until an event arrives.
   virtual void waitUntil(double deadline) = 0;
+  // Ends a waitUntil early. Callable from any thread (a worker whose result
+  // waits in the main-thread queue).
+  virtual void wake() = 0;
   // Shows a modal error box with one OK button; false when none could be shown.
   virtual bool showErrorBox(const std::string& title, const std::string& message) = 0;
   virtual std::string name() const = 0;

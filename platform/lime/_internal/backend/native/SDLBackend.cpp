@@ -279,6 +279,7 @@ SDLBackend::SDLBackend(const char* videoDriver, Presentation presentation) : pre
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("Could not initialise the video system");
+  wakeEvent_ = SDL_RegisterEvents(1);
 }
 
 SDLBackend::~SDLBackend() {
@@ -426,6 +427,14 @@ void SDLBackend::waitUntil(double deadline) {
   // The wait read the window system's events as they came: the next batch
   // needs no pump of its own.
   pumped_ = true;
+}
+
+// An event of the program's own type ends SDL's wait; pollEvent skips it.
+void SDLBackend::wake() {
+  if (wakeEvent_ == static_cast<std::uint32_t>(-1)) return;
+  SDL_Event e{};
+  e.type = wakeEvent_;
+  SDL_PushEvent(&e);
 }
 
 bool SDLBackend::showErrorBox(const std::string& title, const std::string& message) {

@@ -25,6 +25,7 @@ class SDLBackend : public NativeBackend {
   bool pollEvent(NativeEvent& event) override;
   double now() override;
   void waitUntil(double deadline) override;
+  void wake() override;
   bool showErrorBox(const std::string& title, const std::string& message) override;
   std::string name() const override { return "sdl"; }
 
@@ -33,6 +34,7 @@ class SDLBackend : public NativeBackend {
 
  private:
   Presentation presentation_;
+  std::uint32_t wakeEvent_ = 0;  // an event type of SDL's user range, for wake()
   bool pumped_ = false;
 };
 

@@ -14,11 +14,15 @@ namespace openfl::_internal::renderer::cairo {
 using display::BlendMode;
 using geom::Box;
 
+namespace {
+std::int32_t frameSide(std::int32_t pixels) { return std::clamp(pixels, 1, kMaxSurfaceSide); }
+}  // namespace
+
 // The size is clamped to what cairo can make; a surface that cannot be made
 // (out of memory) leaves the renderer without a frame and raises.
 void CairoRenderer::ensureSurface(std::int32_t width, std::int32_t height) {
-  width = std::clamp(width, 1, kMaxSurfaceSide);
-  height = std::clamp(height, 1, kMaxSurfaceSide);
+  width = frameSide(width);
+  height = frameSide(height);
   if (surface_ && width == width_ && height == height_) return;
   cr_.reset();
   surface_.reset();
@@ -31,12 +35,14 @@ void CairoRenderer::ensureSurface(std::int32_t width, std::int32_t height) {
   height_ = height;
 }
 
+bool CairoRenderer::pending(display::Stage& stage) const {
+  bool resized = !surface_ || frameSide(stage.get_stageWidth()) != width_ || frameSide(stage.get_stageHeight()) != height_;
+  return resized || frames_ == 0 || stage.__renderDirty || stage.get_color() != color_ ||
+         display::BitmapData::__globalVersion() != bitmapVersion_;
+}
+
 bool CairoRenderer::render(display::Stage& stage) {
-  bool resized = !surface_ || stage.get_stageWidth() != width_ || stage.get_stageHeight() != height_;
-  if (!resized && frames_ > 0 && !stage.__renderDirty && stage.get_color() == color_ &&
-      display::BitmapData::__globalVersion() == bitmapVersion_) {
-    return false;
-  }
+  if (!pending(stage)) return false;
   renderAlways(stage);
   return true;
 }

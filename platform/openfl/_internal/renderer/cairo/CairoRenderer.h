@@ -42,6 +42,8 @@ class CairoRenderer {
 
   // Draws the stage when it changed; true when a new frame was drawn.
   bool render(display::Stage& stage);
+  // Whether render() would draw a new frame now.
+  bool pending(display::Stage& stage) const;
   // Draws the stage whatever its marks say.
   void renderAlways(display::Stage& stage);
 

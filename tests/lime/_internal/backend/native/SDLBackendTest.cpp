@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace native = lime::_internal::backend::native;
@@ -62,6 +64,25 @@ TEST(SDLBackend, DummyDriverUploadsAndReadsBackTheFrame) {
     native::SDLBackend backend("dummy", presentation);
     presentAndReadBack(backend, true);
   }
+}
+
+// A sleeping loop is woken from another thread (a worker's result in the
+// main-thread queue) long before its deadline.
+TEST(SDLBackend, WakeEndsTheWaitFromAnotherThread) {
+  native::SDLBackend backend("dummy");
+  auto window = backend.createWindow(config("mascot-sdl-wake", true));
+  native::NativeEvent event;
+  while (backend.pollEvent(event)) {
+  }
+  double start = backend.now();
+  std::thread worker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    backend.wake();
+  });
+  backend.waitUntil(start + 20000);
+  worker.join();
+  EXPECT_LT(backend.now() - start, 10000);
+  while (backend.pollEvent(event)) ADD_FAILURE() << "the wake-up is not an event of the program";
 }
 
 // Only the listed rectangles reach the window: a pixel changed outside them
