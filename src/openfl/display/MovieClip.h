@@ -75,6 +75,9 @@ class MovieClip : public Sprite {
   void __stopAllMovieClips() override;
   // The frame step.
   void __enterFrame(std::int32_t deltaTime) override;
+  // A playing timeline changes by itself from frame to frame, shown or not
+  // (a hidden clip's frame scripts still run), so it keeps the loop awake.
+  bool __wantsFrames() override;
   bool __evaluateFrameScripts(std::int32_t targetFrame);
   std::int32_t __getNextFrame(std::int32_t deltaTime);
   static std::int32_t __sortDepths(const runtime::Ref<Instance>& a, const runtime::Ref<Instance>& b);

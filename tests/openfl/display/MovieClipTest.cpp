@@ -241,6 +241,21 @@ TEST(MovieClip, OneFrameClipNeverPlaysNorRunsItsScript) {
   EXPECT_EQ(runs, 0);
 }
 
+TEST(MovieClip, APlayingTimelineWantsFramesShownOrNot) {
+  TimelineLibrary lib;
+  auto clip = build(lib, lib.sprite(100, 3));
+  auto still = build(lib, lib.sprite(101, 1));
+  auto holder = openfl::display::Sprite::create();
+  holder->addChild(clip);
+  EXPECT_TRUE(holder->__wantsFrames());
+  clip->set_visible(false);
+  EXPECT_TRUE(holder->__wantsFrames());
+  clip->stop();
+  EXPECT_FALSE(holder->__wantsFrames());
+  still->play();
+  EXPECT_FALSE(still->__wantsFrames());
+}
+
 TEST(MovieClip, NavigationClampsAndStops) {
   TimelineLibrary lib;
   auto symbol = lib.sprite(100, 90);
