@@ -81,4 +81,8 @@ case "$target" in
     manifest() { printf '{"version":2,"name":"x","libraryArgs":[],"assets":"%s"}' "$2" > "$dir/generated-$1.json"; }
     write_texts manifest
     ;;
+  FontFuzz)
+    # A font of the project's own making (no installed font is copied).
+    "${TINY_FONT:-build-fuzz/tools/tiny-font}" "$dir/generated-tiny.ttf"
+    ;;
 esac

@@ -93,14 +93,20 @@ class AssetLibrary : public runtime::Object {
   runtime::Ref<runtime::StringMap> pathGroups;
   runtime::Ref<runtime::StringMap> paths;
   runtime::Ref<runtime::StringMap> preload;
-  // Settles the future of load; let go once it has completed (see __assetLoaded).
+  // Settles the future of load; kept once settled. Its future holds this
+  // library weakly, so that the two do not keep each other alive.
   runtime::Ref<app::Promise<runtime::Ref<AssetLibrary>>> promise;
   runtime::Ref<runtime::StringMap> sizes;
   runtime::Ref<runtime::StringMap> types;
 
  private:
-  // A new instance of the class recorded for id (null when the class is missing).
+  // A new instance of the class recorded for id (null when the class is
+  // missing or of no asset kind, which is never constructed).
   runtime::Value instanceOf(const runtime::String& id) const;
+  // The same taken as T for the getters: "Invalid Cast" for an object of
+  // another class, and for a class of no asset kind, which could make no T.
+  template <class T>
+  runtime::Ref<T> instanceAs(const runtime::String& id) const;
 };
 
 }  // namespace lime::utils
