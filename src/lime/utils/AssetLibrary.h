@@ -44,6 +44,20 @@ class AssetLibrary : public runtime::Object {
   static LibraryFuture loadFromFile(const runtime::String& path, const runtime::String& rootPath = {});
 
   // Virtual operations, in slot order.
+  //
+  // A library that a manifest names by its `libraryType` is a subclass
+  // registered under that dotted name; fromManifest constructs it with the
+  // manifest's `libraryArgs` and then calls its __fromManifest. It overrides
+  // what it serves itself: exists and isLocal for its own assets, the getters
+  // and loads of the kinds it makes (getImage/loadImage, getMovieClip one
+  // level up), load when it must read something before the manifest's
+  // preloads, and unload. What it does not override answers from the maps
+  // below, which __fromManifest fills: `paths`, `types`, `classTypes`,
+  // `sizes` and `pathGroups` a subclass reads; `preload` it may extend with
+  // what load must read first; the `cached*` maps are the getters' cache,
+  // which it may fill with what it made or changed (the symbol library's
+  // loader stores its merged images there). openfl._internal.swf.SWFLiteLibrary
+  // is such a library.
   virtual bool exists(const runtime::String& id, const runtime::String& type);
   virtual runtime::Value getAsset(const runtime::String& id, const runtime::String& type);
   virtual runtime::Ref<media::AudioBuffer> getAudioBuffer(const runtime::String& id);
