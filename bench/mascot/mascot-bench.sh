@@ -37,11 +37,17 @@ startup_ms() {
   start="$(date +%s.%N)"
   (cd "$build" && MASCOT_PRESENT_LOG=1 exec "$program" >"$out" 2>/dev/null) &
   pid=$!
+  find_line() {
+    awk -v m="$marker" 'm == "" || seen { if ($1 == "present") { print $2; exit } }
+                        m != "" && index($0, m) == 1 { seen = 1 }' "$out"
+  }
   for _ in $(seq 1 2000); do
-    line="$(awk -v m="$marker" 'm == "" || seen { if ($1 == "present") { print $2; exit } }
-                                 m != "" && index($0, m) == 1 { seen = 1 }' "$out")"
+    line="$(find_line)"
     [ -n "$line" ] && break
-    kill -0 "$pid" 2>/dev/null || break
+    if ! kill -0 "$pid" 2>/dev/null; then
+      line="$(find_line)"  # it may have written the line just before ending
+      break
+    fi
     sleep 0.01
   done
   kill "$pid" 2>/dev/null || true
