@@ -73,12 +73,16 @@ case "$target" in
   SWFLiteFuzz)
     symbol_library > "$dir/generated-symbol-library"
     ;;
-  UnserializerFuzz)
+  UnserializerFuzz | SymbolLibraryFuzz)
     plain() { printf '%s' "$2" > "$dir/generated-$1"; }
     write_texts plain
     ;;
   AssetManifestFuzz)
     manifest() { printf '{"version":2,"name":"x","libraryArgs":[],"assets":"%s"}' "$2" > "$dir/generated-$1.json"; }
     write_texts manifest
+    ;;
+  FontFuzz)
+    # A font of the project's own making (no installed font is copied).
+    "${TINY_FONT:-build-fuzz/tools/tiny-font}" "$dir/generated-tiny.ttf"
     ;;
 esac

@@ -115,23 +115,39 @@ std::string TypedArray<T>::toString() {
 template class TypedArray<std::int32_t>;
 template class TypedArray<double>;
 
-Value Anon::getField(std::string_view name) {
+// Index of the field, or -1.
+std::ptrdiff_t Anon::find(std::string_view name) const {
+  if (fields_.size() <= kIndexFrom) {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (fields_[i].first == name) return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+  }
   auto it = index_.find(name);
-  return it == index_.end() ? Value() : fields_[it->second].second;
+  return it == index_.end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
+}
+
+Value Anon::getField(std::string_view name) {
+  std::ptrdiff_t i = find(name);
+  return i < 0 ? Value() : fields_[static_cast<std::size_t>(i)].second;
 }
 
 // Lookups take the name as it is; only a new field copies it.
 void Anon::setField(std::string_view name, const Value& value) {
-  auto it = index_.find(name);
-  if (it != index_.end()) {
-    fields_[it->second].second = value;
+  std::ptrdiff_t i = find(name);
+  if (i >= 0) {
+    fields_[static_cast<std::size_t>(i)].second = value;
     return;
   }
-  index_.emplace(std::string(name), fields_.size());
   fields_.emplace_back(std::string(name), value);
+  if (fields_.size() == kIndexFrom + 1) {
+    for (std::size_t k = 0; k < fields_.size(); ++k) index_.emplace(fields_[k].first, k);
+  } else if (fields_.size() > kIndexFrom + 1) {
+    index_.emplace(std::string(name), fields_.size() - 1);
+  }
 }
 
-bool Anon::hasField(std::string_view name) const { return index_.find(name) != index_.end(); }
+bool Anon::hasField(std::string_view name) const { return find(name) >= 0; }
 
 void Anon::clear() {
   fields_.clear();
@@ -139,11 +155,13 @@ void Anon::clear() {
 }
 
 bool Anon::deleteField(std::string_view name) {
-  auto it = index_.find(name);
-  if (it == index_.end()) return false;
-  fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(it->second));
+  std::ptrdiff_t i = find(name);
+  if (i < 0) return false;
+  fields_.erase(fields_.begin() + i);
   index_.clear();
-  for (std::size_t i = 0; i < fields_.size(); ++i) index_[fields_[i].first] = i;
+  if (fields_.size() > kIndexFrom) {
+    for (std::size_t k = 0; k < fields_.size(); ++k) index_[fields_[k].first] = k;
+  }
   return true;
 }
 

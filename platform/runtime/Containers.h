@@ -88,8 +88,15 @@ class Anon : public Object {
   bool deleteField(std::string_view name);
   void clear();
   const std::vector<std::pair<std::string, Value>>& fields() const { return fields_; }
+  // Gives back the room the field list grew into (once it is filled).
+  void shrink() { fields_.shrink_to_fit(); }
 
  private:
+  // Small objects, the common case, are searched in order: an index by name
+  // is only built once they have more fields than this.
+  static constexpr std::size_t kIndexFrom = 8;
+  std::ptrdiff_t find(std::string_view name) const;
+
   std::vector<std::pair<std::string, Value>> fields_;
   std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> index_;
 };

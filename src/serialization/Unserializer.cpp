@@ -352,6 +352,11 @@ std::size_t Unserializer::addCache(const Ref<Object>& o) {
   return slot;
 }
 
+// Heights are checked against MAX_DEPTH before they are stored.
+Unserializer::Slot Unserializer::slot16(std::uint32_t height, std::uint32_t outside, std::uint32_t link) {
+  return Slot{static_cast<std::uint16_t>(height), static_cast<std::uint16_t>(outside), link};
+}
+
 // The open container a finished but tied slot hangs from, shortening the
 // links it follows on the way.
 std::uint32_t Unserializer::tieOf(std::uint32_t slot) {
@@ -387,7 +392,7 @@ void Unserializer::finish(std::size_t slot, Reach content) {
     return;
   }
   if (content.tie < slot) {
-    slots_[slot] = Slot{h, content.outside, content.tie};
+    slots_[slot] = slot16(h, content.outside, content.tie);
     members_.push_back(static_cast<std::uint32_t>(slot));
     last_ = Reach{h, content.outside, content.tie};
     return;
@@ -402,10 +407,10 @@ void Unserializer::finish(std::size_t slot, Reach content) {
     std::uint64_t group = outside + (members_.size() - first) + 1;
     if (group > static_cast<std::uint64_t>(MAX_DEPTH)) tooDeep();
     h = std::max(h, static_cast<std::uint32_t>(group));
-    for (std::size_t m = first; m < members_.size(); ++m) slots_[members_[m]] = Slot{h, h, Slot::kDone};
+    for (std::size_t m = first; m < members_.size(); ++m) slots_[members_[m]] = slot16(h, h, Slot::kDone);
     members_.resize(first);
   }
-  slots_[slot] = Slot{h, h, Slot::kDone};
+  slots_[slot] = slot16(h, h, Slot::kDone);
   last_ = Reach{h, h, Reach::kFree};
 }
 
@@ -475,6 +480,7 @@ Value Unserializer::readToken(int c, std::int32_t p) {
       auto o = runtime::make<runtime::Anon>();
       std::size_t slot = addCache(o);
       finish(slot, readFields(Value(o)));
+      o->shrink();
       return Value(std::move(o));
     }
     case 'c': return readInstance(false);
@@ -625,6 +631,8 @@ Value Unserializer::readArray() {
     a->items.push_back(read());
     h.add(last_);
   }
+  // Growth leaves up to half of a long array unused; what is read stays.
+  if (a->items.capacity() - a->items.size() > a->items.size() / 8) a->items.shrink_to_fit();
   if (cache && slot < cache->items.size()) cache->items[slot] = Value(a);
   finish(slot, h);
   return Value(std::move(a));

@@ -68,13 +68,15 @@ class Unserializer : public runtime::Object {
   };
   // Per object-cache slot: its height and `outside`, and whether it is still
   // being read, finished, or finished but tied to the open container `link`.
+  // Heights never pass MAX_DEPTH, so they fit in 16 bits.
   struct Slot {
     static constexpr std::uint32_t kOpen = UINT32_MAX;
     static constexpr std::uint32_t kDone = UINT32_MAX - 1;
-    std::uint32_t height;
-    std::uint32_t outside;
+    std::uint16_t height;
+    std::uint16_t outside;
     std::uint32_t link;
   };
+  static_assert(MAX_DEPTH <= UINT16_MAX);
 
   runtime::Value read();
   runtime::Value readToken(int c, std::int32_t p);
@@ -101,6 +103,7 @@ class Unserializer : public runtime::Object {
 
   std::size_t addCache(const runtime::Ref<runtime::Object>& o);
   void finish(std::size_t slot, Reach content);
+  static Slot slot16(std::uint32_t height, std::uint32_t outside, std::uint32_t link);
   Reach reachOf(std::size_t slot);
   std::uint32_t tieOf(std::uint32_t slot);
   runtime::Array& objects();

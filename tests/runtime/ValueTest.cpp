@@ -158,3 +158,25 @@ TEST(Containers, DeepChainsAreFreedWithoutRecursion) {
     chain = Value();
   }
 }
+
+// Small objects are searched in order and larger ones through an index: both
+// must find, overwrite and delete the same fields, keeping their order.
+TEST(Containers, AnonymousObjectsFindFieldsBelowAndAboveTheIndexSize) {
+  for (int count : {3, 9, 20}) {
+    SCOPED_TRACE(count);
+    auto o = runtime::make<runtime::Anon>();
+    for (int i = 0; i < count; ++i) o->setField("f" + std::to_string(i), Value(i));
+    o->setField("f1", Value(100));
+    EXPECT_EQ(o->fields().size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(o->getField("f1").intValue(), 100);
+    EXPECT_EQ(o->getField("f" + std::to_string(count - 1)).intValue(), count - 1);
+    EXPECT_FALSE(o->hasField("missing"));
+    EXPECT_TRUE(o->deleteField("f0"));
+    EXPECT_FALSE(o->hasField("f0"));
+    EXPECT_EQ(o->fields().front().first, "f1");
+    EXPECT_EQ(o->getField("f2").intValue(), 2);
+    o->setField("last", Value(1));
+    EXPECT_EQ(o->fields().back().first, "last");
+    EXPECT_TRUE(o->hasField("last"));
+  }
+}

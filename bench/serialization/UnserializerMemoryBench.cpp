@@ -1,0 +1,96 @@
+// What decoded values cost in memory: for a few kinds of text, the peak heap
+// while reading (the reader's caches included) and the heap the value keeps
+// once the reader is gone, both in bytes per byte of text. Heap bytes are
+// counted by replacing the global allocation functions, with each block
+// counted at its usable size.
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "ProgramClasses.h"
+#include "runtime/Runtime.h"
+#include "runtime/Serializer.h"
+#include "serialization/LibraryContent.h"
+#include "serialization/Unserializer.h"
+
+namespace {
+
+std::atomic<std::size_t> gInUse{0};
+std::atomic<std::size_t> gPeak{0};
+
+void* allocate(std::size_t size) {
+  void* p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  std::size_t now = gInUse += malloc_usable_size(p);
+  std::size_t peak = gPeak.load();
+  while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {
+  }
+  return p;
+}
+
+void release(void* p) noexcept {
+  if (!p) return;
+  gInUse -= malloc_usable_size(p);
+  std::free(p);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return allocate(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return operator new(size, std::nothrow); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+
+namespace {
+
+std::string repeat(const std::string& piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+void measure(const char* name, const std::string& text) {
+  runtime::String source(text);
+  std::size_t before = gInUse.load();
+  gPeak = before;
+  runtime::Value value;
+  {
+    auto reader = serialization::Unserializer::create(source);
+    value = reader->unserialize();
+  }
+  std::size_t peak = gPeak.load() - before;
+  std::size_t kept = gInUse.load() - before;
+  double bytes = static_cast<double>(text.size());
+  std::printf("%-26s %10.2f MB %12.1f %12.1f\n", name, bytes / 1e6, peak / bytes, kept / bytes);
+  value = runtime::Value();
+}
+
+}  // namespace
+
+int main() {
+  registerProgramClasses();
+  bench::registerClasses();
+  std::string library = runtime::Serializer::run(runtime::Value(bench::makeLibrary(6000)));
+  std::string smallObjects = "a" + repeat("oy4:namey5:labely1:xi12y1:yd1.5g", 400000) + "h";
+  std::string deepArrays = "a" + repeat(std::string(500, 'a') + std::string(500, 'h'), 5000) + "h";
+  std::printf("%-26s %13s %12s %12s\n", "text", "size", "peak B/B", "kept B/B");
+  measure("symbol-library-like", library);
+  measure("small anonymous objects", smallObjects);
+  measure("deep arrays", deepArrays);
+  return 0;
+}

@@ -1,0 +1,49 @@
+// libFuzzer target over font files, loaded as the program loads its font: the
+// bytes decode to a font (or to nothing), a decoded font is registered with
+// the text engine under a name of its own, and a short text in it is laid out
+// and drawn. Nothing may crash, hang or read outside the file.
+#include <cairo.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "lime/text/Font.h"
+#include "lime/utils/Bytes.h"
+#include "openfl/_internal/text/FontConfig.h"
+#include "openfl/_internal/text/TextEngine.h"
+#include "openfl/text/Font.h"
+#include "openfl/text/TextFormat.h"
+#include "PlatformClasses.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool ready = (registerPlatformClasses(), true);
+  (void)ready;
+  using openfl::_internal::text::FontConfig;
+  auto bytes = runtime::make<lime::utils::Bytes>(std::vector<std::uint8_t>(data, data + size));
+  auto font = openfl::text::Font::__fromLimeFont(lime::text::Font::fromBytes(bytes));
+  if (!font) return 0;
+  if (font->unitsPerEM < 0 || font->numGlyphs < 0) std::abort();
+  FontConfig::instance().reset(false);
+  font->name = "Fuzzed";
+  openfl::text::Font::registerFont(runtime::Value(font));
+
+  openfl::_internal::text::TextEngine engine;
+  auto format = runtime::make<openfl::text::TextFormat>();
+  format->font = "Fuzzed";
+  format->size = 16;
+  engine.setDefaultFormat(format);
+  engine.setSize(120, 40);
+  engine.setWordWrap(true);
+  engine.setContent("Zelvic \xE3\x81\x82\xE3\x81\x84 12", {});
+  engine.textWidth();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 40);
+  cairo_t* cr = cairo_create(surface);
+  engine.draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+
+  // Each input starts from no registered fonts.
+  openfl::text::Font::__registeredFonts->items.clear();
+  openfl::text::Font::__fontByName->entries.clear();
+  return 0;
+}
