@@ -607,40 +607,45 @@ Value Unserializer::readDate() {
 }
 
 // The array keeps its cache slot from its first byte, so a back-reference
-// inside it yields the array itself; its items arrive when it ends.
+// inside it yields the array itself. Its items wait in items_ and move into it
+// in one exact allocation when it ends, or when a failed read leaves it (it
+// then holds what was read, as the error value may show it).
 Value Unserializer::readArray() {
   auto a = runtime::make<Array>();
   std::size_t slot = addCache(a);
-  const std::size_t first = items_.size();
-  struct Drop {  // a failed read leaves no items behind
-    std::vector<Value>& items;
+  struct Hand {
+    std::vector<Value>& pending;
     std::size_t first;
-    ~Drop() {
-      if (items.size() > first) items.erase(items.begin() + static_cast<std::ptrdiff_t>(first), items.end());
+    Array& array;
+    ~Hand() {
+      auto from = pending.begin() + static_cast<std::ptrdiff_t>(first);
+      array.items.insert(array.items.end(), std::make_move_iterator(from), std::make_move_iterator(pending.end()));
+      pending.erase(from, pending.end());
     }
-  } drop{items_, first};
+  };
   Reach h;
-  for (;;) {
-    int c = at(pos);
-    if (c == 'h') {
-      advance(1);
-      break;
-    }
-    if (c == 'u') {
-      advance(1);
-      std::int32_t n = readDigits();
-      if (n > 0) {
-        if (n > MAX_NULLS - nulls_) fail("Too many nulls at position " + std::to_string(pos));
-        nulls_ += n;
-        items_.resize(items_.size() + static_cast<std::size_t>(n));
+  {
+    Hand hand{items_, items_.size(), *a};
+    for (;;) {
+      int c = at(pos);
+      if (c == 'h') {
+        advance(1);
+        break;
       }
-      continue;
+      if (c == 'u') {
+        advance(1);
+        std::int32_t n = readDigits();
+        if (n > 0) {
+          if (n > MAX_NULLS - nulls_) fail("Too many nulls at position " + std::to_string(pos));
+          nulls_ += n;
+          items_.resize(items_.size() + static_cast<std::size_t>(n));
+        }
+        continue;
+      }
+      items_.push_back(read());
+      h.add(last_);
     }
-    items_.push_back(read());
-    h.add(last_);
   }
-  auto from = items_.begin() + static_cast<std::ptrdiff_t>(first);
-  a->items.assign(std::make_move_iterator(from), std::make_move_iterator(items_.end()));
   if (cache && slot < cache->items.size()) cache->items[slot] = Value(a);
   finish(slot, h);
   return Value(std::move(a));
