@@ -9,14 +9,14 @@
 
 #include "lime/text/Font.h"
 #include "lime/utils/Bytes.h"
+#include "openfl/OpenflClasses.h"
 #include "openfl/_internal/text/FontConfig.h"
 #include "openfl/_internal/text/TextEngine.h"
 #include "openfl/text/Font.h"
 #include "openfl/text/TextFormat.h"
-#include "PlatformClasses.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = (registerPlatformClasses(), true);
+  static const bool ready = (openfl::registerClasses(), true);
   (void)ready;
   using openfl::_internal::text::FontConfig;
   auto bytes = runtime::make<lime::utils::Bytes>(std::vector<std::uint8_t>(data, data + size));

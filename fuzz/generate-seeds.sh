@@ -73,7 +73,7 @@ case "$target" in
   SWFLiteFuzz)
     symbol_library > "$dir/generated-symbol-library"
     ;;
-  UnserializerFuzz | SymbolLibraryFuzz)
+  UnserializerFuzz)
     plain() { printf '%s' "$2" > "$dir/generated-$1"; }
     write_texts plain
     ;;

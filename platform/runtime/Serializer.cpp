@@ -4,8 +4,8 @@
 #include <cmath>
 #include <typeinfo>
 
-#include "lime/utils/Bytes.h"
 #include "runtime/Error.h"
+#include "runtime/RawBytes.h"
 #include "runtime/Reflection.h"
 
 namespace runtime {
@@ -193,8 +193,8 @@ void Serializer::writeObject(const Ref<Object>& object) {
       writeFloatText(ms);
     }
     remember(object);
-  } else if (is<lime::utils::Bytes>(o)) {
-    const auto& data = static_cast<lime::utils::Bytes&>(o).data;
+  } else if (auto* raw = dynamic_cast<const RawBytes*>(&o)) {
+    const auto& data = raw->rawBytes();
     std::size_t n = data.size();
     out_ += 's';
     writeInt(static_cast<std::int64_t>(n / 3 * 4 + (n % 3 ? n % 3 + 1 : 0)));

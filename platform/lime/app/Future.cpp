@@ -47,7 +47,7 @@ void FutureState::addComplete(ValueListener listener) {
   switch (state_) {
     case State::Pending: completeListeners_.push_back(std::move(listener)); break;
     case State::Complete: {
-      Value v = value_;  // the listener may release the last reference to this future
+      Value v = anyValue();  // the listener may release the last reference to this future
       listener(v);
       break;
     }
@@ -82,7 +82,12 @@ void FutureState::addProgress(ProgressListener listener) {
 void FutureState::settleComplete(Value value) {
   if (state_ != State::Pending) return;
   state_ = State::Complete;
-  value_ = value;
+  if (holdWeakly_ && value.isObject()) {
+    weakObject_ = value.objectValue();
+    weakValue_ = true;
+  } else {
+    value_ = value;
+  }
   auto listeners = std::move(completeListeners_);
   completeListeners_.clear();
   errorListeners_.clear();
@@ -90,7 +95,13 @@ void FutureState::settleComplete(Value value) {
   callAll(listeners, value);
 }
 
+// A later error on a failed future replaces the value that listeners added
+// from then on receive; nobody is called again.
 void FutureState::settleError(Value error) {
+  if (state_ == State::Error) {
+    error_ = std::move(error);
+    return;
+  }
   if (state_ != State::Pending) return;
   state_ = State::Error;
   error_ = error;

@@ -57,7 +57,14 @@ class FutureState : public runtime::Object {
   // The error value of a failed future; null otherwise.
   const runtime::Value& error() const { return error_; }
   // The value of a complete future as a dynamic value; null otherwise.
-  const runtime::Value& anyValue() const { return value_; }
+  // A value held weakly (see holdValueWeakly) reads null once its object is gone.
+  runtime::Value anyValue() const {
+    return weakValue_ ? runtime::Value(weakObject_.lock()) : value_;
+  }
+  // Once complete, holds an object value weakly: for a future whose value owns
+  // it, as a library's load completes with the library that holds its promise.
+  // Listeners of the completion still receive the value itself.
+  void holdValueWeakly() { holdWeakly_ = true; }
 
  private:
   template <class>
@@ -80,6 +87,9 @@ class FutureState : public runtime::Object {
 
   State state_ = State::Pending;
   runtime::Value value_;
+  runtime::Weak<runtime::Object> weakObject_;
+  bool holdWeakly_ = false;
+  bool weakValue_ = false;
   runtime::Value error_;
   std::vector<ValueListener> completeListeners_;
   std::vector<ValueListener> errorListeners_;
@@ -172,7 +182,7 @@ class Future : public std::conditional_t<std::is_same_v<T, runtime::Value>, Futu
   }
 
   // The value of a complete future; the blank T otherwise.
-  T value() const { return runtime::Convert<T>::from(this->value_); }
+  T value() const { return runtime::Convert<T>::from(this->anyValue()); }
 
   Ref<Future> onComplete(CompleteListener listener) {
     if (listener) {

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "lime/app/Future.h"
+#include "runtime/RawBytes.h"
 #include "runtime/Runtime.h"
 
 namespace lime::utils {
 
-class Bytes : public runtime::Object {
+class Bytes : public runtime::Object, public runtime::RawBytes {
  public:
   Bytes() = default;
   explicit Bytes(std::vector<std::uint8_t> data) : data(std::move(data)) {}
@@ -27,6 +28,7 @@ class Bytes : public runtime::Object {
   std::string getString(std::size_t pos, std::size_t len) const;
   std::string toString() override;
   std::int32_t length() const { return static_cast<std::int32_t>(data.size()); }
+  const std::vector<std::uint8_t>& rawBytes() const override { return data; }
 
   static void registerClass();
 

@@ -45,17 +45,14 @@ Ref<runtime::Object> instantiate(const ClassInfo* cls, const runtime::Function::
 }
 
 // Only classes of the asset kinds may stand for an asset: a manifest cannot
-// make the program construct anything else by naming it. Another class name
-// counts as naming no class.
-const ClassInfo* assetClass(const String& name) {
+// make the program construct anything else by naming it.
+bool isAssetClass(const ClassInfo* cls) {
   auto& reg = runtime::registry();
-  const ClassInfo* cls = reg.findClass(name.view());
-  if (!cls) return nullptr;
   for (const ClassInfo* kind : {reg.classOf<Bytes>(), reg.classOf<text::Font>(), reg.classOf<graphics::Image>(),
                                 reg.classOf<media::AudioBuffer>()}) {
-    if (kind && cls->isSubclassOf(kind)) return cls;
+    if (kind && cls->isSubclassOf(kind)) return true;
   }
-  return nullptr;
+  return false;
 }
 
 // A manifest's "preload": Bool as it is, a number when it is not 0, anything else false.
@@ -171,7 +168,7 @@ void AssetLibrary::__fromManifest(const Ref<AssetManifest>& manifest) {
     put(types, id, type.isNull() ? Value() : Value(type.toString()));
     if (object->hasField("preload")) put(preload, id, Value(preloadFlag(object->getField("preload"))));
     if (object->hasField("className")) {
-      const ClassInfo* cls = assetClass(object->getField("className").toString());
+      const ClassInfo* cls = runtime::registry().findClass(object->getField("className").toString().view());
       put(classTypes, id, cls ? Value(runtime::registry().classObject(cls)) : Value());
     }
   }
@@ -211,7 +208,15 @@ Value AssetLibrary::getAsset(const String& id, const String& type) {
 
 Value AssetLibrary::instanceOf(const String& id) const {
   auto cls = get(classTypes, id).as<runtime::ClassObject>();
-  return Value(instantiate(cls ? cls->info : nullptr));
+  if (!cls || !isAssetClass(cls->info)) return Value();
+  return Value(instantiate(cls->info));
+}
+
+template <class T>
+Ref<T> AssetLibrary::instanceAs(const String& id) const {
+  auto cls = get(classTypes, id).as<runtime::ClassObject>();
+  if (cls && !isAssetClass(cls->info)) runtime::throwInvalidCast();
+  return runtime::cast<T>(instanceOf(id));
 }
 
 // Each getter serves its cache first, then the class, then the file; the class
@@ -219,7 +224,7 @@ Value AssetLibrary::instanceOf(const String& id) const {
 // getBytes's copy of cached text is stored.
 Ref<media::AudioBuffer> AssetLibrary::getAudioBuffer(const String& id) {
   if (has(cachedAudioBuffers, id)) return get(cachedAudioBuffers, id).as<media::AudioBuffer>();
-  if (has(classTypes, id)) return media::AudioBuffer::fromBytes(runtime::cast<Bytes>(instanceOf(id)));
+  if (has(classTypes, id)) return media::AudioBuffer::fromBytes(instanceAs<Bytes>(id));
   return media::AudioBuffer::fromFile(get(paths, id).toString());
 }
 
@@ -230,19 +235,19 @@ Ref<Bytes> AssetLibrary::getBytes(const String& id) {
     put(cachedBytes, id, Value(bytes));
     return bytes;
   }
-  if (has(classTypes, id)) return runtime::cast<Bytes>(instanceOf(id));
+  if (has(classTypes, id)) return instanceAs<Bytes>(id);
   return Bytes::fromFile(get(paths, id).toString());
 }
 
 Ref<text::Font> AssetLibrary::getFont(const String& id) {
   if (has(cachedFonts, id)) return get(cachedFonts, id).as<text::Font>();
-  if (has(classTypes, id)) return runtime::cast<text::Font>(instanceOf(id));
+  if (has(classTypes, id)) return instanceAs<text::Font>(id);
   return text::Font::fromFile(get(paths, id).toString());
 }
 
 Ref<graphics::Image> AssetLibrary::getImage(const String& id) {
   if (has(cachedImages, id)) return get(cachedImages, id).as<graphics::Image>();
-  if (has(classTypes, id)) return runtime::cast<graphics::Image>(instanceOf(id));
+  if (has(classTypes, id)) return instanceAs<graphics::Image>(id);
   return graphics::Image::fromFile(get(paths, id).toString());
 }
 
@@ -333,6 +338,7 @@ LibraryFuture AssetLibrary::load() {
   if (loaded) return app::Future<Ref<AssetLibrary>>::withValue(self<AssetLibrary>());
   if (promise) return promise->future;
   promise = runtime::make<app::Promise<Ref<AssetLibrary>>>();
+  promise->future->holdValueWeakly();  // the library holds the promise
   bytesLoadedCache = newMap();
   assetsLoaded = 0;
   assetsTotal = 1;
@@ -382,9 +388,8 @@ LibraryFuture AssetLibrary::load() {
         ->onError([self, id](const Value& e) { self->load_onError(id, e); })
         ->onComplete([self, id, onComplete](const Value& v) { ((*self).*onComplete)(id, v); });
   }
-  auto started = promise;  // let go by __assetLoaded when everything is already in
   __assetLoaded(String());
-  return started->future;
+  return promise->future;
 }
 
 // Counts one finished asset (or, with a null id, the count load reserved),
@@ -408,14 +413,9 @@ void AssetLibrary::__assetLoaded(const String& id) {
   if (assetsLoaded < assetsTotal) {
     promise->progress(bytesLoaded, bytesTotal);
   } else {
-    // The completed promise would hold this library as its value while the
-    // library holds the promise: a loaded library answers load() with a new
-    // future, so the promise is let go once it has completed.
     loaded = true;
-    auto done = promise;
-    done->progress(bytesTotal, bytesTotal);
-    done->complete(self<AssetLibrary>());
-    if (promise == done && done->isComplete()) promise = nullptr;
+    promise->progress(bytesTotal, bytesTotal);
+    promise->complete(self<AssetLibrary>());
   }
 }
 
@@ -491,9 +491,15 @@ void AssetLibrary::loadText_onComplete(const String& id, const Value& text) {
 
 // ---------------------------------------------------------- static loaders
 
+// The caller gets a future that holds the library: the library's own load
+// future holds it weakly, and nothing else may hold this library.
 LibraryFuture AssetLibrary::loadFromManifest(const Ref<AssetManifest>& manifest) {
   auto library = fromManifest(manifest);
-  if (library) return library->load();
+  if (library) {
+    auto result = runtime::make<app::Promise<Ref<AssetLibrary>>>();
+    result->completeWith(library->load());
+    return result->future;
+  }
   return app::Future<Ref<AssetLibrary>>::withError(Value("Could not load asset manifest"));
 }
 

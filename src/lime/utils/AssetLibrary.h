@@ -44,6 +44,20 @@ class AssetLibrary : public runtime::Object {
   static LibraryFuture loadFromFile(const runtime::String& path, const runtime::String& rootPath = {});
 
   // Virtual operations, in slot order.
+  //
+  // A library that a manifest names by its `libraryType` is a subclass
+  // registered under that dotted name; fromManifest constructs it with the
+  // manifest's `libraryArgs` and then calls its __fromManifest. It overrides
+  // what it serves itself: exists and isLocal for its own assets, the getters
+  // and loads of the kinds it makes (getImage/loadImage, getMovieClip one
+  // level up), load when it must read something before the manifest's
+  // preloads, and unload. What it does not override answers from the maps
+  // below, which __fromManifest fills: `paths`, `types`, `classTypes`,
+  // `sizes` and `pathGroups` a subclass reads; `preload` it may extend with
+  // what load must read first; the `cached*` maps are the getters' cache,
+  // which it may fill with what it made or changed (the symbol library's
+  // loader stores its merged images there). openfl._internal.swf.SWFLiteLibrary
+  // is such a library.
   virtual bool exists(const runtime::String& id, const runtime::String& type);
   virtual runtime::Value getAsset(const runtime::String& id, const runtime::String& type);
   virtual runtime::Ref<media::AudioBuffer> getAudioBuffer(const runtime::String& id);
@@ -93,14 +107,20 @@ class AssetLibrary : public runtime::Object {
   runtime::Ref<runtime::StringMap> pathGroups;
   runtime::Ref<runtime::StringMap> paths;
   runtime::Ref<runtime::StringMap> preload;
-  // Settles the future of load; let go once it has completed (see __assetLoaded).
+  // Settles the future of load; kept once settled. Its future holds this
+  // library weakly, so that the two do not keep each other alive.
   runtime::Ref<app::Promise<runtime::Ref<AssetLibrary>>> promise;
   runtime::Ref<runtime::StringMap> sizes;
   runtime::Ref<runtime::StringMap> types;
 
  private:
-  // A new instance of the class recorded for id (null when the class is missing).
+  // A new instance of the class recorded for id (null when the class is
+  // missing or of no asset kind, which is never constructed).
   runtime::Value instanceOf(const runtime::String& id) const;
+  // The same taken as T for the getters: "Invalid Cast" for an object of
+  // another class, and for a class of no asset kind, which could make no T.
+  template <class T>
+  runtime::Ref<T> instanceAs(const runtime::String& id) const;
 };
 
 }  // namespace lime::utils

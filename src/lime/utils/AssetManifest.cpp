@@ -75,9 +75,10 @@ Ref<AssetManifest> AssetManifest::create() {
 
 // Null or empty text gives no manifest. Text that is not JSON raises the JSON
 // reader's error, and "assets" text that is not valid serialized data raises
-// the serialization reader's. A manifest is only returned whole: a top level
-// that is not an object, "assets" that is missing or not a string, or whose
-// decoded value is not an array, raise a message of their own. The file's
+// the serialization reader's (also for "assets" that is missing or not a
+// string). A manifest is only returned whole: a top level that is not an
+// object, or "assets" whose decoded value is not an array, raise a message of
+// their own. The file's
 // "version" is not read: every parsed manifest is version 2.
 Ref<AssetManifest> AssetManifest::parse(const String& data, const String& rootPath) {
   if (data.isNull() || data.empty()) return nullptr;
@@ -94,8 +95,9 @@ Ref<AssetManifest> AssetManifest::parse(const String& data, const String& rootPa
     manifest->libraryArgs = nullptr;
   }
   Value assetsText = object->getField("assets");
-  if (!assetsText.isString()) runtime::throwValue(Value("Invalid asset manifest: no \"assets\" text"));
-  auto reader = serialization::Unserializer::create(assetsText.stringValue());
+  // A missing or non-string value goes to the reader as its text form, and
+  // the reader's own message tells what is wrong with it.
+  auto reader = serialization::Unserializer::create(assetsText.toString());
   Value decoded;
   try {
     decoded = reader->unserialize();

@@ -303,14 +303,9 @@ LibraryFuture Assets::loadLibrary(const String& name) {
           promise->error(Value("Cannot parse asset manifest for library \"" + name + "\""));
           return;
         }
-        // A manifest whose entries or library class cannot make a library
-        // fails the load here, before anything is registered.
-        Ref<AssetLibrary> library;
-        try {
-          library = AssetLibrary::fromManifest(manifest);
-        } catch (const std::exception&) {
-          library = nullptr;
-        }
+        // What the library's construction or load raises is raised here, in
+        // the main loop, as the library raised it.
+        Ref<AssetLibrary> library = AssetLibrary::fromManifest(manifest);
         if (!library) {
           promise->error(Value("Cannot open library \"" + name + "\""));
           return;
@@ -323,16 +318,14 @@ LibraryFuture Assets::loadLibrary(const String& name) {
             if (registryChange) registryChange->dispatch();
           });
         }
-        LibraryFuture load;
-        try {
-          load = library->load();
-        } catch (...) {
-          promise->error(app::detail::errorValue(std::current_exception()));
-          return;
-        }
-        promise->completeWith(load);
+        promise->completeWith(library->load());
       })
-      ->onError([promise, missing](const Value&) { promise->error(Value(missing)); });
+      ->onError([promise, missing, path](const Value& cause) {
+        // The registry's message says only that the library is missing; the
+        // warning before it tells which file failed and why.
+        Log::warn("Cannot load the manifest \"" + path + "\": " + String(cause.text()), kClassName);
+        promise->error(Value(missing));
+      });
   return promise->future;
 }
 

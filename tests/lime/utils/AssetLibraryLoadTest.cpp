@@ -52,7 +52,16 @@ TEST_F(AssetLibraryLoadTest, WithoutPreloadedAssetsLoadCompletesInsideTheCall) {
   auto again = library->load();
   EXPECT_TRUE(again->isComplete());
   EXPECT_NE(again, future) << "a loaded library answers with a new completed future";
+  ASSERT_TRUE(library->promise) << "the promise is kept once complete";
+  EXPECT_EQ(library->promise->future, future);
+  EXPECT_EQ(runtime::getField(Value(library), "promise").as<lime::app::Promise<Ref<AssetLibrary>>>(), library->promise);
   EXPECT_TRUE(lines.empty());
+  // Library and promise do not keep each other alive.
+  runtime::Weak<AssetLibrary> gone = library;
+  library.reset();
+  again.reset();
+  EXPECT_TRUE(gone.expired());
+  EXPECT_TRUE(future->isComplete());
 }
 
 TEST_F(AssetLibraryLoadTest, PreloadsEveryFlaggedAssetFromItsFile) {
@@ -165,6 +174,12 @@ TEST_F(AssetLibraryLoadTest, AFailedAssetFailsTheLoadForGood) {
   EXPECT_FALSE(library->loaded);
   EXPECT_EQ(library->cachedText->get("ok").text(), "fine") << "assets that still arrive are kept";
   EXPECT_EQ(library->load(), future) << "a failed load stays failed";
+  // A later failure notifies nobody, but later listeners get the latest error.
+  int calls = 0;
+  future->onError([&](const Value&) { ++calls; });
+  library->load_onError("ok", Value("late"));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(support::failure(library->load()), "Error loading asset \"ok\": late");
   // Error texts: a null or empty error gives the bare message.
   for (const Value& error : {Value(), Value("")}) {
     auto other = AssetLibrary::create();

@@ -239,14 +239,20 @@ TEST_F(AssetLibraryTest, ClassMadeAssets) {
   EXPECT_EQ(raised([&] { library->getFont("image"); }), "Invalid Cast");
   EXPECT_EQ(raised([&] { library->getBytes("image"); }), "Invalid Cast");
   EXPECT_TRUE(library->cachedBytes->entries.empty());
-  for (const char* id : {"missing", "foreign"}) {
-    SCOPED_TRACE(id);
-    EXPECT_FALSE(library->getBytes(id)) << "a class that names no asset class never falls back to the path";
-    EXPECT_TRUE(library->getText(id).isNull());
-    EXPECT_FALSE(library->getFont(id));
-    EXPECT_FALSE(library->getImage(id));
-    EXPECT_FALSE(library->getAudioBuffer(id));
-  }
+  EXPECT_FALSE(library->getBytes("missing")) << "a class that names no class never falls back to the path";
+  EXPECT_TRUE(library->getText("missing").isNull());
+  EXPECT_FALSE(library->getFont("missing"));
+  EXPECT_FALSE(library->getImage("missing"));
+  EXPECT_FALSE(library->getAudioBuffer("missing"));
+  // A registered class of no asset kind is never made, and its instance
+  // could be none of the getters' types.
+  EXPECT_EQ(raised([&] { library->getBytes("foreign"); }), "Invalid Cast");
+  EXPECT_EQ(raised([&] { library->getText("foreign"); }), "Invalid Cast");
+  EXPECT_EQ(raised([&] { library->getFont("foreign"); }), "Invalid Cast");
+  EXPECT_EQ(raised([&] { library->getImage("foreign"); }), "Invalid Cast");
+  EXPECT_EQ(raised([&] { library->getAudioBuffer("foreign"); }), "Invalid Cast");
+  EXPECT_TRUE(library->loadImage("foreign")->isComplete()) << "a load gives nothing for it, without an error";
+  EXPECT_TRUE(library->loadImage("foreign")->anyValue().isNull());
   EXPECT_EQ(support::NotALibrary::made, madeBefore) << "a manifest cannot construct a class of no asset kind";
 }
 

@@ -191,7 +191,6 @@ TEST_F(AssetsLoadTest, LoadLibraryFailuresRegisterNothing) {
   dir.write("notjson.json", "this is { not json");
   dir.write("badassets.json", "{\"assets\":\"@@\"}");
   dir.write("empty.json", "");
-  dir.write("noid.json", support::manifestText({entry({{"id", "a"}}), entry({{"type", "TEXT"}})}));
   dir.write("noclass.json", support::manifestText({entry({{"id", "a"}})}, "x", "no.Such.Library"));
   struct Case {
     const char* file;
@@ -202,7 +201,6 @@ TEST_F(AssetsLoadTest, LoadLibraryFailuresRegisterNothing) {
       {"notjson.json", "There is no asset library with an ID of \"NAME\""},
       {"badassets.json", "There is no asset library with an ID of \"NAME\""},
       {"empty.json", "Cannot parse asset manifest for library \"NAME\""},
-      {"noid.json", "Cannot open library \"NAME\""},
       {"noclass.json", "Cannot open library \"NAME\""},
   };
   for (const auto& c : cases) {
@@ -219,6 +217,23 @@ TEST_F(AssetsLoadTest, LoadLibraryFailuresRegisterNothing) {
   EXPECT_TRUE(Assets::libraries->entries.empty());
   EXPECT_EQ(linesFrom("[lime.utils.AssetLibrary] WARNING"),
             (std::vector<std::string>{"[lime.utils.AssetLibrary] WARNING: Could not find library type: no.Such.Library"}));
+  // A file that cannot be read or parsed is named with the cause before the
+  // registry's own message.
+  auto warnings = linesFrom("[lime.utils.Assets] WARNING: Cannot load the manifest \"");
+  ASSERT_EQ(warnings.size(), 3u);
+  EXPECT_NE(warnings[0].find("missing.json\": Cannot read file"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[1].find("notjson.json\": Invalid JSON"), std::string::npos) << warnings[1];
+  EXPECT_NE(warnings[2].find("badassets.json\": Invalid char @ at position 0"), std::string::npos) << warnings[2];
+}
+
+// What the library's construction raises leaves the main loop as it was
+// raised, instead of a message that hides it.
+TEST_F(AssetsLoadTest, ALibraryThatCannotBeMadeRaisesItsOwnError) {
+  dir.write("noid.json", support::manifestText({entry({{"id", "a"}}), entry({{"type", "TEXT"}})}));
+  auto future = Assets::loadLibrary(String(dir.path("noid.json")));
+  EXPECT_EQ(raised([] { support::settle(); }), "Invalid asset manifest: asset entry 1 has no \"id\"");
+  EXPECT_TRUE(future->isPending());
+  EXPECT_TRUE(Assets::libraries->entries.empty());
 }
 
 TEST_F(AssetsLoadTest, ALibraryLoadedByNamePassesChangesOnWithoutClearingTheCache) {

@@ -3,6 +3,7 @@
 #include "lime/graphics/Image.h"
 #include "lime/math/Vector2.h"
 #include "lime/utils/AssetManifest.h"
+#include "lime/utils/AssetType.h"
 #include "openfl/_internal/swf/SWFLite.h"
 #include "openfl/_internal/symbols/BitmapSymbol.h"
 #include "openfl/display/Sprite.h"
@@ -107,8 +108,9 @@ SWFLiteLibrary::LibraryFuture SWFLiteLibrary::__load() { return openfl::utils::A
 
 bool SWFLiteLibrary::exists(const String& assetId, const String& type) {
   if (!swf) return false;
-  if (assetId == "" && type == "MOVIE_CLIP") return true;
-  if (type != "IMAGE" && type != "MOVIE_CLIP") return false;
+  using lime::utils::AssetType;
+  if (assetId == "" && type == AssetType::MOVIE_CLIP) return true;
+  if (type != AssetType::IMAGE && type != AssetType::MOVIE_CLIP) return false;
   return swf->hasSymbol(assetId);
 }
 

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Fails when one include path names a header in more than one include root
+# (the program's src/, the platform's layers, the tests', benchmarks' and
+# tools' own folders): such a header would shadow the other, depending on the order of
+# the include roots of whoever includes it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+roots=(src platform tests bench tools/*/)
+clashes=$(for root in "${roots[@]}"; do
+  [ -d "$root" ] && (cd "$root" && find . -name '*.h' -printf '%P\n')
+done | sort | uniq -d)
+
+if [ -n "$clashes" ]; then
+  echo "Headers found under more than one of ${roots[*]}:" >&2
+  while read -r path; do
+    for root in "${roots[@]}"; do [ -e "$root/$path" ] && echo "  ${root%/}/$path" >&2; done
+  done <<<"$clashes"
+  exit 1
+fi
+echo "No header shadows another."
