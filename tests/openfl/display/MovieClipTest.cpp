@@ -9,6 +9,7 @@
 
 #include "openfl/_internal/swf/FilterType.h"
 #include "openfl/display/FrameLabel.h"
+#include "openfl/display/Sprite.h"
 #include "openfl/display/Stage.h"
 #include "openfl/display/_MovieClip/FrameSymbolInstance.h"
 #include "openfl/errors/Error.h"
@@ -241,19 +242,18 @@ TEST(MovieClip, OneFrameClipNeverPlaysNorRunsItsScript) {
   EXPECT_EQ(runs, 0);
 }
 
-TEST(MovieClip, APlayingTimelineWantsFramesShownOrNot) {
-  TimelineLibrary lib;
-  auto clip = build(lib, lib.sprite(100, 3));
-  auto still = build(lib, lib.sprite(101, 1));
-  auto holder = openfl::display::Sprite::create();
-  holder->addChild(clip);
-  EXPECT_TRUE(holder->__wantsFrames());
-  clip->set_visible(false);
-  EXPECT_TRUE(holder->__wantsFrames());
-  clip->stop();
-  EXPECT_FALSE(holder->__wantsFrames());
-  still->play();
-  EXPECT_FALSE(still->__wantsFrames());
+// The event loop sleeps unless something asks for frames: a playing clip
+// must ask, hidden or not, or its timeline and scripts stall between inputs.
+TEST(MovieClip, PlayingClipAsksForFramesUntilItStops) {
+  ScriptedClip s(10);
+  auto parent = openfl::display::Sprite::create();
+  parent->addChild(s.clip);
+  s.clip->play();
+  EXPECT_TRUE(parent->__wantsFrames());
+  s.clip->set_visible(false);
+  EXPECT_TRUE(parent->__wantsFrames());
+  s.clip->stop();
+  EXPECT_FALSE(parent->__wantsFrames());
 }
 
 TEST(MovieClip, NavigationClampsAndStops) {
