@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "BestTimes.h"
 #include "ProgramClasses.h"
 #include "openfl/_internal/swf/SWFLite.h"
 #include "openfl/_internal/swf/ShapeCommand.h"
@@ -227,22 +228,6 @@ BENCHMARK(BM_UnserializerAndFree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannDom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimdjsonDom)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's best time per document over its repetitions for the
-// summary (the machine is shared: the best run is the least disturbed one).
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& reports) override {
-    ConsoleReporter::ReportRuns(reports);
-    for (const Run& r : reports) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-      double t = r.real_accumulated_time / static_cast<double>(r.iterations);
-      auto [it, added] = seconds.emplace(r.run_name.function_name, t);
-      if (!added) it->second = std::min(it->second, t);
-    }
-  }
-  std::map<std::string, double> seconds;
-};
-
 }  // namespace bench
 
 int main(int argc, char** argv) {
@@ -250,7 +235,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   const bench::Documents& d = bench::documents();
   std::printf("serialized text %.2f MB, JSON text %.2f MB\n", d.text.size() / 1e6, d.json.size() / 1e6);
-  bench::SummaryReporter reporter;
+  bench::BestTimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 

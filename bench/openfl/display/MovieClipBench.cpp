@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BestTimes.h"
 #include "ProgramClasses.h"
 #include "openfl/_internal/swf/SWFLite.h"
 #include "openfl/_internal/swf/ShapeCommand.h"
@@ -209,28 +210,13 @@ BENCHMARK(BM_RebuildAtFrame)->Arg(1)->Arg(kBodyFrames)->UseManualTime()->Unit(be
 BENCHMARK(BM_StepAt60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithDrawing)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's best time over its repetitions for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& reports) override {
-    ConsoleReporter::ReportRuns(reports);
-    for (const Run& r : reports) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-      double t = r.real_accumulated_time / static_cast<double>(r.iterations);
-      auto [it, added] = seconds.emplace(r.run_name.function_name, t);
-      if (!added) it->second = std::min(it->second, t);
-    }
-  }
-  std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   scene();
-  SummaryReporter reporter;
+  bench::BestTimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   auto& s = reporter.seconds;
