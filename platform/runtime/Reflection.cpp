@@ -283,7 +283,9 @@ Value callMethod(const Value& target, std::string_view name, const Function::Arg
     const ClassInfo* cls = object.classInfo();
     if (const MethodInfo* m = cls ? cls->findMethod(name) : nullptr) return m->call(object, args);
     Value member = object.getField(name);
-    if (auto fn = member.as<Function>()) return fn->call(args);
+    if (const auto* fn = member.isObject() ? dynamic_cast<const Function*>(member.objectValue().get()) : nullptr) {
+      return fn->call(args);
+    }
   }
   throwValue(Value("Invalid call to missing member " + std::string(name)));
 }

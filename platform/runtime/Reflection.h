@@ -169,6 +169,10 @@ class ClassInfo {
   // An instance made by the class's constructor; raises when it has none.
   Ref<Object> construct(const Function::Args& args) const;
   bool canCreateEmpty() const { return static_cast<bool>(createEmpty_); }
+  // Whether by-name writes to an instance go to this table's fields (the
+  // class does not take them itself, as the dynamic containers do): a reader
+  // may then find a field once and write through it directly.
+  bool writesThroughFields() const { return writesThroughFields_; }
   bool hasConstructor() const { return static_cast<bool>(construct_); }
 
   // Lookups include inherited members.
@@ -193,6 +197,7 @@ class ClassInfo {
   const ClassInfo* base_ = nullptr;
   std::vector<const ClassInfo*> interfaces_;
   bool isInterface_ = false;
+  bool writesThroughFields_ = false;
   std::function<Ref<Object>()> createEmpty_;
   std::function<Ref<Object>(const Function::Args&)> construct_;
   std::vector<FieldInfo> fields_;
@@ -360,6 +365,11 @@ class ClassBuilder {
   explicit ClassBuilder(std::string name) : info_(declare(std::move(name))) {
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T> && std::is_base_of_v<Object, T>) {
       info_.createEmpty_ = [] { return Ref<Object>(make<T>()); };
+    }
+    if constexpr (std::is_base_of_v<Object, T>) {
+      // The pointer's class is the one that declares the setField T uses.
+      using DefaultWrite = void (Object::*)(std::string_view, const Value&);
+      info_.writesThroughFields_ = std::is_same_v<decltype(&T::setField), DefaultWrite>;
     }
   }
 

@@ -534,8 +534,27 @@ Value Unserializer::readToken(int c, std::int32_t p) {
 
 // A name is any value, used by its string form.
 String Unserializer::readName() {
+  std::ptrdiff_t cached = readStringReference();
+  if (cached >= 0) return scache->items[static_cast<std::size_t>(cached)].stringValue();
   Value v = read();
   return v.isString() ? v.stringValue() : v.toString();
+}
+
+// Names and keys are mostly "R" references to strings read before. When the
+// next token is one that refers to a string, it is taken here without making
+// a value of it, and its string-cache index returned; anything else (errors
+// included) is left for read(), and gives -1.
+std::ptrdiff_t Unserializer::readStringReference() {
+  if (at(pos) != 'R' || depth_ >= MAX_DEPTH) return -1;
+  std::int32_t start = pos;
+  advance(1);
+  std::int32_t n = readDigits();
+  if (scache && n >= 0 && static_cast<std::size_t>(n) < scache->items.size() &&
+      scache->items[static_cast<std::size_t>(n)].isString()) {
+    return n;
+  }
+  pos = start;
+  return -1;
 }
 
 Value Unserializer::readString() {
@@ -653,13 +672,26 @@ Value Unserializer::readArray() {
 
 // Fields until "g"; the key i5 names the field "5". A class instance takes
 // only its declared fields, converted to their types (the runtime's setter).
+// When the class leaves its by-name writes to its field table, the reader
+// finds each field itself and writes through it, as that setter would.
 Unserializer::Reach Unserializer::readFields(const Value& target) {
+  const ClassInfo* cls = target.isObject() ? target.objectValue()->classInfo() : nullptr;
+  if (cls && !cls->writesThroughFields()) cls = nullptr;
   Reach h;
   for (;;) {
     if (pos >= length) fail("Invalid object");
     if (at(pos) == 'g') {
       advance(1);
       return h;
+    }
+    if (cls) {
+      String unknown;
+      const runtime::FieldInfo* field = readFieldKey(cls, unknown);
+      Value v = read();
+      h.add(last_);
+      if (!field) fail("Invalid field:" + unknown);
+      field->set(*target.objectValue(), v);
+      continue;
     }
     Value key = read();
     if (key.isNull()) fail("Invalid object key");
@@ -672,6 +704,31 @@ Unserializer::Reach Unserializer::readFields(const Value& target) {
       runtime::setField(target, name.view(), v);
     }
   }
+}
+
+// Reads a field key: the writable field of `cls` it names, or null with the
+// name in `name`. A reference to the string cache (the usual key after the
+// first instance) looks its field up once per entry and class.
+const runtime::FieldInfo* Unserializer::readFieldKey(const ClassInfo* cls, String& name) {
+  std::ptrdiff_t cached = readStringReference();
+  if (cached < 0) {
+    Value key = read();
+    if (key.isNull()) fail("Invalid object key");
+    name = key.isString() ? key.stringValue() : key.toString();
+    const runtime::FieldInfo* f = cls->findField(name.view());
+    return f && f->set ? f : nullptr;
+  }
+  auto i = static_cast<std::size_t>(cached);
+  const String& key = scache->items[i].stringValue();
+  if (fieldMemo_.size() <= i) fieldMemo_.resize(i + 1);
+  FieldMemo& memo = fieldMemo_[i];
+  // The cache may be replaced by name: the memo checks the string itself.
+  if (memo.cls != cls || &memo.name.str() != &key.str()) {
+    const runtime::FieldInfo* f = cls->findField(key.view());
+    memo = FieldMemo{key, cls, f && f->set ? f : nullptr};
+  }
+  if (!memo.field) name = key;
+  return memo.field;
 }
 
 void Unserializer::unserializeObject(const Value& o) {
@@ -809,26 +866,37 @@ Value Unserializer::readList() {
 
 // The resolver is asked by member name. The two resolvers of this package
 // answer from the registry directly, which gives the same answers.
-const ClassInfo* Unserializer::resolveClass(const String& name) {
-  Value r = resolver;
-  if (r.isObject()) {
-    const Object& o = *r.objectValue();
-    if (is<DefaultResolver>(o)) return runtime::registry().findClass(name.view());
-    if (is<NullResolver>(o)) return nullptr;
+Unserializer::ResolverKind Unserializer::resolverKind() {
+  const Object* r = resolver.isObject() ? resolver.objectValue().get() : nullptr;
+  if (r != seenResolver_.get() || !r) {
+    seenResolver_ = r ? resolver.objectValue() : nullptr;
+    seenKind_ = r && is<DefaultResolver>(*r) ? ResolverKind::Registry
+                : r && is<NullResolver>(*r)  ? ResolverKind::Nothing
+                                             : ResolverKind::ByName;
   }
-  auto answer = askResolver("resolveClass", name).as<runtime::ClassObject>();
-  return answer ? answer->info : nullptr;
+  return seenKind_;
+}
+
+const ClassInfo* Unserializer::resolveClass(const String& name) {
+  switch (resolverKind()) {
+    case ResolverKind::Registry: return runtime::registry().findClass(name.view());
+    case ResolverKind::Nothing: return nullptr;
+    case ResolverKind::ByName: break;
+  }
+  Value answer = askResolver("resolveClass", name);
+  auto* cls = answer.isObject() ? dynamic_cast<const runtime::ClassObject*>(answer.objectValue().get()) : nullptr;
+  return cls ? cls->info : nullptr;
 }
 
 const EnumInfo* Unserializer::resolveEnum(const String& name) {
-  Value r = resolver;
-  if (r.isObject()) {
-    const Object& o = *r.objectValue();
-    if (is<DefaultResolver>(o)) return runtime::registry().findEnum(name.view());
-    if (is<NullResolver>(o)) return nullptr;
+  switch (resolverKind()) {
+    case ResolverKind::Registry: return runtime::registry().findEnum(name.view());
+    case ResolverKind::Nothing: return nullptr;
+    case ResolverKind::ByName: break;
   }
-  auto answer = askResolver("resolveEnum", name).as<runtime::EnumObject>();
-  return answer ? answer->info : nullptr;
+  Value answer = askResolver("resolveEnum", name);
+  auto* e = answer.isObject() ? dynamic_cast<const runtime::EnumObject*>(answer.objectValue().get()) : nullptr;
+  return e ? e->info : nullptr;
 }
 
 // The argument list is reused from call to call; a resolver that reads from

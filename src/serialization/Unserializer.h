@@ -87,6 +87,7 @@ class Unserializer : public runtime::Object {
   [[noreturn]] void tooDeep() const;
 
   runtime::String readName();
+  std::ptrdiff_t readStringReference();
   runtime::Value readString();
   runtime::Value readBytes();
   runtime::Value readDate();
@@ -98,9 +99,12 @@ class Unserializer : public runtime::Object {
   runtime::Value readInstance(bool custom);
   runtime::Value readEnum(const runtime::EnumInfo* e, int index, const runtime::String& tag);
   Reach readFields(const runtime::Value& target);
+  const runtime::FieldInfo* readFieldKey(const runtime::ClassInfo* cls, runtime::String& name);
   const runtime::ClassInfo* resolveClass(const runtime::String& name);
   const runtime::EnumInfo* resolveEnum(const runtime::String& name);
   runtime::Value askResolver(std::string_view member, const runtime::String& name);
+  enum class ResolverKind { Registry, Nothing, ByName };
+  ResolverKind resolverKind();
 
   std::size_t addCache(const runtime::Ref<runtime::Object>& o);
   void finish(std::size_t slot, Reach content);
@@ -119,6 +123,18 @@ class Unserializer : public runtime::Object {
   // Items of the arrays being read, innermost last: an array takes its items in
   // one exact allocation when it ends.
   std::vector<runtime::Value> items_;
+  // The field a string-cache entry named last, by entry index: instances of
+  // one class name their fields with the same few entries again and again.
+  struct FieldMemo {
+    runtime::String name;  // the entry itself, which also keeps its identity unique
+    const runtime::ClassInfo* cls = nullptr;
+    const runtime::FieldInfo* field = nullptr;  // null when not writable
+  };
+  std::vector<FieldMemo> fieldMemo_;
+  // The resolver object last asked and what it is: the resolver can be
+  // replaced by name at any time, so this is checked on each use.
+  runtime::Ref<runtime::Object> seenResolver_;
+  ResolverKind seenKind_ = ResolverKind::ByName;
   // The argument list of resolver calls, kept between calls.
   runtime::Function::Args nameArg_;
 };

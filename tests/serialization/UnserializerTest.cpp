@@ -132,6 +132,8 @@ TEST_F(UnserializerTest, InstancesAndEnumValues) {
       {"class field takes its class", "cy15:serialtest.Nodey4:nextcR0y4:datapgg",
        "serialtest.Node{name: null, next: serialtest.Node{name: null, next: null, data: inf, codes: null}, data: null, "
        "codes: null}"},
+      {"field names by string reference, the later write kept", "acy16:serialtest.Pointy1:xi1gcR0R1i2R1i3gh",
+       "[serialtest.Point{x: 1, y: 0, label: null}, serialtest.Point{x: 3, y: 0, label: null}]"},
       {"enum by name", "wy13:serialtest.Opy4:Move:2i1i2", "serialtest.Op.Move(1, 2)"},
       {"enum by index", "jy13:serialtest.Op:2:1z", "serialtest.Op.Wrap(0)"},
       {"enum by index, separator not checked", "jy13:serialtest.Op?0:0", "serialtest.Op.Stop"},
@@ -176,6 +178,9 @@ TEST_F(UnserializerTest, Failures) {
       {"unknown class by a null name", "cng", "Class not found null"},
       {"undeclared field", "cy16:serialtest.Pointy2:zzi1g", "Invalid field:zz"},
       {"integer key on an instance", "cy16:serialtest.Pointi5i1g", "Invalid field:5"},
+      {"undeclared field by a string reference", "ay2:zzcy16:serialtest.PointR0i1gh", "Invalid field:zz"},
+      {"a field name of one class on another", "acy16:serialtest.Pointy1:xi1gcy15:serialtest.NodeR1i2gh",
+       "Invalid field:x"},
       {"an enum is no class", "Ay13:serialtest.Op", "Class not found serialtest.Op"},
       {"a class is no enum", "By16:serialtest.Point", "Enum not found serialtest.Point"},
       {"unknown enum", "wy3:Bady4:Stop:0", "Enum not found Bad"},

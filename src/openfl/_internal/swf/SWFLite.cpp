@@ -38,15 +38,23 @@ auto findWithFallbacks(const String& name, Find find) -> decltype(find(std::stri
   return find(replaceAll(name.view(), "openfl._v2", "openfl"));
 }
 
+// A resolver function's answer for its name argument, used by its string form
+// (a string as it is: a library asks once per instance and enum value).
+template <class Resolve>
+Value answerForName(const runtime::Function::Args& args, Resolve resolve) {
+  if (!args.empty() && args[0].isString()) return Value(resolve(args[0].stringValue()));
+  return Value(resolve(args.empty() ? String() : args[0].toString()));
+}
+
 }  // namespace
 
 Value SWFLite::resolver() {
   auto r = runtime::make<runtime::Anon>();
   r->setField("resolveClass", Value(runtime::makeFunction([](const runtime::Function::Args& args) {
-                return Value(SWFLite::resolveClass(args.empty() ? String() : args[0].toString()));
+                return answerForName(args, &SWFLite::resolveClass);
               })));
   r->setField("resolveEnum", Value(runtime::makeFunction([](const runtime::Function::Args& args) {
-                return Value(SWFLite::resolveEnum(args.empty() ? String() : args[0].toString()));
+                return answerForName(args, &SWFLite::resolveEnum);
               })));
   return Value(r);
 }
