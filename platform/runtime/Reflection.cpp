@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "runtime/Stringify.h"
 
@@ -283,8 +284,11 @@ Value callMethod(const Value& target, std::string_view name, const Function::Arg
     const ClassInfo* cls = object.classInfo();
     if (const MethodInfo* m = cls ? cls->findMethod(name) : nullptr) return m->call(object, args);
     Value member = object.getField(name);
-    if (const auto* fn = member.isObject() ? dynamic_cast<const Function*>(member.objectValue().get()) : nullptr) {
-      return fn->call(args);
+    if (member.isObject()) {
+      // Looked at in place: a member called by name is nearly always a plain function.
+      const Object& m = *member.objectValue();
+      const auto* fn = typeid(m) == typeid(Function) ? static_cast<const Function*>(&m) : dynamic_cast<const Function*>(&m);
+      if (fn) return fn->call(args);
     }
   }
   throwValue(Value("Invalid call to missing member " + std::string(name)));

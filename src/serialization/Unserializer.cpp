@@ -182,6 +182,15 @@ bool is(const Object& o) {
   return typeid(o) == typeid(T);
 }
 
+// The object a value holds when it is a T, without taking a reference; an
+// object of exactly that class spares the search.
+template <class T>
+const T* objectAs(const Value& v) {
+  if (!v.isObject()) return nullptr;
+  const Object& o = *v.objectValue();
+  return is<T>(o) ? static_cast<const T*>(&o) : dynamic_cast<const T*>(&o);
+}
+
 // Objects of the runtime itself: neither emptied nor walked as instances.
 bool isRuntimeLeaf(const Object& o) {
   return is<runtime::EnumValue>(o) || is<runtime::ClassObject>(o) || is<runtime::EnumObject>(o) ||
@@ -884,7 +893,7 @@ const ClassInfo* Unserializer::resolveClass(const String& name) {
     case ResolverKind::ByName: break;
   }
   Value answer = askResolver("resolveClass", name);
-  auto* cls = answer.isObject() ? dynamic_cast<const runtime::ClassObject*>(answer.objectValue().get()) : nullptr;
+  const auto* cls = objectAs<runtime::ClassObject>(answer);
   return cls ? cls->info : nullptr;
 }
 
@@ -895,7 +904,7 @@ const EnumInfo* Unserializer::resolveEnum(const String& name) {
     case ResolverKind::ByName: break;
   }
   Value answer = askResolver("resolveEnum", name);
-  auto* e = answer.isObject() ? dynamic_cast<const runtime::EnumObject*>(answer.objectValue().get()) : nullptr;
+  const auto* e = objectAs<runtime::EnumObject>(answer);
   return e ? e->info : nullptr;
 }
 
@@ -903,7 +912,8 @@ const EnumInfo* Unserializer::resolveEnum(const String& name) {
 // this reader again while it answers just gets a fresh one.
 Value Unserializer::askResolver(std::string_view member, const String& name) {
   runtime::Function::Args args = std::move(nameArg_);
-  args.assign(1, Value(name));
+  args.clear();
+  args.emplace_back(name);
   Value answer = runtime::callMethod(resolver, member, args);
   args.clear();
   nameArg_ = std::move(args);
