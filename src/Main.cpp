@@ -4,6 +4,7 @@
 #include "openfl/display/MovieClip.h"
 #include "openfl/display/SimpleButton.h"
 #include "openfl/display/Stage.h"
+#include "openfl/events/EventDispatcher.h"
 #include "openfl/events/MouseEvent.h"
 #include "openfl/events/TimerEvent.h"
 #include "openfl/text/Font.h"
@@ -41,6 +42,15 @@ Ref<TextField> textFieldOf(const Ref<MovieClip>& clip, const String& id) {
   auto child = clip->getChildByName("txt");
   if (!child) runtime::throwValue(Value("There is no child named \"txt\" in \"" + id.text() + "\""));
   return runtime::cast<TextField>(Value(child));
+}
+
+// The panel, the buttons and the timer belong to the mascot: a strong hold
+// from them back on it would keep the whole scene alive after its container
+// lets go. (A button gets its listener before the button container is on the
+// mascot, so the dispatcher cannot tell it is held by its own owner.)
+template <class Method>
+void listenWeakly(openfl::events::EventDispatcher& dispatcher, const char* type, Main* main, Method method) {
+  dispatcher.addEventListener(type, openfl::events::Listener(main, method), false, 0, true);
 }
 
 std::string targetText(const Ref<openfl::events::Event>& event) {
@@ -86,7 +96,7 @@ void Main::construct() {
   txtIcon->set_y(height - txtIcon->get_height());
   addChild(txtIcon);
 
-  zelvicText->addEventListener("click", this, &Main::onClick);
+  listenWeakly(*zelvicText, "click", this, &Main::onClick);
 
   SerifBox = movieClip("zelvic:SerifClip");
   SerifTxtBox = textFieldOf(SerifBox, "zelvic:SerifClip");
@@ -123,7 +133,7 @@ void Main::construct() {
     hit->set_y(button->get_y());
     button->set_name(c);
     buttonBox->addChild(button);
-    button->addEventListener("click", this, &Main::onClickButton);
+    listenWeakly(*button, "click", this, &Main::onClickButton);
   }
   addChild(buttonBox);
   allList->push(Value("Voice"));
@@ -132,8 +142,7 @@ void Main::construct() {
 
   clearText();
   StageTimer = openfl::utils::Timer::create(kIdleDelay);
-  // The timer belongs to the mascot: a strong hold back on it would keep both alive.
-  StageTimer->addEventListener("timer", openfl::events::Listener(this, &Main::onTimer), false, 0, true);
+  listenWeakly(*StageTimer, "timer", this, &Main::onTimer);
   SerifBox->set_visible(false);
   StageTimer->start();
 }
