@@ -498,8 +498,9 @@ Value Unserializer::readToken(int c, std::int32_t p) {
       String name = readName();
       const EnumInfo* e = resolveEnum(name);
       if (!e) fail("Enum not found " + name);
-      String tag = readName();
-      return readEnum(e, e->indexOf(tag.view()), tag);
+      String tag;
+      int index = readConstructorName(e, tag);
+      return readEnum(e, index, tag);
     }
     case 'j': {
       String name = readName();
@@ -729,15 +730,38 @@ const runtime::FieldInfo* Unserializer::readFieldKey(const ClassInfo* cls, Strin
   }
   auto i = static_cast<std::size_t>(cached);
   const String& key = scache->items[i].stringValue();
-  if (fieldMemo_.size() <= i) fieldMemo_.resize(i + 1);
-  FieldMemo& memo = fieldMemo_[i];
-  // The cache may be replaced by name: the memo checks the string itself.
-  if (memo.cls != cls || &memo.name.str() != &key.str()) {
+  const runtime::FieldInfo* field = remembered(fieldMemo_, i, key, cls, [&] {
     const runtime::FieldInfo* f = cls->findField(key.view());
-    memo = FieldMemo{key, cls, f && f->set ? f : nullptr};
+    return f && f->set ? f : nullptr;
+  });
+  if (!field) name = key;
+  return field;
+}
+
+// Reads the constructor name of an enum value: its index, or -1 with the name
+// in `name`. Found once per string-cache entry and enum, as field keys are.
+int Unserializer::readConstructorName(const EnumInfo* e, String& name) {
+  std::ptrdiff_t cached = readStringReference();
+  if (cached < 0) {
+    name = readName();
+    return e->indexOf(name.view());
   }
-  if (!memo.field) name = key;
-  return memo.field;
+  auto i = static_cast<std::size_t>(cached);
+  const String& tag = scache->items[i].stringValue();
+  int index = remembered(constructorMemo_, i, tag, e, [&] { return e->indexOf(tag.view()); });
+  if (index < 0) name = tag;
+  return index;
+}
+
+// The memo of an entry answers for the owner it was found for; the string
+// cache may be replaced by name, so the entry's string itself is checked too.
+template <class Owner, class Answer, class Find>
+Answer Unserializer::remembered(std::vector<NameMemo<Owner, Answer>>& memos, std::size_t entry, const String& name,
+                                const Owner* owner, Find find) {
+  if (memos.size() <= entry) memos.resize(entry + 1);
+  NameMemo<Owner, Answer>& memo = memos[entry];
+  if (memo.owner != owner || &memo.name.str() != &name.str()) memo = NameMemo<Owner, Answer>{name, owner, find()};
+  return memo.answer;
 }
 
 void Unserializer::unserializeObject(const Value& o) {
@@ -751,20 +775,21 @@ Value Unserializer::readInstance(bool custom) {
   Ref<Object> o = cls ? cls->createEmpty() : nullptr;
   if (!o) fail("Class not found " + name);
   std::size_t slot = addCache(o);
+  Value instance(std::move(o));
   Reach h;
   if (!custom) {
-    h = readFields(Value(o));
+    h = readFields(instance);
   } else {
     // What the instance reads through this reader counts as its content.
     Reach outer = std::exchange(custom_, Reach{});
-    runtime::callMethod(Value(o), CUSTOM_READER, {Value(weak_from_this().lock())});
+    runtime::callMethod(instance, CUSTOM_READER, {Value(weak_from_this().lock())});
     h = std::exchange(custom_, outer);
     int c = at(pos);
     advance(1);
     if (c != 'g') fail("Invalid custom data");
   }
   finish(slot, h);
-  return Value(std::move(o));
+  return instance;
 }
 
 // ":" then the argument count and the arguments; the value enters the cache

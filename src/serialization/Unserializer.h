@@ -100,6 +100,7 @@ class Unserializer : public runtime::Object {
   runtime::Value readEnum(const runtime::EnumInfo* e, int index, const runtime::String& tag);
   Reach readFields(const runtime::Value& target);
   const runtime::FieldInfo* readFieldKey(const runtime::ClassInfo* cls, runtime::String& name);
+  int readConstructorName(const runtime::EnumInfo* e, runtime::String& name);
   const runtime::ClassInfo* resolveClass(const runtime::String& name);
   const runtime::EnumInfo* resolveEnum(const runtime::String& name);
   runtime::Value askResolver(std::string_view member, const runtime::String& name);
@@ -123,14 +124,20 @@ class Unserializer : public runtime::Object {
   // Items of the arrays being read, innermost last: an array takes its items in
   // one exact allocation when it ends.
   std::vector<runtime::Value> items_;
-  // The field a string-cache entry named last, by entry index: instances of
-  // one class name their fields with the same few entries again and again.
-  struct FieldMemo {
+  // What a string-cache entry named last for one class or enum, by entry
+  // index: instances of a class name their fields, and values of an enum
+  // their constructors, with the same few entries again and again.
+  template <class Owner, class Answer>
+  struct NameMemo {
     runtime::String name;  // the entry itself, which also keeps its identity unique
-    const runtime::ClassInfo* cls = nullptr;
-    const runtime::FieldInfo* field = nullptr;  // null when not writable
+    const Owner* owner = nullptr;
+    Answer answer{};
   };
-  std::vector<FieldMemo> fieldMemo_;
+  template <class Owner, class Answer, class Find>
+  static Answer remembered(std::vector<NameMemo<Owner, Answer>>& memos, std::size_t entry,
+                           const runtime::String& name, const Owner* owner, Find find);
+  std::vector<NameMemo<runtime::ClassInfo, const runtime::FieldInfo*>> fieldMemo_;  // null: not writable
+  std::vector<NameMemo<runtime::EnumInfo, int>> constructorMemo_;                   // -1: none
   // The resolver object last asked and what it is: the resolver can be
   // replaced by name at any time, so this is checked on each use.
   runtime::Ref<runtime::Object> seenResolver_;
