@@ -9,7 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Runtime.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
+
 
 namespace bench {
 

@@ -15,8 +15,13 @@
 #include <vector>
 
 #include "ProgramClasses.h"
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
 #include "runtime/Serializer.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 #include "serialization/LibraryContent.h"
 #include "serialization/Unserializer.h"
 

@@ -3,7 +3,12 @@
 // name through "libraryType", and a library whose load a test settles by hand.
 #include "lime/utils/AssetLibrary.h"
 #include "lime/utils/AssetManifest.h"
-#include "runtime/Runtime.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 
 namespace support {
 

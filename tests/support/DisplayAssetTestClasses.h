@@ -5,7 +5,11 @@
 // classes; here a sprite stands in.
 #include "openfl/display/Sprite.h"
 #include "openfl/utils/AssetLibrary.h"
-#include "runtime/Runtime.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Error.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 
 namespace support {
 

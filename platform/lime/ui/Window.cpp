@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "lime/app/Application.h"
+#include "runtime/ClassBuilder.h"
 
 namespace lime::ui {
 

@@ -4,7 +4,9 @@
 // filter's padding so that a blur or shadow has room around the object.
 #include <cstdint>
 
-#include "runtime/Runtime.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+
 
 namespace openfl::filters {
 

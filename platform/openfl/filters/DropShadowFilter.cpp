@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "openfl/_internal/renderer/cairo/FilterKernels.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::filters {
 

@@ -18,6 +18,7 @@
 #include "openfl/filters/ColorMatrixFilter.h"
 #include "openfl/filters/DropShadowFilter.h"
 #include "openfl/filters/GlowFilter.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::display {
 

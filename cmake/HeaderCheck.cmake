@@ -1,0 +1,20 @@
+# -DMASCOT_HEADER_CHECK=ON: every header compiles on its own, each in a
+# source file that includes only it, against its layer's target.
+function(mascot_check_headers target root subdir)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${root}/${subdir}*.h)
+  set(sources)
+  foreach(header ${headers})
+    file(RELATIVE_PATH rel ${root} ${header})
+    string(MAKE_C_IDENTIFIER ${rel} name)
+    set(source ${CMAKE_BINARY_DIR}/header-check/${target}/${name}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${rel}\"\n")
+    list(APPEND sources ${source})
+  endforeach()
+  add_library(${target}_headers OBJECT ${sources})
+  target_link_libraries(${target}_headers PRIVATE ${target})
+endfunction()
+
+mascot_check_headers(runtime ${PROJECT_SOURCE_DIR}/platform runtime/)
+mascot_check_headers(lime ${PROJECT_SOURCE_DIR}/platform lime/)
+mascot_check_headers(openfl ${PROJECT_SOURCE_DIR}/platform openfl/)
+mascot_check_headers(mascot_core ${PROJECT_SOURCE_DIR}/src "")
