@@ -4,6 +4,7 @@
 
 #include "lime/utils/Bytes.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Json.h"
 #include "runtime/Serializer.h"
 #include "serialization/Unserializer.h"
 
