@@ -2,8 +2,8 @@
 # Fails when one include path names a header in more than one include root
 # (the program's src/, the platform's layers, the tests', benchmarks' and
 # tools' own folders): such a header would shadow the other, depending on the
-# order of the include roots of whoever includes it. Fails too when a header
-# of the program or the platform includes the class builder.
+# order of the include roots of whoever includes it. Fails too when any
+# header includes the class builder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,9 +20,8 @@ if [ -n "$clashes" ]; then
   exit 1
 fi
 
-# The class-declaring templates are for the .cpp files that register classes
-# (a test's helper header may declare its classes inline).
-builders=$(grep -rl --include='*.h' '#include "runtime/ClassBuilder.h"' src platform || true)
+# The class-declaring templates are for the .cpp files that register classes.
+builders=$(grep -rl --include='*.h' '#include "runtime/ClassBuilder.h"' "${roots[@]}" || true)
 if [ -n "$builders" ]; then
   echo "Headers that include runtime/ClassBuilder.h (only registering .cpp files may):" >&2
   sed 's/^/  /' <<<"$builders" >&2

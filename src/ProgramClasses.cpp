@@ -1,5 +1,8 @@
 #include "ProgramClasses.h"
 
+#include "ApplicationMain.h"
+#include "DocumentClass.h"
+#include "Main.h"
 #include "ManifestResources.h"
 #include "lime/app/RegisterClasses.h"
 #include "lime/utils/RegisterClasses.h"
@@ -24,4 +27,7 @@ void registerProgramClasses() {
   openfl::utils::registerClasses();
   serialization::registerClasses();
   ManifestResources::registerClass();
+  ApplicationMain::registerClass();
+  Main::registerClass();
+  DocumentClass::registerClass();
 }

@@ -40,6 +40,7 @@ class Object : public std::enable_shared_from_this<Object> {
   }
 
  private:
+  friend class ClassInfo;  // an instance it makes knows its class from the start
   mutable const ClassInfo* classInfo_ = nullptr;
 };
 

@@ -65,6 +65,14 @@ void ClassInfo::index() const {
   indexed_ = true;
 }
 
+// The instance is of exactly this class, so it need not look itself up later.
+Ref<Object> ClassInfo::createEmpty() const {
+  if (!createEmpty_) return nullptr;
+  Ref<Object> o = createEmpty_();
+  if (o) o->classInfo_ = this;
+  return o;
+}
+
 const FieldInfo* ClassInfo::findField(std::string_view name) const {
   index();
   auto it = fieldIndex_.find(name);

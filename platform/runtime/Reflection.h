@@ -69,7 +69,7 @@ class ClassInfo {
 
   // An instance with every field zero, false or null; null for interfaces and
   // abstract classes.
-  Ref<Object> createEmpty() const { return createEmpty_ ? createEmpty_() : nullptr; }
+  Ref<Object> createEmpty() const;
   // An instance made by the class's constructor; raises when it has none.
   Ref<Object> construct(const Function::Args& args) const;
   bool canCreateEmpty() const { return static_cast<bool>(createEmpty_); }

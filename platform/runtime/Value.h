@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <variant>
 
 #include "runtime/Ref.h"
@@ -51,7 +52,13 @@ class Value {
   template <class T>
   Ref<T> as() const {
     if (!isObject()) return nullptr;
-    return std::dynamic_pointer_cast<T>(objectValue());
+    const Ref<Object>& o = objectValue();
+    // Most casts name the object's own class: a type check spares the search.
+    if constexpr (std::is_base_of_v<Object, T>) {
+      const std::conditional_t<true, Object, T>& object = *o;  // a dependent type: Object is complete by now
+      if (typeid(object) == typeid(T)) return std::static_pointer_cast<T>(o);
+    }
+    return std::dynamic_pointer_cast<T>(o);
   }
 
   // Conversions of the by-name field writes.

@@ -608,32 +608,45 @@ Value Unserializer::readDate() {
 }
 
 // The array keeps its cache slot from its first byte, so a back-reference
-// inside it yields the array itself.
+// inside it yields the array itself. Its items wait in items_ and move into it
+// in one exact allocation when it ends, or when a failed read leaves it (it
+// then holds what was read, as the error value may show it).
 Value Unserializer::readArray() {
   auto a = runtime::make<Array>();
   std::size_t slot = addCache(a);
+  struct Hand {
+    std::vector<Value>& pending;
+    std::size_t first;
+    Array& array;
+    ~Hand() {
+      auto from = pending.begin() + static_cast<std::ptrdiff_t>(first);
+      array.items.insert(array.items.end(), std::make_move_iterator(from), std::make_move_iterator(pending.end()));
+      pending.erase(from, pending.end());
+    }
+  };
   Reach h;
-  for (;;) {
-    int c = at(pos);
-    if (c == 'h') {
-      advance(1);
-      break;
-    }
-    if (c == 'u') {
-      advance(1);
-      std::int32_t n = readDigits();
-      if (n > 0) {
-        if (n > MAX_NULLS - nulls_) fail("Too many nulls at position " + std::to_string(pos));
-        nulls_ += n;
-        a->items.resize(a->items.size() + static_cast<std::size_t>(n));
+  {
+    Hand hand{items_, items_.size(), *a};
+    for (;;) {
+      int c = at(pos);
+      if (c == 'h') {
+        advance(1);
+        break;
       }
-      continue;
+      if (c == 'u') {
+        advance(1);
+        std::int32_t n = readDigits();
+        if (n > 0) {
+          if (n > MAX_NULLS - nulls_) fail("Too many nulls at position " + std::to_string(pos));
+          nulls_ += n;
+          items_.resize(items_.size() + static_cast<std::size_t>(n));
+        }
+        continue;
+      }
+      items_.push_back(read());
+      h.add(last_);
     }
-    a->items.push_back(read());
-    h.add(last_);
   }
-  // Growth leaves up to half of a long array unused; what is read stays.
-  if (a->items.capacity() - a->items.size() > a->items.size() / 8) a->items.shrink_to_fit();
   if (cache && slot < cache->items.size()) cache->items[slot] = Value(a);
   finish(slot, h);
   return Value(std::move(a));
@@ -698,6 +711,8 @@ Value Unserializer::readEnum(const EnumInfo* e, int index, const String& tag) {
   if (c != ':') fail("Invalid enum format");
   std::int32_t n = readDigits();
   runtime::Function::Args args;
+  // Each argument takes at least one byte of the text.
+  args.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, limit() - pos)));
   Reach h;
   for (std::int32_t i = 0; i < n; ++i) {
     args.push_back(read());
@@ -802,7 +817,7 @@ const ClassInfo* Unserializer::resolveClass(const String& name) {
     if (is<DefaultResolver>(o)) return runtime::registry().findClass(name.view());
     if (is<NullResolver>(o)) return nullptr;
   }
-  auto answer = runtime::callMethod(r, "resolveClass", {Value(name)}).as<runtime::ClassObject>();
+  auto answer = askResolver("resolveClass", name).as<runtime::ClassObject>();
   return answer ? answer->info : nullptr;
 }
 
@@ -813,8 +828,19 @@ const EnumInfo* Unserializer::resolveEnum(const String& name) {
     if (is<DefaultResolver>(o)) return runtime::registry().findEnum(name.view());
     if (is<NullResolver>(o)) return nullptr;
   }
-  auto answer = runtime::callMethod(r, "resolveEnum", {Value(name)}).as<runtime::EnumObject>();
+  auto answer = askResolver("resolveEnum", name).as<runtime::EnumObject>();
   return answer ? answer->info : nullptr;
+}
+
+// The argument list is reused from call to call; a resolver that reads from
+// this reader again while it answers just gets a fresh one.
+Value Unserializer::askResolver(std::string_view member, const String& name) {
+  runtime::Function::Args args = std::move(nameArg_);
+  args.assign(1, Value(name));
+  Value answer = runtime::callMethod(resolver, member, args);
+  args.clear();
+  nameArg_ = std::move(args);
+  return answer;
 }
 
 // ------------------------------------------------------------------- release

@@ -106,6 +106,7 @@ class Unserializer : public runtime::Object {
   Reach readFields(const runtime::Value& target);
   const runtime::ClassInfo* resolveClass(const runtime::String& name);
   const runtime::EnumInfo* resolveEnum(const runtime::String& name);
+  runtime::Value askResolver(std::string_view member, const runtime::String& name);
 
   std::size_t addCache(const runtime::Ref<runtime::Object>& o);
   void finish(std::size_t slot, Reach content);
@@ -121,6 +122,11 @@ class Unserializer : public runtime::Object {
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> members_;  // finished slots still tied, in finishing order
   std::int64_t nulls_ = 0;
+  // Items of the arrays being read, innermost last: an array takes its items in
+  // one exact allocation when it ends.
+  std::vector<runtime::Value> items_;
+  // The argument list of resolver calls, kept between calls.
+  runtime::Function::Args nameArg_;
 };
 
 }  // namespace serialization

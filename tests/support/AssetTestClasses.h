@@ -3,7 +3,6 @@
 // name through "libraryType", and a library whose load a test settles by hand.
 #include "lime/utils/AssetLibrary.h"
 #include "lime/utils/AssetManifest.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Containers.h"
 #include "runtime/Object.h"
 #include "runtime/Ref.h"
@@ -64,16 +63,6 @@ class HandLibrary : public lime::utils::AssetLibrary {
   int loads = 0;
 };
 
-inline void registerAssetTestClasses() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  runtime::ClassBuilder<ArgsLibrary>("tests.ArgsLibrary")
-      .base<lime::utils::AssetLibrary>()
-      .constructor(&ArgsLibrary::create)
-      .field("args", &ArgsLibrary::args)
-      .field("fromManifestCalls", &ArgsLibrary::fromManifestCalls);
-  runtime::ClassBuilder<NotALibrary>("tests.NotALibrary").constructor(&NotALibrary::create);
-}
+void registerAssetTestClasses();
 
 }  // namespace support

@@ -1,6 +1,8 @@
 #include "lime/ui/Window.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <exception>
 
 #include "lime/app/Application.h"
@@ -127,6 +129,21 @@ void Window::update(std::int32_t deltaTime) {
 // the window system cannot take (a window larger than the graphics driver
 // shows, memory running out) is dropped with a message on standard error,
 // once per kind of failure: the program goes on and later frames try again.
+//
+// With MASCOT_PRESENT_LOG set in the environment, each present also writes
+// "present <seconds since the epoch>" to standard output, in order with the
+// program's other output: benchmarks time the start-up with it.
+namespace {
+void logPresent() {
+  static const bool enabled = std::getenv("MASCOT_PRESENT_LOG") != nullptr;
+  if (!enabled) return;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::printf("present %lld.%06ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
+  std::fflush(stdout);
+}
+}  // namespace
+
 void Window::render() {
   if (!native_) return;
   native::FrameView frame;
@@ -138,6 +155,7 @@ void Window::render() {
     if (changed) native_->present(frame);
     else native_->presentAgain();
     presentError_.clear();
+    logPresent();
   } catch (const std::exception& e) {
     reportPresentError(e.what());
   }

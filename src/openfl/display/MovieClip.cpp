@@ -283,6 +283,8 @@ void MovieClip::__enterFrame(std::int32_t deltaTime) {
   DisplayObjectContainer::__enterFrame(deltaTime);
 }
 
+bool MovieClip::__wantsFrames() { return __playing || Sprite::__wantsFrames(); }
+
 std::int32_t MovieClip::__getNextFrame(std::int32_t deltaTime) {
   if (__frameTime <= 0) {
     __timeElapsed = 0;

@@ -75,6 +75,9 @@ class MovieClip : public Sprite {
   void __stopAllMovieClips() override;
   // The frame step.
   void __enterFrame(std::int32_t deltaTime) override;
+  // A playing timeline needs frame steps even while hidden: its scripts run
+  // and its frames pass whether or not anything shows.
+  bool __wantsFrames() override;
   bool __evaluateFrameScripts(std::int32_t targetFrame);
   std::int32_t __getNextFrame(std::int32_t deltaTime);
   static std::int32_t __sortDepths(const runtime::Ref<Instance>& a, const runtime::Ref<Instance>& b);

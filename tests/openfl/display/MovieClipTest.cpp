@@ -9,6 +9,7 @@
 
 #include "openfl/_internal/swf/FilterType.h"
 #include "openfl/display/FrameLabel.h"
+#include "openfl/display/Sprite.h"
 #include "openfl/display/Stage.h"
 #include "openfl/display/_MovieClip/FrameSymbolInstance.h"
 #include "openfl/errors/Error.h"
@@ -240,6 +241,20 @@ TEST(MovieClip, OneFrameClipNeverPlaysNorRunsItsScript) {
   EXPECT_FALSE(clip->get_isPlaying());
   clip->__enterFrame(500);
   EXPECT_EQ(runs, 0);
+}
+
+// The event loop sleeps unless something asks for frames: a playing clip
+// must ask, hidden or not, or its timeline and scripts stall between inputs.
+TEST(MovieClip, PlayingClipAsksForFramesUntilItStops) {
+  ScriptedClip s(10);
+  auto parent = openfl::display::Sprite::create();
+  parent->addChild(s.clip);
+  s.clip->play();
+  EXPECT_TRUE(parent->__wantsFrames());
+  s.clip->set_visible(false);
+  EXPECT_TRUE(parent->__wantsFrames());
+  s.clip->stop();
+  EXPECT_FALSE(parent->__wantsFrames());
 }
 
 TEST(MovieClip, NavigationClampsAndStops) {

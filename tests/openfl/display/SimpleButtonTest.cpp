@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "openfl/display/Graphics.h"
 #include "openfl/display/MovieClip.h"
 #include "openfl/display/Sprite.h"
 #include "openfl/display/Stage.h"
 #include "openfl/media/SoundTransform.h"
 #include "support/Headless.h"
+#include "support/Sprites.h"
 #include "support/TimelineFixtures.h"
 
 namespace native = lime::_internal::backend::native;
@@ -28,16 +28,9 @@ using support::TimelineLibrary;
 
 namespace {
 
+// A named size by size square of one colour at (x, y).
 Ref<Sprite> square(const char* name, std::int32_t colour, double x = 0, double y = 0, double size = 50) {
-  auto s = Sprite::create();
-  s->set_name(name);
-  s->set_x(x);
-  s->set_y(y);
-  auto g = s->get_graphics();
-  g->beginFill(colour);
-  g->drawRect(0, 0, size, size);
-  g->endFill();
-  return s;
+  return support::box(name, x, y, size, size, colour);
 }
 
 std::string shown(const SimpleButton& b) {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "openfl/display/Graphics.h"
 #include "openfl/display/LoaderInfo.h"
 #include "openfl/display/Sprite.h"
 #include "openfl/display/Stage.h"
@@ -15,6 +14,7 @@
 #include "openfl/text/TextField.h"
 #include "openfl/text/TextFieldType.h"
 #include "support/Headless.h"
+#include "support/Sprites.h"
 
 namespace native = lime::_internal::backend::native;
 using openfl::display::DisplayObject;
@@ -22,21 +22,9 @@ using openfl::display::Sprite;
 using openfl::events::Event;
 using openfl::events::MouseEvent;
 using runtime::Ref;
+using support::box;
 
 namespace {
-
-// A sprite with a filled rectangle, named for the event log.
-Ref<Sprite> box(const char* name, double x, double y, double w, double h, std::int32_t colour = 0xFF0000) {
-  auto s = Sprite::create();
-  s->set_name(name);
-  s->set_x(x);
-  s->set_y(y);
-  auto g = s->get_graphics();
-  g->beginFill(colour);
-  g->drawRect(0, 0, w, h);
-  g->endFill();
-  return s;
-}
 
 std::string nameOf(const Ref<runtime::Object>& o) {
   auto d = std::dynamic_pointer_cast<DisplayObject>(o);

@@ -65,6 +65,13 @@ struct PathBuilder {
     data.clear();
     hasPoint = hasSegments = false;
   }
+  // Moves the path into `op`, with the hull of its points.
+  void moveInto(GraphicsOp& op) {
+    for (std::size_t i = 0; i < data.size(); i += static_cast<std::size_t>(data[i].header.length)) {
+      for (int k = 1; k < data[i].header.length; ++k) op.bounds.add(data[i + k].point.x, data[i + k].point.y);
+    }
+    op.data = std::move(data);
+  }
 };
 
 class Compiler {
@@ -143,7 +150,7 @@ class Compiler {
       }
       GraphicsOp op;
       op.fill = fill_;
-      op.data = std::move(fillPath_.data);
+      fillPath_.moveInto(op);
       ops_.push_back(std::move(op));
       flushStroke();
     }
@@ -155,7 +162,7 @@ class Compiler {
       GraphicsOp op;
       op.stroke = true;
       op.line = line_;
-      op.data = std::move(strokePath_.data);
+      strokePath_.moveInto(op);
       ops_.push_back(std::move(op));
     }
     strokePath_.clear();
@@ -269,28 +276,83 @@ void CairoGraphics::applyColor(const ColorXform& ct, std::uint32_t rgb, double a
 
 // ------------------------------------------------------------------- render
 
+namespace {
+
+// The width of a stroke: in the drawing's units (scaled with it) unless it is
+// a hairline or its scale mode keeps it in frame pixels (`device` set).
+double strokeWidth(const LineStyle& l, const Affine& world, bool& device) {
+  device = l.thickness == 0 || l.scaleMode != display::LineScaleMode::NORMAL;
+  if (!device) return l.thickness;
+  if (l.thickness == 0) return 1;
+  double scale = 1;
+  if (l.scaleMode == display::LineScaleMode::HORIZONTAL) scale = std::hypot(world.a, world.b);
+  if (l.scaleMode == display::LineScaleMode::VERTICAL) scale = std::hypot(world.c, world.d);
+  return l.thickness * scale;
+}
+
+// How far past its path a stroke reaches, in half its widths: a square cap
+// by the diagonal, a miter join by up to its limit.
+double spike(const LineStyle& l) {
+  double s = std::sqrt(2.0);
+  return l.joints == display::JointStyle::MITER ? std::max(s, l.miterLimit) : s;
+}
+
+// How far past its path an operation can touch pixels, in frame pixels: a
+// stroke's reach, and a pixel of antialiasing.
+double reach(const GraphicsOp& op, const Affine& world) {
+  if (!op.stroke) return 1;
+  bool device = false;
+  double width = strokeWidth(*op.line, world, device);
+  if (!device) {
+    // The most the transform stretches a length: its largest singular value.
+    double sum = world.a * world.a + world.b * world.b + world.c * world.c + world.d * world.d;
+    double det = world.determinant();
+    width *= std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2);
+  }
+  return width / 2 * spike(*op.line) + 1;
+}
+
+// Whether (x, y) lies within `pad` of the box, edges included.
+bool near(const geom::Box& b, double x, double y, double pad) {
+  return x >= b.xMin - pad && x <= b.xMax + pad && y >= b.yMin - pad && y <= b.yMax + pad;
+}
+
+// The clip of `cr` in frame pixels.
+geom::Box clipExtents(cairo_t* cr) {
+  SaveGuard saved(cr);
+  cairo_identity_matrix(cr);
+  double x0, y0, x1, y1;
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  return {x0, y0, x1, y1};
+}
+
+}  // namespace
+
+// Operations that lie wholly outside the clip (the damaged rectangles of a
+// frame, a layer's region) are not drawn: cairo would draw nothing of them,
+// but only after building their paths.
 void CairoGraphics::render(display::Graphics& graphics, RenderSession& session, const Affine& world,
                            const ColorXform& ct) {
   if (graphics.__commands().empty() || world.determinant() == 0) return;
   GraphicsCache& cache = GraphicsCache::of(graphics);
   cairo_t* cr = session.cr;
+  geom::Box clip = clipExtents(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   for (GraphicsOp& op : cache.ops) {
+    geom::Box drawn;
+    drawn.addTransformed(op.bounds, world);
+    double pad = reach(op, world);
+    drawn.inflate(pad, pad);
+    if (drawn.intersection(clip).empty()) continue;
     setMatrix(cr, world);
     cairo_new_path(cr);
     cairo_path_t path = op.path();
     cairo_append_path(cr, &path);
     if (op.stroke) {
       const LineStyle& l = *op.line;
-      double width = l.thickness;
-      if (l.thickness == 0 || l.scaleMode != display::LineScaleMode::NORMAL) {
-        double scale = 1;
-        if (l.scaleMode == display::LineScaleMode::HORIZONTAL) scale = std::hypot(world.a, world.b);
-        if (l.scaleMode == display::LineScaleMode::VERTICAL) scale = std::hypot(world.c, world.d);
-        if (l.scaleMode == display::LineScaleMode::NORMAL) scale = 0;
-        width = l.thickness == 0 ? 1 : l.thickness * scale;
-        cairo_identity_matrix(cr);
-      }
+      bool device = false;
+      double width = strokeWidth(l, world, device);
+      if (device) cairo_identity_matrix(cr);
       cairo_set_line_width(cr, width);
       applyLineStyle(cr, l);
       double c[4];
@@ -362,6 +424,8 @@ bool CairoGraphics::hitTest(display::Graphics& graphics, double x, double y) {
   cairo_identity_matrix(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   for (GraphicsOp& op : cache.ops) {
+    double pad = op.stroke ? std::max(1.0, op.line->thickness) / 2 * spike(*op.line) + 1 : 0;
+    if (!near(op.bounds, x, y, pad)) continue;
     cairo_new_path(cr);
     cairo_path_t path = op.path();
     cairo_append_path(cr, &path);

@@ -10,6 +10,7 @@
 
 #include "openfl/_internal/renderer/cairo/CairoHandles.h"
 #include "openfl/display/Graphics.h"
+#include "openfl/geom/GeomValues.h"
 
 namespace openfl::_internal::renderer::cairo {
 
@@ -18,6 +19,9 @@ struct GraphicsOp {
   std::shared_ptr<const display::FillStyle> fill;
   std::shared_ptr<const display::LineStyle> line;
   std::vector<cairo_path_data_t> data;
+  // The hull of the path's points, control points included (a curve stays
+  // inside it), in the drawing's own coordinates.
+  geom::Box bounds;
   cairo_path_t path() { return cairo_path_t{CAIRO_STATUS_SUCCESS, data.data(), static_cast<int>(data.size())}; }
   // A gradient's pattern, for the colour transform it was made with.
   PatternPtr pattern;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "openfl/_internal/renderer/cairo/CairoGraphics.h"
 #include "openfl/_internal/renderer/cairo/CairoRenderer.h"
 #include "openfl/display/Bitmap.h"
 #include "openfl/display/BitmapData.h"
@@ -512,6 +513,68 @@ TEST(CairoRendererDamage, ASmallMoverDamagesOnlyARectangleAroundItsTwoPlaces) {
   ASSERT_FALSE(r.damage().empty());
   EXPECT_LE(r.damagedArea(), 48.0 * 48.0);  // 43 x 40 and the margins
   EXPECT_GE(r.damagedArea(), 43.0 * 40.0);
+}
+
+// Drawings wholly outside the damage are skipped; what a stroke reaches past
+// its path (a miter spike, a square cap, a scaled width) still counts: a small
+// mover over only that part redraws it as a whole redraw would, and a press
+// there still hits the stroke.
+TEST(CairoRendererDamage, AStrokeIsRedrawnAndHitWhereItReachesPastItsPath) {
+  struct Case {
+    const char* name;
+    double width;
+    CapsStyle caps;
+    JointStyle joints;
+    double scale;
+    std::vector<double> path;  // x, y pairs of a polyline, local
+    double moverX, moverY;     // in the reach, clear of the path's points
+    double hitX, hitY;         // local
+  };
+  const Case cases[] = {
+      {"miter spike above a sharp corner", 10, CapsStyle::NONE, JointStyle::MITER, 1, {40, 60, 60, 20, 80, 60},
+       58, 9, 60, 12},
+      {"square cap's corner past a slanted line", 20, CapsStyle::SQUARE, JointStyle::ROUND, 1, {20, 20, 50, 50},
+       64, 49, 63, 50},
+      {"stroke scaled with its parent", 6, CapsStyle::SQUARE, JointStyle::ROUND, 3, {10, 10, 20, 20},
+       68, 59, 23.5, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto stage = Stage::create(120, 120, 0xFFFFFF);
+    auto parent = Sprite::create();
+    parent->set_scaleX(c.scale);
+    parent->set_scaleY(c.scale);
+    auto art = Shape::create();
+    auto g = art->get_graphics();
+    for (int i = 0; i < 20; ++i) {  // fills far from the mover, in the same drawing
+      g->beginFill(0x3366CC);
+      g->drawRect(i * 5, 100 / c.scale, 4, 4);
+      g->endFill();
+    }
+    g->lineStyle(c.width, 0x000000, 1, false, LineScaleMode::NORMAL, c.caps, c.joints, 10);
+    g->moveTo(c.path[0], c.path[1]);
+    for (std::size_t i = 2; i < c.path.size(); i += 2) g->lineTo(c.path[i], c.path[i + 1]);
+    parent->addChild(art);
+    stage->addChild(parent);
+    auto mover = rect(0, 0, 2, 2, 0xFF0000, 0.5);
+    mover->set_x(c.moverX);
+    mover->set_y(c.moverY);
+    stage->addChild(mover);
+    ASSERT_TRUE(stage->__render());
+    mover->set_x(c.moverX + 1);
+    ASSERT_TRUE(stage->__render());
+    ASSERT_FALSE(stage->__renderer().damage().empty());
+    openfl::_internal::renderer::cairo::CairoRenderer whole;
+    whole.renderAlways(*stage);
+    // An antialiased edge crossing the damage's border may come out a level
+    // or two apart (cairo's coverage there depends on the clip); a stroke
+    // left out would differ by far more.
+    auto damaged = pixelsOf(stage->__renderer()), redrawn = pixelsOf(whole);
+    int apart = 0;
+    for (std::size_t i = 0; i < damaged.size(); ++i) apart += near(damaged[i], redrawn[i]) ? 0 : 1;
+    EXPECT_EQ(apart, 0);
+    EXPECT_TRUE(openfl::_internal::renderer::cairo::CairoGraphics::hitTest(*g, c.hitX, c.hitY));
+  }
 }
 
 TEST(CairoRendererDamage, AHiddenClipThatKeepsChangingDrawsNothing) {

@@ -1,0 +1,12 @@
+// The process entry: every class registered by name, the log level from the
+// command line, then the program's own entry under the fatal-error guard.
+#include "ApplicationMain.h"
+#include "ProgramClasses.h"
+#include "lime/system/System.h"
+#include "lime/utils/Log.h"
+
+int main(int argc, char** argv) {
+  registerProgramClasses();
+  lime::utils::Log::init(argc, argv);
+  return lime::system::System::__runMain([] { ApplicationMain::main(); });
+}

@@ -1,0 +1,226 @@
+#!/usr/bin/env bash
+# End-to-end runs of the real program on an X server of its own (Xvfb), with
+# a copy of the program and of the demo asset pack in a scratch directory.
+#
+# Usage: zelvic-e2e.sh BUILD_DIR CASE
+#   session          start-up trace, title, every category button, panel
+#                    clicks until idle, an idle tick with the balloon, pixels
+#   broken-xml       malformed text asset: its error, exit status 255
+#   missing-symbol   a symbol the scene asks for is gone: its error, 255
+#   missing-manifest the "default" manifest is gone: its error, 255
+#
+# Every wait has a deadline; the program and the X server are ended by their
+# process ids, the program first (it must not outlive its display).
+set -uo pipefail
+
+build=$1
+case_name=$2
+here=$(cd "$(dirname "$0")" && pwd)
+# Deadlines in seconds, generous for a loaded machine.
+readonly kStartTimeout=${ZELVIC_E2E_TIMEOUT:-30}
+
+for tool in Xvfb xdotool convert import; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  if [ -f "$work/out.txt" ]; then
+    echo "--- standard output (last lines)"
+    tail -n 20 "$work/out.txt"
+  fi
+  if [ -f "$work/err.txt" ]; then
+    echo "--- standard error"
+    cat "$work/err.txt"
+  fi
+  exit 1
+}
+
+# Polls `$@` every 0.1 s until it succeeds; fails after `seconds`.
+wait_until() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ $SECONDS -ge $deadline ] && fail "timed out after ${seconds}s waiting for $what"
+    sleep 0.1
+  done
+}
+
+start_display() {
+  # The server picks a free display number and tells it on descriptor 3.
+  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  wait_until 10 "Xvfb" test -s "$work/display"
+  export DISPLAY=":$(head -n 1 "$work/display")"
+}
+
+# The program and the pack, copied: the copy finds its assets beside itself
+# and its fonts under the working directory.
+copy_pack() {
+  mkdir -p "$work/pack"
+  cp "$build/zelvic" "$work/pack/"
+  cp -r "$build/manifest" "$build/lib" "$build/data" "$build/font" "$build/AssetsPath" "$work/pack/"
+}
+
+start_program() {
+  # The process ends with its heap in place (exit), which is no leak.
+  (cd "$work/pack" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec ./zelvic "$@" >"$work/out.txt" 2>"$work/err.txt") &
+  app_pid=$!
+}
+
+running() { kill -0 "$app_pid" 2>/dev/null; }
+lines() { wc -l <"$work/out.txt"; }
+
+# Waits for the program to end by itself; its exit status goes to `status`.
+status=""
+wait_for_exit() {
+  wait_until "$kStartTimeout" "the program to end" bash -c "! kill -0 $app_pid 2>/dev/null"
+  wait "$app_pid"
+  status=$?
+  app_pid=""
+}
+
+expect_failure() {
+  local message=$1
+  start_program
+  wait_for_exit
+  [ "$status" = 255 ] || fail "exit status $status, not 255"
+  grep -qxF "Error: $message" "$work/err.txt" || fail "standard error lacks 'Error: $message'"
+  echo "PASS: $case_name"
+}
+
+# ------------------------------------------------------------ the session
+
+window=""
+find_window() { window=$(xdotool search --name '^zelvic$' 2>/dev/null | head -n 1) && [ -n "$window" ]; }
+titled_zelvic() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "zelvic" ]; }
+
+shot() { import -window "$window" "$work/$1.png" 2>/dev/null; }
+# "r g b" of a pixel of a screenshot.
+pixel() {
+  convert "$work/$1.png" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
+}
+# A pixel of the panel's paper: light and warm.
+is_paper() {
+  local r g b
+  read -r r g b < <(pixel "$1" "$2" "$3")
+  [ "$r" -ge 235 ] && [ "$g" -ge 230 ] && [ "$b" -ge 210 ] && [ "$r" -ge "$b" ]
+}
+# Polls screenshots until the pixel is (or is not, with "!") paper.
+wait_pixel() {
+  local what=$1 x=$2 y=$3 want=$4
+  local deadline=$((SECONDS + 10))
+  while :; do
+    shot probe
+    if [ "$want" = paper ] && is_paper probe "$x" "$y"; then return; fi
+    if [ "$want" = other ] && ! is_paper probe "$x" "$y"; then return; fi
+    [ $SECONDS -ge $deadline ] && fail "pixel ($x,$y) never became $want: $what ($(pixel probe "$x" "$y"))"
+    sleep 0.2
+  done
+}
+
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+
+# Waits for a line matching the extended pattern after line `from`; its number goes to `found`.
+found=0
+wait_line() {
+  local from=$1 pattern=$2
+  wait_until 10 "a line /$pattern/" bash -c "tail -n +$((from + 1)) '$work/out.txt' | grep -qE '$pattern'"
+  found=$((from + $(tail -n +$((from + 1)) "$work/out.txt" | grep -nE "$pattern" | head -n 1 | cut -d: -f1)))
+}
+# The trace lines ("Main:...") from line `from` on.
+trace_from() { tail -n +"$1" "$work/out.txt" | grep '^Main:'; }
+
+session() {
+  start_display
+  copy_pack
+  start_program
+  local expected
+  expected=$(wc -l <"$here/startup-trace.txt")
+  wait_until "$kStartTimeout" "the start-up trace" bash -c "[ \$(wc -l <'$work/out.txt') -ge $expected ]"
+  diff <(head -n "$expected" "$work/out.txt") "$here/startup-trace.txt" >"$work/trace.diff" ||
+    fail "start-up trace differs: $(cat "$work/trace.diff")"
+  wait_until "$kStartTimeout" "the window" find_window
+  wait_until 10 "the title zelvic" titled_zelvic
+
+  # Button centres of the demo pack, and points of the panel and the icon.
+  local categories=(Uranai Serif Song Story Ten) xs=(51 138 225 312 399)
+  shot idle
+  is_paper idle 225 360 && fail "the panel shows before any click"
+  for i in 0 1 2 3 4; do
+    local from
+    from=$(lines)
+    click "${xs[$i]}" 414
+    wait_line "$from" '^Main:224: onclickbutton:'
+    local at=$found
+    wait_line "$at" '^Main:239: ///'
+    local got
+    got=$(trace_from "$at" | head -n 5 | cut -d: -f2 | tr '\n' ' ')
+    [ "$got" = "224 226 235 237 239 " ] || fail "button ${categories[$i]}: trace lines $got"
+    trace_from "$at" | sed -n 2p | grep -qxF "Main:226: ${categories[$i]}" || fail "button ${categories[$i]} not named"
+    wait_pixel "panel open after ${categories[$i]}" 225 360 paper
+
+    # Panel clicks until the click that finds no further line.
+    local clicks=0 more=1
+    while [ $more = 1 ]; do
+      clicks=$((clicks + 1))
+      [ $clicks -le 12 ] || fail "the panel never closed"
+      from=$(lines)
+      click 225 340
+      wait_line "$from" '^Main:207: onclick:'
+      at=$found
+      sleep 0.05
+      more=0
+      trace_from "$at" | sed -n 2p | grep -qE '^Main:213: [0-9]+///\.\.\.\.$' && more=1
+    done
+    wait_pixel "buttons back after ${categories[$i]}" 225 360 other
+    wait_pixel "button back" "${xs[$i]}" 414 other
+  done
+
+  # Idle again: a tick (nine in ten) shows the balloon.
+  shot before-balloon
+  local from
+  from=$(lines)
+  wait_until 40 "an idle tick" bash -c "tail -n +$((from + 1)) '$work/out.txt' | grep -q '^Main:239: ///'"
+  local deadline=$((SECONDS + 10))
+  while :; do
+    shot balloon
+    [ "$(pixel balloon 158 60)" != "$(pixel before-balloon 158 60)" ] && break
+    [ $SECONDS -ge $deadline ] && fail "no balloon after a tick"
+    sleep 0.2
+  done
+  running || fail "the program ended"
+  echo "PASS: session"
+}
+
+case "$case_name" in
+  session) session ;;
+  broken-xml)
+    start_display
+    copy_pack
+    sed -i 's|</all>|</al>|' "$work/pack/data/ZelvicText.xml"
+    expect_failure "Start-end tags mismatch" ;;
+  missing-symbol)
+    start_display
+    copy_pack
+    # The symbol library without the balloon's linkage name.
+    sed -i 's/SerifClip/SerifGone/g' "$work/pack/lib/zelvic/zelvic.dat"
+    expect_failure '[openfl.utils.Assets] ERROR: There is no MovieClip asset with an ID of "zelvic:SerifClip"' ;;
+  missing-manifest)
+    start_display
+    copy_pack
+    rm "$work/pack/manifest/default.json"
+    expect_failure '[lime.app.Preloader] ERROR: There is no asset library with an ID of "default"' ;;
+  *) echo "unknown case $case_name"; exit 2 ;;
+esac
