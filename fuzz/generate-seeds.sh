@@ -81,6 +81,16 @@ case "$target" in
     manifest() { printf '{"version":2,"name":"x","libraryArgs":[],"assets":"%s"}' "$2" > "$dir/generated-$1.json"; }
     write_texts manifest
     ;;
+  TextTableFuzz)
+    # Text assets at the sizes a crafted one reaches within the length limit.
+    table() { printf '<all><Uranai>%s</Uranai><Serif/><Song/><Story/><Ten/><Voice>%s</Voice></all>' "$2" "$3" > "$dir/generated-$1.xml"; }
+    table many-entries "$(repeat '<data>entry</data>' 3000)" "<data>x</data>"
+    table deep-elements "$(repeat '<g>' 5000)$(repeat '</g>' 5000)" "<data>x</data>"
+    table crowded-data "<data>$(repeat ' <![CDATA[x]]> ' 2000)</data>" ""
+    # Repeated category elements: only the first of each name counts.
+    printf '<all>%s<Serif/><Song/><Story/><Ten/><Voice/></all>' "$(repeat '<Uranai><data>x</data></Uranai>' 2000)" \
+      > "$dir/generated-repeated-categories.xml"
+    ;;
   FontFuzz)
     # A font of the project's own making (no installed font is copied).
     "${TINY_FONT:-build-fuzz/tools/tiny-font}" "$dir/generated-tiny.ttf"

@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libcairo2-dev libpango1.0-dev libharfbuzz-dev libfreetype-dev
   libfontconfig-dev libpng-dev libjpeg62-turbo-dev libpugixml-dev
   nlohmann-json3-dev libpcre2-dev libsndfile1-dev libsimdjson-dev
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool x11-utils xfonts-base imagemagick
   fonts-dotgothic16 fonts-misaki fonts-dejavu-core
 )
 

@@ -1,8 +1,10 @@
 #include "Main.h"
 
+#include "TextTable.h"
 #include "openfl/display/MovieClip.h"
 #include "openfl/display/SimpleButton.h"
 #include "openfl/display/Stage.h"
+#include "openfl/events/EventDispatcher.h"
 #include "openfl/events/MouseEvent.h"
 #include "openfl/events/TimerEvent.h"
 #include "openfl/text/Font.h"
@@ -21,7 +23,6 @@
 #include "runtime/StringTools.h"
 #include "runtime/Trace.h"
 #include "runtime/Value.h"
-#include "runtime/Xml.h"
 
 using openfl::display::MovieClip;
 using openfl::display::SimpleButton;
@@ -51,41 +52,18 @@ Ref<TextField> textFieldOf(const Ref<MovieClip>& clip, const String& id) {
   return runtime::cast<TextField>(Value(child));
 }
 
+// The panel, the buttons and the timer belong to the mascot: a strong hold
+// from them back on it would keep the whole scene alive after its container
+// lets go. (A button gets its listener before the button container is on the
+// mascot, so the dispatcher cannot tell it is held by its own owner.)
+template <class Method>
+void listenWeakly(openfl::events::EventDispatcher& dispatcher, const char* type, Main* main, Method method) {
+  dispatcher.addEventListener(type, openfl::events::Listener(main, method), false, 0, true);
+}
+
 std::string targetText(const Ref<openfl::events::Event>& event) {
   auto target = event ? event->get_target() : nullptr;
   return target ? target->toString() : "null";
-}
-
-// The text of a `data` element: one text or CDATA node, or one CDATA section
-// between at most one whitespace-only text node on each side.
-String entryOf(const runtime::Xml& data) {
-  using Type = runtime::Xml::NodeType;
-  auto nodes = data.children();
-  auto isText = [](const Ref<runtime::Xml>& n) {
-    return n->nodeType() == Type::PCData || n->nodeType() == Type::CData;
-  };
-  auto isBlank = [](const Ref<runtime::Xml>& n) {
-    return n->nodeType() == Type::PCData && runtime::StringTools::trim(n->nodeValue()).empty();
-  };
-  if (nodes.empty()) runtime::throwValue(Value("data does not have data"));
-  if (nodes.size() == 1) {
-    if (!isText(nodes[0])) runtime::throwValue(Value("data does not have data"));
-    return nodes[0]->nodeValue();
-  }
-  // A CDATA section in the middle, only blank text around it.
-  std::size_t cdata = nodes.size();
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    if (nodes[i]->nodeType() == Type::CData) {
-      cdata = i;
-      break;
-    }
-  }
-  bool framed = cdata < nodes.size() && cdata <= 1 && nodes.size() - cdata <= 2;
-  for (std::size_t i = 0; framed && i < nodes.size(); ++i) {
-    if (i != cdata && !isBlank(nodes[i])) framed = false;
-  }
-  if (!framed) runtime::throwValue(Value("data does not only have data"));
-  return nodes[cdata]->nodeValue();
 }
 
 }  // namespace
@@ -126,7 +104,7 @@ void Main::construct() {
   txtIcon->set_y(height - txtIcon->get_height());
   addChild(txtIcon);
 
-  zelvicText->addEventListener("click", this, &Main::onClick);
+  listenWeakly(*zelvicText, "click", this, &Main::onClick);
 
   SerifBox = movieClip("zelvic:SerifClip");
   SerifTxtBox = textFieldOf(SerifBox, "zelvic:SerifClip");
@@ -163,42 +141,18 @@ void Main::construct() {
     hit->set_y(button->get_y());
     button->set_name(c);
     buttonBox->addChild(button);
-    button->addEventListener("click", this, &Main::onClickButton);
+    listenWeakly(*button, "click", this, &Main::onClickButton);
   }
   addChild(buttonBox);
   allList->push(Value("Voice"));
 
-  readTextTable(openfl::utils::Assets::getText("ZelvicText"));
+  TextTable::read(openfl::utils::Assets::getText("ZelvicText"), *allList, txtList);
 
   clearText();
   StageTimer = openfl::utils::Timer::create(kIdleDelay);
-  // The timer belongs to the mascot: a strong hold back on it would keep both alive.
-  StageTimer->addEventListener("timer", openfl::events::Listener(this, &Main::onTimer), false, 0, true);
+  listenWeakly(*StageTimer, "timer", this, &Main::onTimer);
   SerifBox->set_visible(false);
   StageTimer->start();
-}
-
-// The table is written as it is read, so an error leaves what came before it.
-void Main::readTextTable(const String& text) {
-  auto document = runtime::Xml::parse(text);
-  auto table = runtime::make<runtime::Anon>();
-  txtList = Value(table);
-  for (const Value& name : allList->items) {
-    const String c = name.toString();
-    auto all = document->firstElementNamed("all");
-    if (!all) runtime::throwValue(Value("Document is missing element all"));
-    auto category = all->firstElementNamed(c.view());
-    if (!category) runtime::throwValue(Value("all is missing element " + c.str()));
-    std::int32_t i = 0;
-    for (const auto& data : category->elementsNamed("data")) {
-      String entry = entryOf(*data);
-      const std::string field = c.str() + "_" + std::to_string(i);
-      trace(133, "setProperty : " + field + "=" + entry.text());
-      table->setField(field, Value(entry));
-      ++i;
-    }
-    table->setField(c.view(), Value(i));
-  }
 }
 
 // ------------------------------------------------------------- behaviour

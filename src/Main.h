@@ -68,7 +68,4 @@ class Main : public openfl::display::Sprite {
   // The constructor's body: builds the whole scene. The object must already
   // be on the stage, whose window it reads.
   void construct();
-
- private:
-  void readTextTable(const runtime::String& text);
 };

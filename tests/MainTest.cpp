@@ -103,6 +103,20 @@ TEST_F(MainTest, BuildsTheSceneBottomToTopAndStartsIdle) {
   EXPECT_EQ(traces, expected);
 }
 
+// The mascot's clips, buttons and timer call it back without owning it: once
+// its container lets go, the whole scene goes, though its timer still runs.
+TEST_F(MainTest, TheSceneGoesWithItsContainer) {
+  build();
+  runtime::Weak<DocumentClass> scene = document;
+  runtime::Weak<SimpleButton> firstButton = button(0);
+  runtime::Weak<MovieClip> panel = main().zelvicText;
+  openfl::Lib::current->removeChild(document);
+  document.reset();
+  EXPECT_TRUE(scene.expired());
+  EXPECT_TRUE(firstButton.expired());
+  EXPECT_TRUE(panel.expired());
+}
+
 TEST_F(MainTest, FieldsAndOperationsAnswerByName) {
   build();
   Value self(document);

@@ -19,15 +19,27 @@ here=$(cd "$(dirname "$0")" && pwd)
 # Deadlines in seconds, generous for a loaded machine.
 readonly kStartTimeout=${ZELVIC_E2E_TIMEOUT:-30}
 
-for tool in Xvfb xdotool convert import; do
+for tool in Xvfb xdotool xwininfo convert import; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
+# Ends a process group: SIGTERM, then SIGKILL after a second (SDL turns
+# SIGTERM into a quit event, which a modal box never reads).
+end_group() {
+  kill -- "-$1" 2>/dev/null || return 0
+  local tries
+  for tries in 1 2 3 4 5 6 7 8 9 10; do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL -- "-$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  [ -n "$app_pid" ] && end_group "$app_pid"
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -74,8 +86,10 @@ copy_pack() {
 }
 
 start_program() {
-  # The process ends with its heap in place (exit), which is no leak.
-  (cd "$work/pack" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec ./zelvic "$@" >"$work/out.txt" 2>"$work/err.txt") &
+  # The process ends with its heap in place (exit), which is no leak. It runs
+  # in a process group of its own, so that ending it also ends the helper
+  # process that draws its error box.
+  (cd "$work/pack" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec setsid ./zelvic "$@" >"$work/out.txt" 2>"$work/err.txt") &
   app_pid=$!
 }
 
@@ -91,9 +105,19 @@ wait_for_exit() {
   app_pid=""
 }
 
+# The modal "Error" box, dismissed with Return as a user would. Its title is
+# only in UTF-8 properties, which xdotool's name search does not read.
+error_box=""
+find_error_box() {
+  error_box=$(xwininfo -root -children 2>/dev/null | awk '$2 == "\"Error\":" { print $1; exit }') && [ -n "$error_box" ]
+}
+
 expect_failure() {
   local message=$1
   start_program
+  wait_until "$kStartTimeout" "the Error box" find_error_box
+  grep -qxF "Error: $message" "$work/err.txt" || fail "standard error lacks 'Error: $message' while the box shows"
+  xdotool key --window "$error_box" Return
   wait_for_exit
   [ "$status" = 255 ] || fail "exit status $status, not 255"
   grep -qxF "Error: $message" "$work/err.txt" || fail "standard error lacks 'Error: $message'"

@@ -16,6 +16,11 @@ Ref<ColorMatrixFilter> ColorMatrixFilter::create(const Ref<runtime::FloatArray>&
 
 Ref<BitmapFilter> ColorMatrixFilter::clone() const { return create(get_matrix()); }
 
+bool ColorMatrixFilter::__sameAs(const BitmapFilter& other) const {
+  const auto* o = dynamic_cast<const ColorMatrixFilter*>(&other);
+  return o && values == o->values;
+}
+
 Ref<runtime::FloatArray> ColorMatrixFilter::get_matrix() const {
   return runtime::make<runtime::FloatArray>(std::vector<double>(values.begin(), values.end()));
 }
