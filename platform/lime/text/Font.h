@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "lime/app/Future.h"
-#include "runtime/Runtime.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
 
 struct FT_FaceRec_;
 

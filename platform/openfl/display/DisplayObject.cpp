@@ -9,14 +9,15 @@
 #include "openfl/_internal/renderer/cairo/CairoRenderer.h"
 #include "openfl/_internal/renderer/cairo/RenderSession.h"
 #include "openfl/display/DisplayObjectContainer.h"
-#include "openfl/display/LoaderInfo.h"
 #include "openfl/display/Graphics.h"
+#include "openfl/display/LoaderInfo.h"
 #include "openfl/display/Stage.h"
 #include "openfl/events/Event.h"
 #include "openfl/filters/BitmapFilter.h"
 #include "openfl/geom/Point.h"
 #include "openfl/geom/Rectangle.h"
 #include "openfl/geom/Transform.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::display {
 

@@ -10,6 +10,7 @@
 #include "openfl/events/Event.h"
 #include "openfl/events/FullScreenEvent.h"
 #include "openfl/events/MouseEvent.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::display {
 

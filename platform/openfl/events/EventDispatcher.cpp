@@ -1,5 +1,7 @@
 #include "openfl/events/EventDispatcher.h"
 
+#include "runtime/ClassBuilder.h"
+
 #include <algorithm>
 #include <atomic>
 #include <iterator>

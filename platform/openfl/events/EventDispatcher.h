@@ -10,7 +10,9 @@
 
 #include "openfl/events/Event.h"
 #include "openfl/events/Listener.h"
-#include "runtime/Runtime.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
 
 namespace openfl::events {
 

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <typeinfo>
 
-#include "runtime/Runtime.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+
 
 namespace openfl::filters {
 

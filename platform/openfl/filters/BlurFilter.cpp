@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "openfl/_internal/renderer/cairo/FilterKernels.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::filters {
 

@@ -1,6 +1,7 @@
 #include "openfl/filters/ColorMatrixFilter.h"
 
 #include "openfl/_internal/renderer/cairo/FilterKernels.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::filters {
 

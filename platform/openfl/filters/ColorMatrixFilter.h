@@ -2,6 +2,8 @@
 #include <array>
 
 #include "openfl/filters/BitmapFilter.h"
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
 
 namespace openfl::filters {
 

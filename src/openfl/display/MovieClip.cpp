@@ -21,6 +21,7 @@
 #include "openfl/filters/ColorMatrixFilter.h"
 #include "openfl/filters/DropShadowFilter.h"
 #include "openfl/filters/GlowFilter.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::display {
 

@@ -14,6 +14,7 @@
 #include "openfl/display/_MovieClip/FrameSymbolInstance.h"
 #include "openfl/errors/Error.h"
 #include "openfl/filters/BlurFilter.h"
+#include "runtime/ClassBuilder.h"
 #include "support/TimelineFixtures.h"
 
 using openfl::display::DisplayObject;
