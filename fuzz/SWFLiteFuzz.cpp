@@ -12,7 +12,10 @@
 #include "openfl/_internal/symbols/DynamicTextSymbol.h"
 #include "openfl/_internal/symbols/SWFSymbol.h"
 #include "openfl/display/DisplayObject.h"
-#include "runtime/Runtime.h"
+#include "runtime/Error.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 #include "serialization/Unserializer.h"
 
 namespace {

@@ -9,8 +9,10 @@
 #include <string>
 
 #include "ProgramClasses.h"
-#include "runtime/Runtime.h"
+#include "runtime/Error.h"
 #include "runtime/Serializer.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 #include "serialization/Unserializer.h"
 
 namespace {

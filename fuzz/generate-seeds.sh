@@ -82,6 +82,9 @@ case "$target" in
     write_texts manifest
     ;;
   TextTableFuzz)
+    # The demo pack's text asset, when the build made one.
+    demo_text=${DEMO_TEXT:-build-fuzz/data/ZelvicText.xml}
+    [ -f "$demo_text" ] && cp "$demo_text" "$dir/generated-demo-pack.xml"
     # Text assets at the sizes a crafted one reaches within the length limit.
     table() { printf '<all><Uranai>%s</Uranai><Serif/><Song/><Story/><Ten/><Voice>%s</Voice></all>' "$2" "$3" > "$dir/generated-$1.xml"; }
     table many-entries "$(repeat '<data>entry</data>' 3000)" "<data>x</data>"

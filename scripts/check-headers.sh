@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails when one include path names a header in more than one include root
 # (the program's src/, the platform's layers, the tests', benchmarks' and
-# tools' own folders): such a header would shadow the other, depending on the order of
-# the include roots of whoever includes it.
+# tools' own folders): such a header would shadow the other, depending on the
+# order of the include roots of whoever includes it. Fails too when any
+# header includes the class builder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,4 +19,12 @@ if [ -n "$clashes" ]; then
   done <<<"$clashes"
   exit 1
 fi
-echo "No header shadows another."
+
+# The class-declaring templates are for the .cpp files that register classes.
+builders=$(grep -rl --include='*.h' '#include "runtime/ClassBuilder.h"' "${roots[@]}" || true)
+if [ -n "$builders" ]; then
+  echo "Headers that include runtime/ClassBuilder.h (only registering .cpp files may):" >&2
+  sed 's/^/  /' <<<"$builders" >&2
+  exit 1
+fi
+echo "No header shadows another, and none includes the class builder."

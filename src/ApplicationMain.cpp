@@ -10,6 +10,11 @@
 #include "openfl/display/Preloader.h"
 #include "openfl/display/Stage.h"
 #include "openfl/events/FullScreenEvent.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Containers.h"
+#include "runtime/Error.h"
+#include "runtime/Ref.h"
+#include "runtime/Value.h"
 
 using runtime::Ref;
 using runtime::Value;

@@ -2,7 +2,10 @@
 // The program's entry: its fixed configuration, the application and window
 // made from it, the start-up registration, the preload of both libraries, the
 // event loop, and the scene built once the preload has completed.
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/Value.h"
 
 namespace openfl::display {
 class Stage;

@@ -1,6 +1,10 @@
 #include "DocumentClass.h"
 
 #include "openfl/events/Event.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Error.h"
+#include "runtime/Ref.h"
+#include "runtime/Value.h"
 
 using runtime::Ref;
 

@@ -1,5 +1,7 @@
 #include "FontAssets.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace {
 
 template <class T, class Base>

@@ -13,8 +13,16 @@
 #include "openfl/text/TextFormat.h"
 #include "openfl/utils/Assets.h"
 #include "openfl/utils/Timer.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Containers.h"
+#include "runtime/Error.h"
 #include "runtime/Random.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
 #include "runtime/StringTools.h"
+#include "runtime/Trace.h"
+#include "runtime/Value.h"
 
 using openfl::display::MovieClip;
 using openfl::display::SimpleButton;

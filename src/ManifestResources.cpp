@@ -3,6 +3,7 @@
 #include "FontAssets.h"
 #include "lime/utils/AssetLibrary.h"
 #include "lime/utils/Assets.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Path.h"
 
 using runtime::Ref;

@@ -1,7 +1,12 @@
 #pragma once
+
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 // Start-up registration: the asset root, the program's fonts, and where the
 // manifests of the libraries "zelvic" and "default" lie.
-#include "runtime/Runtime.h"
 
 class ManifestResources : public runtime::Object {
  public:

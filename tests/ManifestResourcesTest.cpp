@@ -10,6 +10,11 @@
 #include "lime/utils/Assets.h"
 #include "openfl/_internal/text/FontConfig.h"
 #include "openfl/text/Font.h"
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 #include "support/Fonts.h"
 #include "support/ScratchDir.h"
 

@@ -34,8 +34,13 @@
 #include "openfl/_internal/timeline/Frame.h"
 #include "openfl/_internal/timeline/FrameObject.h"
 #include "openfl/_internal/timeline/FrameObjectType.h"
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
 #include "runtime/Serializer.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 #include "serialization/Unserializer.h"
 
 using runtime::Ref;

@@ -12,8 +12,9 @@
 #include <string>
 
 #include "ProgramClasses.h"
-#include "runtime/Runtime.h"
 #include "runtime/Serializer.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 #include "serialization/LibraryContent.h"
 #include "serialization/Unserializer.h"
 

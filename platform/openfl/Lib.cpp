@@ -1,6 +1,7 @@
 #include "openfl/Lib.h"
 
 #include "lime/system/System.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl {
 

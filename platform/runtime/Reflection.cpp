@@ -1,5 +1,7 @@
 #include "runtime/Reflection.h"
 
+#include "runtime/ClassBuilder.h"
+
 #include <cstdio>
 #include <cstdlib>
 

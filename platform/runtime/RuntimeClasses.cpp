@@ -1,5 +1,7 @@
 #include "runtime/RuntimeClasses.h"
 
+#include "runtime/ClassBuilder.h"
+
 #include "runtime/Containers.h"
 #include "runtime/EReg.h"
 #include "runtime/Reflection.h"

@@ -1,5 +1,7 @@
 #include "runtime/Xml.h"
 
+#include "runtime/ClassBuilder.h"
+
 #include <pugixml.hpp>
 
 #include "runtime/Error.h"

@@ -1,5 +1,7 @@
 #include "serialization/DefaultResolver.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace serialization {
 
 // Classes and enums are registered apart, so an enum's name finds no class and

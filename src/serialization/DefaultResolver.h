@@ -1,5 +1,9 @@
 #pragma once
-#include "runtime/Runtime.h"
+
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
 
 namespace serialization {
 

@@ -1,5 +1,7 @@
 #include "serialization/NullResolver.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace serialization {
 
 runtime::Ref<NullResolver> NullResolver::instance;

@@ -59,6 +59,7 @@
 #include <utility>
 
 #include "lime/utils/Bytes.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Stringify.h"
 #include "serialization/DefaultResolver.h"
 #include "serialization/NullResolver.h"

@@ -6,7 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
+
 
 namespace serialization {
 

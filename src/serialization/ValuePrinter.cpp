@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lime/utils/Bytes.h"
+#include "runtime/Reflection.h"
 
 namespace serialization {
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/Runtime.h"
+#include "runtime/Value.h"
+
 
 namespace serialization {
 

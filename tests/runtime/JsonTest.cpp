@@ -1,10 +1,16 @@
 #include "runtime/Json.h"
 
+#include "runtime/Containers.h"
+#include "runtime/Error.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "runtime/Runtime.h"
 
 namespace {
 

@@ -2,7 +2,9 @@
 
 #include <optional>
 
-#include "runtime/Runtime.h"
+#include "runtime/Convert.h"
+#include "runtime/Value.h"
+
 
 using runtime::Value;
 

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "runtime/Runtime.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Containers.h"
+#include "runtime/Error.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
+
 
 using runtime::Value;
 

@@ -2,7 +2,10 @@
 // first, and declaring a class again changes nothing.
 #include <gtest/gtest.h>
 
-#include "runtime/Runtime.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
+#include "runtime/Reflection.h"
+
 
 namespace {
 

@@ -3,8 +3,14 @@
 
 #include <set>
 
-#include "runtime/Runtime.h"
 #include "support/SerialTestClasses.h"
+
+#include "runtime/Containers.h"
+#include "runtime/Error.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/Value.h"
 
 using runtime::Value;
 

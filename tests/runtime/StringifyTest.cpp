@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 #include "serialization/Unserializer.h"
 
 using runtime::Value;

@@ -6,7 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Error.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
+
 
 using runtime::Value;
 

@@ -22,7 +22,11 @@
 #include "lime/utils/Assets.h"
 #include "lime/utils/Bytes.h"
 #include "lime/utils/Log.h"
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Error.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 #include "support/ScratchDir.h"
 
 namespace support {

@@ -3,7 +3,11 @@
 // name through "libraryType", and a library whose load a test settles by hand.
 #include "lime/utils/AssetLibrary.h"
 #include "lime/utils/AssetManifest.h"
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 
 namespace support {
 
@@ -59,16 +63,6 @@ class HandLibrary : public lime::utils::AssetLibrary {
   int loads = 0;
 };
 
-inline void registerAssetTestClasses() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  runtime::ClassBuilder<ArgsLibrary>("tests.ArgsLibrary")
-      .base<lime::utils::AssetLibrary>()
-      .constructor(&ArgsLibrary::create)
-      .field("args", &ArgsLibrary::args)
-      .field("fromManifestCalls", &ArgsLibrary::fromManifestCalls);
-  runtime::ClassBuilder<NotALibrary>("tests.NotALibrary").constructor(&NotALibrary::create);
-}
+void registerAssetTestClasses();
 
 }  // namespace support

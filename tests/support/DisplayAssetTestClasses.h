@@ -5,7 +5,10 @@
 // classes; here a sprite stands in.
 #include "openfl/display/Sprite.h"
 #include "openfl/utils/AssetLibrary.h"
-#include "runtime/Runtime.h"
+#include "runtime/Error.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 
 namespace support {
 
@@ -35,13 +38,6 @@ class ClipLibrary : public openfl::utils::AssetLibrary {
   std::vector<std::string> asked;
 };
 
-inline void registerDisplayAssetTestClasses() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  runtime::ClassBuilder<ClipLibrary>("tests.ClipLibrary")
-      .base<openfl::utils::AssetLibrary>()
-      .constructor(&ClipLibrary::create);
-}
+void registerDisplayAssetTestClasses();
 
 }  // namespace support

@@ -1,5 +1,7 @@
 #include "support/SerialTestClasses.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace serialtest {
 
 void Custom::hxUnserialize(const runtime::Value& reader) { value = runtime::callMethod(reader, "unserialize"); }

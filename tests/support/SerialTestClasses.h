@@ -1,11 +1,17 @@
 #pragma once
+
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 // Small registered classes and an enum for the serialization tests:
 //   serialtest.Point {x Int, y Int, label String}
 //   serialtest.Point3 extends Point {z Float}
 //   serialtest.Node {name String, next Node, data any, codes Array<Int>}
 //   serialtest.Custom {value any; hxUnserialize(reader) reads one value}
 //   enum serialtest.Op {Stop, Move(2), Wrap(1)}
-#include "runtime/Runtime.h"
 
 namespace serialtest {
 

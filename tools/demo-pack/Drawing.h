@@ -5,7 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
+#include "runtime/Value.h"
+
 
 namespace demopack {
 

@@ -3,6 +3,11 @@
 #include <cmath>
 
 #include "Objects.h"
+#include "runtime/Containers.h"
+#include "runtime/Error.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/Value.h"
 
 namespace demopack {
 

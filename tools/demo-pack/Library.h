@@ -8,7 +8,11 @@
 
 #include "Drawing.h"
 #include "Outlines.h"
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 
 namespace demopack {
 

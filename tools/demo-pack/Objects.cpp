@@ -2,6 +2,13 @@
 
 #include <string>
 
+#include "runtime/Containers.h"
+#include "runtime/Error.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/Value.h"
+
 namespace demopack {
 
 using runtime::Value;

@@ -9,7 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/Value.h"
+
 
 namespace demopack {
 

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <vector>
 
+#include "runtime/Error.h"
+#include "runtime/Value.h"
+
 namespace demopack {
 
 using runtime::Value;

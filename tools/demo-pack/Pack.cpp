@@ -10,7 +10,12 @@
 #include "TextAsset.h"
 #include "lime/utils/AssetManifest.h"
 #include "lime/utils/Bytes.h"
+#include "runtime/Containers.h"
+#include "runtime/Error.h"
+#include "runtime/Ref.h"
 #include "runtime/Serializer.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 
 namespace demopack {
 

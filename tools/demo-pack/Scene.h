@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Outlines.h"
-#include "runtime/Runtime.h"
+#include "runtime/Value.h"
 
 namespace demopack {
 

@@ -6,7 +6,7 @@
 
 #include "Pack.h"
 #include "ProgramClasses.h"
-#include "runtime/Runtime.h"
+#include "runtime/Error.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -14,7 +14,9 @@
 
 #include "ProgramClasses.h"
 #include "openfl/_internal/swf/SWFLite.h"
-#include "runtime/Runtime.h"
+#include "runtime/Error.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 #include "serialization/Unserializer.h"
 #include "serialization/ValuePrinter.h"
 

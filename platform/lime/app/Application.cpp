@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "lime/system/MainQueue.h"
+#include "runtime/ClassBuilder.h"
 
 namespace lime::app {
 

@@ -7,7 +7,9 @@
 #include "lime/_internal/backend/native/NativeBackend.h"
 #include "lime/app/Event.h"
 #include "lime/ui/Window.h"
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
 
 namespace lime::app {
 

@@ -1,5 +1,6 @@
 #include "lime/app/Future.h"
 
+#include "runtime/Error.h"
 namespace lime::app {
 
 using runtime::Value;

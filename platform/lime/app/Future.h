@@ -23,7 +23,10 @@
 
 #include "lime/system/MainQueue.h"
 #include "lime/system/ThreadPool.h"
-#include "runtime/Runtime.h"
+#include "runtime/Convert.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/Value.h"
 
 namespace lime::app {
 

@@ -3,6 +3,7 @@
 #include "lime/app/Application.h"
 #include "lime/app/Event.h"
 #include "lime/app/Future.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Reflection.h"
 
 namespace lime::app {

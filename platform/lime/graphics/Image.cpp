@@ -11,6 +11,7 @@
 #include "lime/math/Rectangle.h"
 #include "lime/math/Vector2.h"
 #include "lime/utils/Bytes.h"
+#include "runtime/ClassBuilder.h"
 
 namespace lime::graphics {
 

@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "lime/app/Future.h"
-#include "runtime/Runtime.h"
+#include "runtime/Convert.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 
 namespace lime::utils {
 class Bytes;

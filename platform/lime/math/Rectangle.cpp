@@ -1,5 +1,7 @@
 #include "lime/math/Rectangle.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace lime::math {
 
 runtime::Ref<Rectangle> Rectangle::create(double x, double y, double width, double height) {

@@ -1,6 +1,8 @@
 #pragma once
+
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
 // An axis-aligned rectangle: top-left corner and size.
-#include "runtime/Runtime.h"
 
 namespace lime::math {
 

@@ -1,5 +1,7 @@
 #include "lime/math/Vector2.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace lime::math {
 
 runtime::Ref<Vector2> Vector2::create(double x, double y) {

@@ -1,6 +1,8 @@
 #pragma once
+
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
 // A point or offset in two dimensions.
-#include "runtime/Runtime.h"
 
 namespace lime::math {
 

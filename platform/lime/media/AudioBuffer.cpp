@@ -8,6 +8,7 @@
 
 #include "lime/_internal/FileData.h"
 #include "lime/utils/Bytes.h"
+#include "runtime/ClassBuilder.h"
 
 namespace lime::media {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lime/_internal/FileData.h"
+#include "runtime/ClassBuilder.h"
 
 namespace lime::net {
 

@@ -2,7 +2,9 @@
 // A text request: the whole content of a local file as a String, read on a
 // worker thread. Only local paths are served (a "file://" prefix is allowed).
 #include "lime/app/Future.h"
-#include "runtime/Runtime.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
 
 namespace lime::net {
 

@@ -6,6 +6,7 @@
 
 #include "lime/_internal/backend/native/NativeBackend.h"
 #include "lime/app/Application.h"
+#include "runtime/ClassBuilder.h"
 
 namespace lime::system {
 

@@ -4,7 +4,12 @@
 #include <cstdint>
 #include <functional>
 
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
+
 
 namespace lime::system {
 

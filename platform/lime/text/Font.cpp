@@ -3,8 +3,12 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <mutex>
+#include <vector>
+
 #include "lime/_internal/FileData.h"
 #include "lime/utils/Bytes.h"
+#include "runtime/ClassBuilder.h"
 
 namespace lime::text {
 
@@ -55,10 +59,7 @@ bool tablesInsideFile(const std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
-}  // namespace
-
-std::shared_ptr<NativeFont> Font::decode(std::vector<std::uint8_t> bytes) {
-  if (bytes.empty() || !tablesInsideFile(bytes)) return nullptr;
+std::shared_ptr<NativeFont> decodeAnew(std::vector<std::uint8_t> bytes) {
   auto native = std::make_shared<NativeFont>();
   native->bytes = std::move(bytes);
   if (FT_Init_FreeType(&native->library) != 0) return nullptr;
@@ -67,6 +68,31 @@ std::shared_ptr<NativeFont> Font::decode(std::vector<std::uint8_t> bytes) {
     native->face = nullptr;
     return nullptr;
   }
+  return native;
+}
+
+// A face keeps its whole file in memory, and a program often reads one font
+// file under two paths: fonts of the same bytes share one decoded face.
+// Decodes run on worker threads, hence the lock.
+std::mutex decodedMutex;
+std::vector<std::weak_ptr<NativeFont>> decodedFonts;
+
+std::shared_ptr<NativeFont> decodedAlready(const std::vector<std::uint8_t>& bytes) {
+  std::erase_if(decodedFonts, [](const std::weak_ptr<NativeFont>& w) { return w.expired(); });
+  for (const auto& weak : decodedFonts) {
+    if (auto native = weak.lock(); native && native->bytes == bytes) return native;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<NativeFont> Font::decode(std::vector<std::uint8_t> bytes) {
+  if (bytes.empty() || !tablesInsideFile(bytes)) return nullptr;
+  std::lock_guard lock(decodedMutex);
+  if (auto shared = decodedAlready(bytes)) return shared;
+  auto native = decodeAnew(std::move(bytes));
+  if (native) decodedFonts.push_back(native);
   return native;
 }
 

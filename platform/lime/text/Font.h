@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "lime/app/Future.h"
-#include "runtime/Runtime.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
 
 struct FT_FaceRec_;
 
@@ -47,8 +49,8 @@ class Font : public runtime::Object {
   void copyFrom(const Font& other);
 
   bool hasGlyphData() const { return native_ != nullptr; }
-  // The decoded face, owned by this font (null without glyph data). Use it on
-  // the main thread only.
+  // The decoded face (null without glyph data), shared by every font of the
+  // same file bytes. Use it on the main thread only.
   FT_FaceRec_* face() const;
   // The bytes the face was decoded from (empty without glyph data).
   const std::vector<std::uint8_t>& fontData() const;

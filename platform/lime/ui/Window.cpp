@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "lime/app/Application.h"
+#include "runtime/ClassBuilder.h"
 
 namespace lime::ui {
 

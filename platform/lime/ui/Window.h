@@ -7,7 +7,9 @@
 #include <string>
 
 #include "lime/_internal/backend/native/NativeBackend.h"
-#include "runtime/Runtime.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
 
 namespace lime::app {
 class Application;

@@ -1,6 +1,7 @@
 #include "lime/utils/Bytes.h"
 
 #include "lime/_internal/FileData.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Stringify.h"
 
 namespace lime::utils {

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "lime/app/Future.h"
+#include "runtime/Object.h"
 #include "runtime/RawBytes.h"
-#include "runtime/Runtime.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
 
 namespace lime::utils {
 

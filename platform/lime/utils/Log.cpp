@@ -1,5 +1,7 @@
 #include "lime/utils/Log.h"
 
+#include "runtime/ClassBuilder.h"
+
 #include <cstdio>
 
 namespace lime::utils {

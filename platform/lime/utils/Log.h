@@ -16,7 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/Runtime.h"
+#include "runtime/String.h"
+
 
 namespace lime::utils {
 

@@ -4,6 +4,7 @@
 #include "openfl/display/LoaderInfo.h"
 #include "openfl/display/Sprite.h"
 #include "openfl/utils/Timer.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::display {
 

@@ -2,6 +2,7 @@
 
 #include "openfl/_internal/renderer/cairo/CairoBitmap.h"
 #include "openfl/display/BitmapData.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::display {
 

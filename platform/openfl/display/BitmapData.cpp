@@ -6,6 +6,7 @@
 
 #include "openfl/_internal/renderer/cairo/CairoBitmap.h"
 #include "openfl/geom/Rectangle.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::display {
 

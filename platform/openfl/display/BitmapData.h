@@ -10,9 +10,10 @@
 #include <optional>
 
 #include "lime/graphics/Image.h"
-#include "runtime/Runtime.h"
 
 #include "openfl/_internal/renderer/cairo/CairoHandles.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
 
 namespace openfl::geom {
 class Rectangle;

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "runtime/Runtime.h"
+#include "runtime/Convert.h"
+#include "runtime/Value.h"
+
 
 namespace openfl::display {
 

@@ -5,6 +5,7 @@
 
 #include "openfl/display/Graphics.h"
 #include "openfl/display/Stage.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::display {
 

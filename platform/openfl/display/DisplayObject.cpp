@@ -1,5 +1,6 @@
 #include "openfl/display/DisplayObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -8,14 +9,15 @@
 #include "openfl/_internal/renderer/cairo/CairoRenderer.h"
 #include "openfl/_internal/renderer/cairo/RenderSession.h"
 #include "openfl/display/DisplayObjectContainer.h"
-#include "openfl/display/LoaderInfo.h"
 #include "openfl/display/Graphics.h"
+#include "openfl/display/LoaderInfo.h"
 #include "openfl/display/Stage.h"
 #include "openfl/events/Event.h"
 #include "openfl/filters/BitmapFilter.h"
 #include "openfl/geom/Point.h"
 #include "openfl/geom/Rectangle.h"
 #include "openfl/geom/Transform.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::display {
 
@@ -103,10 +105,12 @@ void DisplayObject::set_alpha(double v) {
   __setRenderDirty();
 }
 
+// Marked while shown: the marks of a hidden object stop at it.
 void DisplayObject::set_visible(bool v) {
   if (visible_ == v) return;
+  if (!v) __setRenderDirty();
   visible_ = v;
-  __setRenderDirty();
+  if (v) __setRenderDirty();
 }
 
 double DisplayObject::get_width() {
@@ -207,8 +211,17 @@ void DisplayObject::set_filters(const Ref<runtime::Array>& filters) {
   setFilters(list);
 }
 
+// The same filters again (a timeline applies its frame's state on every new
+// frame) leave the object as it is, not marked for redrawing.
 void DisplayObject::setFilters(const std::vector<Ref<filters::BitmapFilter>>& filters) {
-  if (filters.empty() && __filters.empty()) return;
+  std::vector<const filters::BitmapFilter*> given;
+  for (const auto& f : filters) {
+    if (f) given.push_back(f.get());
+  }
+  if (std::equal(given.begin(), given.end(), __filters.begin(), __filters.end(),
+                 [](const filters::BitmapFilter* a, const Ref<filters::BitmapFilter>& b) { return b->__sameAs(*a); })) {
+    return;
+  }
   __filters.clear();
   for (const auto& f : filters) {
     if (f) __filters.push_back(f->clone());
@@ -362,7 +375,9 @@ void DisplayObject::__setTransformDirty() {
 
 // Every object up the chain is marked, even when this one is already marked:
 // an object skipped by the last frame (hidden, say) keeps its mark while its
-// ancestors lose theirs.
+// ancestors lose theirs. The marks stop at a hidden object: nothing below it
+// shows, and showing it again marks it and the chain above (so a hidden clip
+// that plays on leaves the frame alone).
 void DisplayObject::__setRenderDirty() {
   __damageSelf = true;
   for (DisplayObject* d = this; d;) {
@@ -372,6 +387,7 @@ void DisplayObject::__setRenderDirty() {
       Ptr owner = d->__maskOwner.lock();
       if (owner && !owner->__damageSelf) owner->__setRenderDirty();
     }
+    if (!d->visible_) break;
     Ptr up = d->__renderParent.lock();
     if (up) up->__damageSelf = true;
     else up = d->__parent.lock();

@@ -90,7 +90,9 @@
 #include "openfl/display/Codes.h"
 #include "openfl/events/EventDispatcher.h"
 #include "openfl/geom/GeomValues.h"
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
 
 namespace openfl::geom {
 class Point;

@@ -6,6 +6,7 @@
 #include "openfl/errors/Error.h"
 #include "openfl/events/Event.h"
 #include "openfl/filters/BitmapFilter.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::display {
 

@@ -8,6 +8,7 @@
 #include "openfl/display/BitmapData.h"
 #include "openfl/display/DisplayObject.h"
 #include "openfl/geom/Matrix.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::display {
 

@@ -18,7 +18,9 @@
 
 #include "openfl/display/Codes.h"
 #include "openfl/geom/GeomValues.h"
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
 
 namespace openfl::geom {
 class Matrix;

@@ -1,5 +1,7 @@
 #include "openfl/display/InteractiveObject.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace openfl::display {
 
 using runtime::Ref;

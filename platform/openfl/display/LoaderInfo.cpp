@@ -2,6 +2,7 @@
 
 #include "openfl/display/DisplayObject.h"
 #include "openfl/events/ProgressEvent.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::display {
 

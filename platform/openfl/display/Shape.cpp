@@ -1,6 +1,7 @@
 #include "openfl/display/Shape.h"
 
 #include "openfl/display/Graphics.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::display {
 

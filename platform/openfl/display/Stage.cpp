@@ -10,6 +10,7 @@
 #include "openfl/events/Event.h"
 #include "openfl/events/FullScreenEvent.h"
 #include "openfl/events/MouseEvent.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::display {
 
@@ -46,6 +47,7 @@ void Stage::__resize(std::int32_t width, std::int32_t height) {
 }
 
 void Stage::__broadcastEvent(const Ref<events::Event>& event) {
+  if (!events::EventDispatcher::__anyListener(event->get_type())) return;
   std::vector<DisplayObject::Ptr> targets;
   std::vector<DisplayObject::Ptr> todo{self<DisplayObject>()};
   while (!todo.empty()) {

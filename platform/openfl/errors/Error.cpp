@@ -1,5 +1,7 @@
 #include "openfl/errors/Error.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace openfl::errors {
 
 using runtime::Ref;

@@ -3,7 +3,12 @@
 // value is the error object; its string form is the message.
 #include <optional>
 
-#include "runtime/Runtime.h"
+#include "runtime/Error.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
+
 
 namespace openfl::errors {
 

@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "runtime/Runtime.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+
 
 namespace openfl::events {
 

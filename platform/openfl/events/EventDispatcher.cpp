@@ -1,10 +1,44 @@
 #include "openfl/events/EventDispatcher.h"
 
+#include "runtime/ClassBuilder.h"
+
 #include <algorithm>
+#include <atomic>
+#include <iterator>
 
 namespace openfl::events {
 
 using runtime::Ref;
+
+namespace {
+
+constexpr const char* kBroadcastTypes[] = {Event::ENTER_FRAME, Event::FRAME_CONSTRUCTED, Event::EXIT_FRAME,
+                                           Event::RENDER,      Event::ACTIVATE,          Event::DEACTIVATE};
+// Atomic: a dispatcher that a file read captured may end on a worker thread.
+std::atomic<std::ptrdiff_t> broadcastListeners[std::size(kBroadcastTypes)];
+
+std::atomic<std::ptrdiff_t>* broadcastCounter(const runtime::String& type) {
+  for (std::size_t i = 0; i < std::size(kBroadcastTypes); ++i) {
+    if (type == kBroadcastTypes[i]) return &broadcastListeners[i];
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+EventDispatcher::~EventDispatcher() {
+  for (const auto& [type, list] : listeners_) countListeners(type, -static_cast<std::ptrdiff_t>(list->size()));
+}
+
+void EventDispatcher::countListeners(const runtime::String& type, std::ptrdiff_t change) {
+  if (change == 0) return;
+  if (auto* counter = broadcastCounter(type)) *counter += change;
+}
+
+bool EventDispatcher::__anyListener(const runtime::String& type) {
+  auto* counter = broadcastCounter(type);
+  return !counter || *counter > 0;
+}
 
 Ref<EventDispatcher> EventDispatcher::create(const Ref<runtime::Object>& target) {
   auto d = runtime::make<EventDispatcher>();
@@ -66,6 +100,7 @@ void EventDispatcher::addEventListener(runtime::String type, Listener listener, 
                   : ownsListener(listener.boundObject()) ? listener
                                                          : listener.strengthened();
   list.insert(at, Entry{std::move(held), capture, prio});
+  countListeners(type, 1);
 }
 
 void EventDispatcher::removeEventListener(runtime::String type, Listener listener, std::optional<bool> useCapture) {
@@ -75,7 +110,9 @@ void EventDispatcher::removeEventListener(runtime::String type, Listener listene
   auto matches = [&](const Entry& e) { return e.useCapture == capture && e.listener == listener; };
   if (std::none_of((*slot)->begin(), (*slot)->end(), matches)) return;
   EntryList& list = writableList(type);
-  list.erase(std::remove_if(list.begin(), list.end(), matches), list.end());
+  auto removed = std::remove_if(list.begin(), list.end(), matches);
+  countListeners(type, -std::distance(removed, list.end()));
+  list.erase(removed, list.end());
 }
 
 bool EventDispatcher::hasEventListener(runtime::String type) const {
@@ -111,8 +148,9 @@ void EventDispatcher::__invokeListeners(const Ref<Event>& event, bool capture) {
   }
   if (pruned) {
     EntryList& list = writableList(event->get_type());
-    list.erase(std::remove_if(list.begin(), list.end(), [](const Entry& e) { return e.listener.expired(); }),
-               list.end());
+    auto removed = std::remove_if(list.begin(), list.end(), [](const Entry& e) { return e.listener.expired(); });
+    countListeners(event->get_type(), -std::distance(removed, list.end()));
+    list.erase(removed, list.end());
   }
 }
 

@@ -10,7 +10,9 @@
 
 #include "openfl/events/Event.h"
 #include "openfl/events/Listener.h"
-#include "runtime/Runtime.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
 
 namespace openfl::events {
 
@@ -18,6 +20,13 @@ class EventDispatcher : public runtime::Object {
  public:
   static runtime::Ref<EventDispatcher> create(const runtime::Ref<runtime::Object>& target = nullptr);
   static void registerClass();
+  ~EventDispatcher() override;
+
+  // False when no dispatcher anywhere has a listener for `type`, one of the
+  // events the stage broadcasts to its whole display list (frame events,
+  // "render", "activate", "deactivate"): such a broadcast need not walk the
+  // list. True for any other type.
+  static bool __anyListener(const runtime::String& type);
 
   void addEventListener(runtime::String type, Listener listener, std::optional<bool> useCapture = {},
                         std::optional<std::int32_t> priority = {}, std::optional<bool> useWeakReference = {});
@@ -65,6 +74,8 @@ class EventDispatcher : public runtime::Object {
   // propagation path, so that holding it from here would only make a cycle.
   bool ownsListener(const runtime::Ref<runtime::Object>& object);
   EntryList& writableList(const runtime::String& type);
+  // Keeps the count behind __anyListener as entries of `type` come and go.
+  static void countListeners(const runtime::String& type, std::ptrdiff_t change);
 };
 
 }  // namespace openfl::events

@@ -1,5 +1,7 @@
 #include "openfl/events/FullScreenEvent.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace openfl::events {
 
 using runtime::Ref;

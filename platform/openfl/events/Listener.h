@@ -26,7 +26,11 @@
 #include <type_traits>
 
 #include "openfl/events/Event.h"
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Convert.h"
+#include "runtime/Error.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
 
 namespace openfl::events {
 

@@ -1,5 +1,7 @@
 #include "openfl/filters/BitmapFilter.h"
 
+#include "runtime/ClassBuilder.h"
+
 #include <algorithm>
 #include <cmath>
 

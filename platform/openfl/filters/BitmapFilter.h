@@ -3,8 +3,11 @@
 // the layer its object was drawn into; the layer is first grown by the
 // filter's padding so that a blur or shadow has room around the object.
 #include <cstdint>
+#include <typeinfo>
 
-#include "runtime/Runtime.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+
 
 namespace openfl::filters {
 
@@ -27,6 +30,9 @@ class BitmapFilter : public runtime::Object {
   static void registerClass();
 
   virtual runtime::Ref<BitmapFilter> clone() const;
+  // Whether `other` is a filter of the same kind with the same settings, so
+  // that putting it in place of this one changes no pixel.
+  virtual bool __sameAs(const BitmapFilter& other) const { return typeid(other) == typeid(*this); }
   virtual FilterPadding __padding() const { return {}; }
   // Applies the filter to the layer in place.
   virtual void __apply(PixelBuffer&) const {}

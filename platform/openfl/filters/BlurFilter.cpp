@@ -1,6 +1,9 @@
 #include "openfl/filters/BlurFilter.h"
 
+#include <tuple>
+
 #include "openfl/_internal/renderer/cairo/FilterKernels.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::filters {
 
@@ -17,6 +20,11 @@ Ref<BlurFilter> BlurFilter::create(std::optional<double> blurX, std::optional<do
 }
 
 Ref<BitmapFilter> BlurFilter::clone() const { return create(blurX, blurY, quality); }
+
+bool BlurFilter::__sameAs(const BitmapFilter& other) const {
+  const auto* o = dynamic_cast<const BlurFilter*>(&other);
+  return o && std::tie(blurX, blurY, quality) == std::tie(o->blurX, o->blurY, o->quality);
+}
 
 FilterPadding BlurFilter::__padding() const {
   return BlurAmount::of(blurX, blurY, quality).padding();

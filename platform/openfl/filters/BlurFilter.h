@@ -11,6 +11,7 @@ class BlurFilter : public BitmapFilter {
                                          std::optional<std::int32_t> quality = {});
   static void registerClass();
   runtime::Ref<BitmapFilter> clone() const override;
+  bool __sameAs(const BitmapFilter& other) const override;
   FilterPadding __padding() const override;
   void __apply(PixelBuffer& pixels) const override;
 

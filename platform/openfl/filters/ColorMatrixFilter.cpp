@@ -1,6 +1,7 @@
 #include "openfl/filters/ColorMatrixFilter.h"
 
 #include "openfl/_internal/renderer/cairo/FilterKernels.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::filters {
 
@@ -14,6 +15,11 @@ Ref<ColorMatrixFilter> ColorMatrixFilter::create(const Ref<runtime::FloatArray>&
 }
 
 Ref<BitmapFilter> ColorMatrixFilter::clone() const { return create(get_matrix()); }
+
+bool ColorMatrixFilter::__sameAs(const BitmapFilter& other) const {
+  const auto* o = dynamic_cast<const ColorMatrixFilter*>(&other);
+  return o && values == o->values;
+}
 
 Ref<runtime::FloatArray> ColorMatrixFilter::get_matrix() const {
   return runtime::make<runtime::FloatArray>(std::vector<double>(values.begin(), values.end()));

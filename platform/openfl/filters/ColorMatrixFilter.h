@@ -2,6 +2,8 @@
 #include <array>
 
 #include "openfl/filters/BitmapFilter.h"
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
 
 namespace openfl::filters {
 
@@ -13,6 +15,7 @@ class ColorMatrixFilter : public BitmapFilter {
   static runtime::Ref<ColorMatrixFilter> create(const runtime::Ref<runtime::FloatArray>& matrix = nullptr);
   static void registerClass();
   runtime::Ref<BitmapFilter> clone() const override;
+  bool __sameAs(const BitmapFilter& other) const override;
   void __apply(PixelBuffer& pixels) const override;
 
   runtime::Ref<runtime::FloatArray> get_matrix() const;

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include "openfl/_internal/renderer/cairo/FilterKernels.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::filters {
 
@@ -33,6 +35,13 @@ Ref<DropShadowFilter> DropShadowFilter::create(std::optional<double> distance, s
 
 Ref<BitmapFilter> DropShadowFilter::clone() const {
   return create(distance, angle, color, alpha, blurX, blurY, strength, quality, inner, knockout, hideObject);
+}
+
+bool DropShadowFilter::__sameAs(const BitmapFilter& other) const {
+  const auto* o = dynamic_cast<const DropShadowFilter*>(&other);
+  return o && std::tie(distance, angle, color, alpha, blurX, blurY, strength, quality, inner, knockout, hideObject) ==
+                  std::tie(o->distance, o->angle, o->color, o->alpha, o->blurX, o->blurY, o->strength, o->quality,
+                           o->inner, o->knockout, o->hideObject);
 }
 
 static void shadowOffset(double distance, double angle, int& dx, int& dy) {

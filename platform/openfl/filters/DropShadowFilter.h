@@ -14,6 +14,7 @@ class DropShadowFilter : public BitmapFilter {
       std::optional<bool> knockout = {}, std::optional<bool> hideObject = {});
   static void registerClass();
   runtime::Ref<BitmapFilter> clone() const override;
+  bool __sameAs(const BitmapFilter& other) const override;
   FilterPadding __padding() const override;
   void __apply(PixelBuffer& pixels) const override;
 

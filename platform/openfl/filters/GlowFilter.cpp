@@ -1,6 +1,9 @@
 #include "openfl/filters/GlowFilter.h"
 
+#include <tuple>
+
 #include "openfl/_internal/renderer/cairo/FilterKernels.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::filters {
 
@@ -25,6 +28,12 @@ Ref<GlowFilter> GlowFilter::create(std::optional<std::int32_t> color, std::optio
 
 Ref<BitmapFilter> GlowFilter::clone() const {
   return create(color, alpha, blurX, blurY, strength, quality, inner, knockout);
+}
+
+bool GlowFilter::__sameAs(const BitmapFilter& other) const {
+  const auto* o = dynamic_cast<const GlowFilter*>(&other);
+  return o && std::tie(color, alpha, blurX, blurY, strength, quality, inner, knockout) ==
+                  std::tie(o->color, o->alpha, o->blurX, o->blurY, o->strength, o->quality, o->inner, o->knockout);
 }
 
 FilterPadding GlowFilter::__padding() const {

@@ -14,6 +14,7 @@ class GlowFilter : public BitmapFilter {
                                          std::optional<bool> knockout = {});
   static void registerClass();
   runtime::Ref<BitmapFilter> clone() const override;
+  bool __sameAs(const BitmapFilter& other) const override;
   FilterPadding __padding() const override;
   void __apply(PixelBuffer& pixels) const override;
 

@@ -1,5 +1,7 @@
 #include "openfl/geom/ColorTransform.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace openfl::geom {
 
 using runtime::Ref;

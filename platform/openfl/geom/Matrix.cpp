@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "openfl/geom/Point.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::geom {
 

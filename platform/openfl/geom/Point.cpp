@@ -1,5 +1,7 @@
 #include "openfl/geom/Point.h"
 
+#include "runtime/ClassBuilder.h"
+
 #include <cmath>
 
 namespace openfl::geom {

@@ -1,7 +1,9 @@
 #pragma once
 #include <optional>
 
-#include "runtime/Runtime.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+
 
 namespace openfl::geom {
 

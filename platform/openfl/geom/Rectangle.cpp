@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "openfl/geom/Point.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::geom {
 

@@ -2,7 +2,8 @@
 #include <optional>
 
 #include "openfl/geom/GeomValues.h"
-#include "runtime/Runtime.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
 
 namespace openfl::geom {
 

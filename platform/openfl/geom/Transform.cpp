@@ -2,6 +2,7 @@
 
 #include "openfl/display/DisplayObject.h"
 #include "openfl/geom/Rectangle.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::geom {
 

@@ -3,7 +3,8 @@
 // read from `matrix` changes nothing until it is written back.
 #include "openfl/geom/ColorTransform.h"
 #include "openfl/geom/Matrix.h"
-#include "runtime/Runtime.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
 
 namespace openfl::display {
 class DisplayObject;

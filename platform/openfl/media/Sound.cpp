@@ -1,5 +1,7 @@
 #include "openfl/media/Sound.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace openfl::media {
 
 using runtime::Ref;

@@ -1,5 +1,7 @@
 #include "openfl/media/SoundTransform.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace openfl::media {
 
 runtime::Ref<SoundTransform> SoundTransform::create(std::optional<double> volume, std::optional<double> pan) {

@@ -7,6 +7,7 @@
 #include "lime/system/MainQueue.h"
 #include "openfl/events/ErrorEvent.h"
 #include "openfl/net/URLRequest.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::net {
 

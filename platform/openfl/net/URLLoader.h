@@ -10,7 +10,9 @@
 #include <cstdint>
 
 #include "openfl/events/EventDispatcher.h"
-#include "runtime/Runtime.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 
 namespace openfl::net {
 

@@ -1,5 +1,7 @@
 #include "openfl/net/URLRequest.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace openfl::net {
 
 runtime::Ref<URLRequest> URLRequest::create(const runtime::String& url) {

@@ -1,6 +1,9 @@
 #pragma once
+
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
 // openfl.net.URLRequest: what a URLLoader reads (a local path here).
-#include "runtime/Runtime.h"
 
 namespace openfl::net {
 

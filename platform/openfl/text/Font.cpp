@@ -4,6 +4,7 @@
 
 #include "openfl/_internal/text/FontConfig.h"
 #include "openfl/text/FontStyle.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::text {
 

@@ -5,7 +5,10 @@
 #include <optional>
 
 #include "lime/text/Font.h"
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 
 namespace openfl::text {
 

@@ -1,5 +1,7 @@
 #include "openfl/text/FontStyle.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace openfl::text {
 
 const runtime::String FontStyle::BOLD = "bold";

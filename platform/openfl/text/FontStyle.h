@@ -1,6 +1,8 @@
 #pragma once
+
+#include "runtime/Object.h"
+#include "runtime/String.h"
 // The style a font was designed in.
-#include "runtime/Runtime.h"
 
 namespace openfl::text {
 

@@ -1,6 +1,7 @@
 #include "openfl/text/StaticText.h"
 
 #include "openfl/display/Graphics.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::text {
 

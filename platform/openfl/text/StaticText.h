@@ -3,7 +3,8 @@
 // into the object's own graphics, drawn like a shape's, and `text` holds the
 // characters they show.
 #include "openfl/display/DisplayObject.h"
-#include "runtime/Runtime.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
 
 namespace openfl::text {
 

@@ -9,11 +9,12 @@
 #include "openfl/_internal/renderer/cairo/RenderSession.h"
 #include "openfl/_internal/text/HTMLParser.h"
 #include "openfl/_internal/text/Utf8.h"
+#include "openfl/display/Stage.h"
 #include "openfl/events/Event.h"
 #include "openfl/events/MouseEvent.h"
-#include "openfl/display/Stage.h"
 #include "openfl/text/TextFieldType.h"
 #include "openfl/text/TextFormatAlign.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::text {
 

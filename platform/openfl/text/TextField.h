@@ -27,7 +27,11 @@
 #include "openfl/_internal/text/TextEngine.h"
 #include "openfl/display/InteractiveObject.h"
 #include "openfl/text/TextFormat.h"
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 
 namespace openfl::text {
 

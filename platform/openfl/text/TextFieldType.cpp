@@ -1,5 +1,7 @@
 #include "openfl/text/TextFieldType.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace openfl::text {
 
 const runtime::String TextFieldType::DYNAMIC = "dynamic";

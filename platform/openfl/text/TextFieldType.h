@@ -1,6 +1,8 @@
 #pragma once
+
+#include "runtime/Object.h"
+#include "runtime/String.h"
 // Whether a text field only shows text or also takes typed text.
-#include "runtime/Runtime.h"
 
 namespace openfl::text {
 

@@ -1,5 +1,7 @@
 #include "openfl/text/TextFormat.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace openfl::text {
 
 using runtime::Ref;

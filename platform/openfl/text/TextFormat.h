@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "runtime/Runtime.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+
 
 namespace openfl::text {
 

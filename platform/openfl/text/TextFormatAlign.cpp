@@ -1,5 +1,7 @@
 #include "openfl/text/TextFormatAlign.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace openfl::text {
 
 const runtime::String TextFormatAlign::CENTER = "center";

@@ -1,6 +1,8 @@
 #pragma once
+
+#include "runtime/Object.h"
+#include "runtime/String.h"
 // The paragraph alignments a TextFormat's `align` takes.
-#include "runtime/Runtime.h"
 
 namespace openfl::text {
 

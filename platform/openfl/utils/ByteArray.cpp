@@ -1,5 +1,7 @@
 #include "openfl/utils/ByteArray.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace openfl::utils {
 
 using runtime::Ref;

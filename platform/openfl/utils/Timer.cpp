@@ -6,6 +6,7 @@
 
 #include "lime/_internal/backend/native/NativeBackend.h"
 #include "openfl/events/TimerEvent.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::utils {
 

@@ -4,6 +4,7 @@
 #include "lime/utils/AssetLibrary.h"
 #include "lime/utils/Assets.h"
 #include "lime/utils/Log.h"
+#include "runtime/ClassBuilder.h"
 
 namespace lime::app {
 

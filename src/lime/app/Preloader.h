@@ -6,7 +6,11 @@
 #include <cstdint>
 
 #include "lime/app/Event.h"
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 
 namespace lime::utils {
 class AssetLibrary;

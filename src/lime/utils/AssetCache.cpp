@@ -3,6 +3,7 @@
 #include "lime/graphics/Image.h"
 #include "lime/media/AudioBuffer.h"
 #include "lime/utils/AssetType.h"
+#include "runtime/ClassBuilder.h"
 
 namespace lime::utils {
 

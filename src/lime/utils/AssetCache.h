@@ -3,7 +3,12 @@
 // registry has already produced, keyed by asset identifier.
 #include <cstdint>
 
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
+
 
 namespace lime::utils {
 

@@ -10,6 +10,7 @@
 #include "lime/utils/AssetType.h"
 #include "lime/utils/Bytes.h"
 #include "lime/utils/Log.h"
+#include "runtime/ClassBuilder.h"
 
 namespace lime::utils {
 

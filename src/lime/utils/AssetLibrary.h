@@ -9,7 +9,11 @@
 #include "lime/app/Event.h"
 #include "lime/app/Future.h"
 #include "lime/app/Promise.h"
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 
 namespace lime::graphics {
 class Image;

@@ -3,6 +3,8 @@
 #include <unordered_set>
 
 #include "lime/utils/Bytes.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Json.h"
 #include "runtime/Serializer.h"
 #include "serialization/Unserializer.h"
 

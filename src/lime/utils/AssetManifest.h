@@ -4,7 +4,10 @@
 #include <cstdint>
 
 #include "lime/app/Future.h"
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
 
 namespace lime::utils {
 

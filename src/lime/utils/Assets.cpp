@@ -13,6 +13,7 @@
 #include "lime/utils/Bytes.h"
 #include "lime/utils/LibrarySymbol.h"
 #include "lime/utils/Log.h"
+#include "runtime/ClassBuilder.h"
 
 namespace lime::utils {
 

@@ -4,7 +4,10 @@
 // ("library:symbol"; no colon means the library "default").
 #include "lime/app/Event.h"
 #include "lime/app/Future.h"
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 
 namespace lime::graphics {
 class Image;

@@ -2,6 +2,7 @@
 
 #include "lime/utils/AssetLibrary.h"
 #include "lime/utils/Assets.h"
+#include "runtime/ClassBuilder.h"
 
 namespace lime::utils {
 

@@ -1,8 +1,11 @@
 #pragma once
+
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
 // lime.utils._Assets.LibrarySymbol: an asset identifier split into its library
 // name and symbol name, with the library the registry held for the name when
 // the value was made.
-#include "runtime/Runtime.h"
 
 namespace lime::utils {
 

@@ -1,5 +1,7 @@
 #include "openfl/display/FrameLabel.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace openfl::display {
 
 runtime::Ref<FrameLabel> FrameLabel::create(runtime::String name, std::int32_t frame) {

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "openfl/_internal/swf/FilterType.h"
 #include "openfl/_internal/swf/SWFLite.h"
@@ -18,11 +21,13 @@
 #include "openfl/filters/ColorMatrixFilter.h"
 #include "openfl/filters/DropShadowFilter.h"
 #include "openfl/filters/GlowFilter.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::display {
 
 using _internal::swf::FilterType;
 using _internal::timeline::Frame;
+using _internal::timeline::FrameObject;
 using _internal::timeline::FrameObjectType;
 using runtime::Ref;
 using runtime::Value;
@@ -313,12 +318,43 @@ bool MovieClip::__evaluateFrameScripts(std::int32_t targetFrame) {
 
 std::int32_t MovieClip::__sortDepths(const Ref<Instance>& a, const Ref<Instance>& b) { return a->depth - b->depth; }
 
+namespace {
+
+// The frame objects a replay applies to each display object, folded into one
+// per object: the last to set a property decides it, as when they are
+// applied one by one, but an object that the new frame leaves as it was sees
+// no writes that the history undoes again (which would mark it for redrawing
+// on every frame).
+class FoldedChanges {
+ public:
+  void add(const DisplayObject::Ptr& object, const Ref<FrameObject>& change) {
+    if (!object) return;
+    auto [it, fresh] = indexOf_.try_emplace(object.get(), folded_.size());
+    if (fresh) folded_.push_back({object, FrameObject::create()});
+    FrameObject& net = *folded_[it->second].second;
+    if (!change->name.isNull()) net.name = change->name;
+    if (change->matrix) net.matrix = change->matrix;
+    if (change->colorTransform) net.colorTransform = change->colorTransform;
+    net.filters = change->filters;  // every change sets the filters, none when null
+    if (!change->visible.isNull()) net.visible = change->visible;
+    if (!change->blendMode.isNull()) net.blendMode = change->blendMode;
+  }
+  const std::vector<std::pair<DisplayObject::Ptr, Ref<FrameObject>>>& folded() const { return folded_; }
+
+ private:
+  std::vector<std::pair<DisplayObject::Ptr, Ref<FrameObject>>> folded_;  // in the order first met
+  std::unordered_map<const DisplayObject*, std::size_t> indexOf_;
+};
+
+}  // namespace
+
 // The timeline's history is replayed from frame 1, so each object ends with
 // what the last frame object that concerns it set. Objects are placed in
 // depth order at the front of the child list; children that program code
 // added stay after them.
 void MovieClip::rebuildChildren() {
   std::map<std::int32_t, Ref<Instance>> current;
+  FoldedChanges changes;
   const Ref<runtime::Array>& frames = __symbol->frames;
   for (std::int32_t i = 1; i <= __currentFrame; ++i) {
     Ref<Frame> frame = frameAt(frames, i);
@@ -330,15 +366,16 @@ void MovieClip::rebuildChildren() {
         auto instance = __activeInstancesByFrameObjectID->get(object->id).as<Instance>();
         if (!instance) continue;
         current[object->id] = instance;
-        __updateDisplayObject(instance->displayObject, object);
+        changes.add(instance->displayObject, object);
       } else if (isType(*object, FrameObjectType::UPDATE)) {
         auto it = current.find(object->id);
-        if (it != current.end() && it->second->displayObject) __updateDisplayObject(it->second->displayObject, object);
+        if (it != current.end()) changes.add(it->second->displayObject, object);
       } else if (isType(*object, FrameObjectType::DESTROY)) {
         current.erase(object->id);
       }
     }
   }
+  for (const auto& [object, change] : changes.folded()) __updateDisplayObject(object, change);
 
   std::vector<Ref<Instance>> shown;
   std::vector<Ref<Instance>> masks;

@@ -6,6 +6,7 @@
 #include "openfl/display/Stage.h"
 #include "openfl/events/Event.h"
 #include "openfl/events/ProgressEvent.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::display {
 

@@ -6,6 +6,7 @@
 #include "openfl/display/DisplayObjectContainer.h"
 #include "openfl/events/MouseEvent.h"
 #include "openfl/media/SoundTransform.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::display {
 

@@ -5,6 +5,7 @@
 #include "openfl/display/BitmapData.h"
 #include "openfl/media/Sound.h"
 #include "openfl/text/Font.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::utils {
 

@@ -4,6 +4,8 @@
 // out of the registry's own cache, so that a removed entry is not served
 // again from the layer below.
 #include "openfl/utils/IAssetCache.h"
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
 
 namespace openfl::utils {
 

@@ -6,6 +6,7 @@
 #include "lime/utils/AssetManifest.h"
 #include "lime/utils/Bytes.h"
 #include "openfl/display/Sprite.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::utils {
 

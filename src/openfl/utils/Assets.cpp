@@ -18,6 +18,7 @@
 #include "openfl/utils/AssetCache.h"
 #include "openfl/utils/AssetLibrary.h"
 #include "openfl/utils/ByteArray.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::utils {
 

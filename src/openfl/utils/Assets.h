@@ -10,7 +10,10 @@
 #include "lime/app/Future.h"
 #include "lime/app/Promise.h"
 #include "openfl/events/Listener.h"
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 
 namespace lime::utils {
 class AssetLibrary;

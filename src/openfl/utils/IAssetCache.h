@@ -1,8 +1,11 @@
 #pragma once
+
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
 // openfl.utils.IAssetCache: what the display facade asks of its cache of
 // display objects made from assets (bitmap data, display fonts, sounds),
 // keyed by asset identifier.
-#include "runtime/Runtime.h"
 
 namespace openfl::display {
 class BitmapData;

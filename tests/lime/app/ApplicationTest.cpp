@@ -7,6 +7,11 @@
 
 #include "lime/system/MainQueue.h"
 #include "lime/system/System.h"
+#include "runtime/Containers.h"
+#include "runtime/Error.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/Value.h"
 #include "support/Headless.h"
 
 namespace native = lime::_internal::backend::native;

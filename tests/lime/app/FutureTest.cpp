@@ -9,6 +9,10 @@
 #include "lime/app/Promise.h"
 #include "lime/graphics/Image.h"
 #include "lime/system/MainQueue.h"
+#include "runtime/Error.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "lime/text/Font.h"
 #include "lime/utils/AssetLibrary.h"
 #include "lime/utils/Assets.h"
+#include "runtime/ClassBuilder.h"
 #include "support/AssetFixtures.h"
 
 namespace {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 #include "support/ScratchDir.h"
 #include <png.h>
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 #include "support/ScratchDir.h"
 #include <sndfile.h>
 #include <unistd.h>

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 #include "support/ScratchDir.h"
 #include <unistd.h>
 

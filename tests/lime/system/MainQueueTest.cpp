@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "lime/system/ThreadPool.h"
-#include "runtime/Runtime.h"
+#include "runtime/Error.h"
+#include "runtime/Value.h"
 
 namespace {
 

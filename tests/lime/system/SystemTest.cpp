@@ -4,6 +4,11 @@
 
 #include <cstdlib>
 
+#include "runtime/Containers.h"
+#include "runtime/Error.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/Value.h"
 #include "support/Headless.h"
 
 using lime::system::System;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 #include "support/ScratchDir.h"
 #include <unistd.h>
 
@@ -122,6 +126,23 @@ TEST(Font, FromBytesDecodesWithoutAPath) {
   EXPECT_TRUE(font->__fontPath.isNull());
   EXPECT_FALSE(Font::fromBytes(runtime::make<lime::utils::Bytes>(std::vector<std::uint8_t>{1, 2, 3})));
   EXPECT_FALSE(Font::fromBytes(nullptr));
+}
+
+// One file read under two paths is held once; another file gets its own face.
+TEST(Font, FontsOfTheSameBytesShareOneFace) {
+  ScratchDir dir;
+  auto dejavu = readAll(kDejaVu);
+  std::string copy = dir.write("copy.ttf", std::string(dejavu.begin(), dejavu.end()));
+  auto original = Font::fromFile(kDejaVu);
+  auto copied = Font::fromFile(copy);
+  auto fromBytes = Font::fromBytes(runtime::make<lime::utils::Bytes>(dejavu));
+  auto other = Font::fromFile(kDotGothic);
+  ASSERT_TRUE(original && copied && fromBytes && other);
+  EXPECT_EQ(copied->face(), original->face());
+  EXPECT_EQ(fromBytes->face(), original->face());
+  EXPECT_EQ(copied->__fontPath.str(), copy);
+  EXPECT_NE(other->face(), original->face());
+  EXPECT_EQ(other->name, "DotGothic16");
 }
 
 TEST(Font, FontIdIsDecodedFromTheLocalAsset) {

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/Value.h"
 #include "support/Headless.h"
 
 namespace native = lime::_internal::backend::native;

@@ -7,6 +7,12 @@
 
 #include "lime/graphics/Image.h"
 #include "lime/media/AudioBuffer.h"
+#include "runtime/Containers.h"
+#include "runtime/Error.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 
 namespace {
 

@@ -7,6 +7,11 @@
 #include "lime/utils/AssetLibrary.h"
 #include "lime/utils/AssetManifest.h"
 #include "lime/utils/Bytes.h"
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 #include "support/AssetFixtures.h"
 #include "support/AssetTestClasses.h"
 

@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "lime/utils/Bytes.h"
+#include "runtime/Containers.h"
+#include "runtime/Json.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
 #include "runtime/Serializer.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 #include "support/AssetFixtures.h"
 
 namespace {

@@ -8,6 +8,11 @@
 #include <string>
 
 #include "lime/system/MainQueue.h"
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 
 namespace {
 

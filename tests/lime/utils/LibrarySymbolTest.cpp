@@ -4,6 +4,10 @@
 
 #include "lime/utils/AssetLibrary.h"
 #include "lime/utils/Assets.h"
+#include "runtime/Containers.h"
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 #include "support/AssetFixtures.h"
 
 namespace {

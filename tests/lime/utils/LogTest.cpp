@@ -1,4 +1,9 @@
 #include "lime/utils/Log.h"
+#include "runtime/Containers.h"
+#include "runtime/Error.h"
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,10 @@
 #include "openfl/events/ProgressEvent.h"
 #include "openfl/events/TimerEvent.h"
 #include "openfl/utils/Timer.h"
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/Value.h"
 #include "support/Headless.h"
 
 namespace native = lime::_internal::backend::native;

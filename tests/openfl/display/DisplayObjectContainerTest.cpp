@@ -13,6 +13,10 @@
 #include "openfl/geom/Point.h"
 #include "openfl/geom/Rectangle.h"
 #include "openfl/geom/Transform.h"
+#include "runtime/Error.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/Value.h"
 
 using namespace openfl::display;
 using openfl::events::Event;

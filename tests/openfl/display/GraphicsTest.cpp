@@ -4,6 +4,9 @@
 #include "openfl/display/Graphics.h"
 #include "openfl/display/Shape.h"
 #include "openfl/geom/Rectangle.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/Value.h"
 
 using namespace openfl::display;
 using runtime::Ref;

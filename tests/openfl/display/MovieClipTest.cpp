@@ -14,6 +14,7 @@
 #include "openfl/display/_MovieClip/FrameSymbolInstance.h"
 #include "openfl/errors/Error.h"
 #include "openfl/filters/BlurFilter.h"
+#include "runtime/ClassBuilder.h"
 #include "support/TimelineFixtures.h"
 
 using openfl::display::DisplayObject;
@@ -408,6 +409,42 @@ TEST(MovieClip, FrameObjectWithoutFiltersClearsThem) {
   clip->gotoAndStop(Value(2));
   EXPECT_TRUE(child->__filters.empty());
   EXPECT_EQ(child->get_x(), 5);
+}
+
+// Each new frame replays the history from frame 1; an object that ends where
+// it was, with the same filters and visibility, is not drawn again.
+TEST(MovieClip, AFrameThatLeavesItsObjectsAsTheyWereDrawsNothing) {
+  TimelineLibrary lib;
+  lib.rect(1, 0xFF0000, 10, 10);
+  auto symbol = lib.sprite(100, 3);
+  auto blur = [] {
+    return runtime::make<runtime::Array>(
+        std::vector<Value>{Value(openfl::_internal::swf::FilterType::BlurFilter(4, 4, 1))});
+  };
+  auto created = TimelineLibrary::create(symbol, 1, 1, 1, 1);
+  created->matrix = TimelineLibrary::at(0, 0);
+  created->filters = blur();
+  created->visible = Value(false);
+  auto moved = TimelineLibrary::update(symbol, 2, 1);
+  moved->matrix = TimelineLibrary::at(50, 0);
+  moved->filters = blur();
+  moved->visible = Value(true);
+  TimelineLibrary::update(symbol, 3, 1)->filters = blur();
+  auto clip = build(lib, symbol);
+  auto stage = openfl::display::Stage::create(100, 100);
+  stage->addChild(clip);
+  clip->gotoAndStop(Value(2));
+  EXPECT_TRUE(stage->__render());
+  clip->gotoAndStop(Value(3));
+  EXPECT_FALSE(stage->__render());
+  auto child = clip->getChildAt(0);
+  EXPECT_EQ(child->get_x(), 50);
+  EXPECT_TRUE(child->get_visible());
+  ASSERT_EQ(child->__filters.size(), 1u);
+  clip->gotoAndStop(Value(1));
+  EXPECT_TRUE(stage->__render());
+  EXPECT_EQ(child->get_x(), 0);
+  EXPECT_FALSE(child->get_visible());
 }
 
 TEST(MovieClip, ChildrenAddedByTheProgramStayAboveTheTimeline) {

@@ -6,6 +6,12 @@
 #include "openfl/events/EventDispatcher.h"
 #include "openfl/display/Sprite.h"
 #include "openfl/events/MouseEvent.h"
+#include "runtime/Containers.h"
+#include "runtime/Error.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/Value.h"
 
 using namespace openfl::events;
 using runtime::Ref;

@@ -4,6 +4,8 @@
 #include "openfl/geom/Matrix.h"
 #include "openfl/geom/Point.h"
 #include "openfl/geom/Rectangle.h"
+#include "runtime/Reflection.h"
+#include "runtime/Value.h"
 
 using namespace openfl::geom;
 using runtime::Value;

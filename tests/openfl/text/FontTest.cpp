@@ -5,6 +5,7 @@
 #include "lime/utils/Bytes.h"
 #include "openfl/_internal/text/FontConfig.h"
 #include "openfl/_internal/text/TextEngine.h"
+#include "runtime/ClassBuilder.h"
 #include "support/Fonts.h"
 
 using openfl::_internal::text::FontConfig;

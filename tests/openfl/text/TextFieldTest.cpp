@@ -12,6 +12,11 @@
 #include "openfl/geom/Rectangle.h"
 #include "openfl/text/StaticText.h"
 #include "openfl/text/TextFieldType.h"
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 #include "support/Fonts.h"
 
 using openfl::_internal::text::FontConfig;

@@ -4,6 +4,10 @@
 
 #include "openfl/text/TextFieldType.h"
 #include "openfl/text/TextFormatAlign.h"
+#include "runtime/Error.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/Value.h"
 
 using openfl::text::TextFormat;
 using runtime::Value;

@@ -9,6 +9,11 @@
 #include "openfl/display/BitmapData.h"
 #include "openfl/media/Sound.h"
 #include "openfl/text/Font.h"
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 #include "support/AssetFixtures.h"
 
 namespace {

@@ -19,6 +19,12 @@
 #include "openfl/text/Font.h"
 #include "openfl/utils/AssetCache.h"
 #include "openfl/utils/ByteArray.h"
+#include "runtime/Containers.h"
+#include "runtime/Error.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 #include "support/AssetFixtures.h"
 #include "support/DisplayAssetTestClasses.h"
 

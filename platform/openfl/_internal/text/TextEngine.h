@@ -11,7 +11,8 @@
 
 #include "openfl/geom/GeomValues.h"
 #include "openfl/text/TextFormat.h"
-#include "runtime/Runtime.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
 
 typedef struct _cairo cairo_t;
 

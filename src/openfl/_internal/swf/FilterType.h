@@ -5,7 +5,11 @@
 // value is made.
 #include <cstdint>
 
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/Value.h"
+
 
 namespace openfl::_internal::swf {
 

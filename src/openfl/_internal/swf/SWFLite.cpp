@@ -6,6 +6,7 @@
 #include "openfl/display/BitmapData.h"
 #include "openfl/display/Sprite.h"
 #include "openfl/utils/Assets.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Serializer.h"
 #include "serialization/Unserializer.h"
 

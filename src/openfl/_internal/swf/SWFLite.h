@@ -1,4 +1,11 @@
 #pragma once
+
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 // openfl._internal.swf.SWFLite: a loaded symbol library, the top value of a
 // symbol library text: its frame rate, its main timeline and its symbols by id.
 //
@@ -6,7 +13,6 @@
 // resolveClass / resolveEnum, which also accept the older package paths
 // "openfl._legacy" and "openfl._v2". A library without `root` or `symbols`
 // finds nothing: the lookups give null and false.
-#include "runtime/Runtime.h"
 
 namespace openfl::display {
 class BitmapData;

@@ -12,6 +12,7 @@
 #include "openfl/net/URLRequest.h"
 #include "openfl/utils/Assets.h"
 #include "openfl/utils/IAssetCache.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::_internal::swf {
 

@@ -1,5 +1,7 @@
 #include "openfl/_internal/swf/ShapeCommand.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace openfl::_internal::swf {
 
 using runtime::Value;

@@ -6,7 +6,10 @@
 #include <cstdint>
 
 #include "openfl/geom/Matrix.h"
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/Value.h"
 
 namespace openfl::_internal::swf {
 

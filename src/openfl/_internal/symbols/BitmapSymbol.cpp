@@ -1,10 +1,11 @@
 #include "openfl/_internal/symbols/BitmapSymbol.h"
 
 #include "lime/graphics/Image.h"
-#include "openfl/_internal/swf/SWFLiteLibrary.h"
 #include "openfl/_internal/swf/SWFLite.h"
+#include "openfl/_internal/swf/SWFLiteLibrary.h"
 #include "openfl/display/Bitmap.h"
 #include "openfl/display/BitmapData.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::_internal::symbols {
 

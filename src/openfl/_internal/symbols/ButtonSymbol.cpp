@@ -1,5 +1,7 @@
 #include "openfl/_internal/symbols/ButtonSymbol.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace openfl::_internal::symbols {
 
 runtime::Ref<ButtonSymbol> ButtonSymbol::create() { return runtime::make<ButtonSymbol>(); }

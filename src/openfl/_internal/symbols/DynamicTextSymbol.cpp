@@ -10,6 +10,7 @@
 #include "openfl/text/TextFieldType.h"
 #include "openfl/text/TextFormat.h"
 #include "openfl/text/TextFormatAlign.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/EReg.h"
 
 namespace openfl::_internal::symbols {

@@ -1,5 +1,7 @@
 #include "openfl/_internal/symbols/FontSymbol.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace openfl::_internal::symbols {
 
 runtime::Ref<FontSymbol> FontSymbol::create() { return runtime::make<FontSymbol>(); }

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "openfl/_internal/symbols/SWFSymbol.h"
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
 
 namespace openfl::_internal::symbols {
 

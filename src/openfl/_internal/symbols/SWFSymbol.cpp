@@ -2,6 +2,7 @@
 
 #include "openfl/_internal/swf/SWFLite.h"
 #include "openfl/display/DisplayObject.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::_internal::symbols {
 

@@ -4,7 +4,10 @@
 // per placement; the base and the font symbol make none (null).
 #include <cstdint>
 
-#include "runtime/Runtime.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+
 
 namespace openfl::display {
 class DisplayObject;

@@ -1,12 +1,13 @@
 #include "openfl/_internal/symbols/ShapeSymbol.h"
 
-#include "openfl/_internal/swf/SWFLiteLibrary.h"
 #include "openfl/_internal/swf/SWFLite.h"
+#include "openfl/_internal/swf/SWFLiteLibrary.h"
 #include "openfl/_internal/swf/ShapeCommand.h"
 #include "openfl/_internal/symbols/BitmapSymbol.h"
 #include "openfl/display/BitmapData.h"
 #include "openfl/display/Graphics.h"
 #include "openfl/display/Shape.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::_internal::symbols {
 

@@ -3,6 +3,9 @@
 // replays `commands` onto a new Shape and keeps a copy of that drawing in
 // `rendered` (releasing the commands); every later creation copies it.
 #include "openfl/_internal/symbols/SWFSymbol.h"
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
 
 namespace openfl::display {
 class Graphics;

@@ -1,5 +1,7 @@
 #include "openfl/_internal/symbols/SpriteSymbol.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace openfl::_internal::symbols {
 
 runtime::Ref<SpriteSymbol> SpriteSymbol::create() {

@@ -5,6 +5,8 @@
 // names) through the clip's hand-over; it is declared here and defined by the
 // display code that owns the movie clip, next to MovieClip itself.
 #include "openfl/_internal/symbols/SWFSymbol.h"
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
 
 namespace openfl::_internal::symbols {
 

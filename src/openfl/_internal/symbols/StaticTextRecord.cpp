@@ -1,5 +1,7 @@
 #include "openfl/_internal/symbols/StaticTextRecord.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace openfl::_internal::symbols {
 
 runtime::Ref<StaticTextRecord> StaticTextRecord::create() { return runtime::make<StaticTextRecord>(); }

@@ -4,7 +4,11 @@
 // the run keeps the previous run's setting.
 #include <cstdint>
 
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/Value.h"
+
 
 namespace openfl::_internal::symbols {
 

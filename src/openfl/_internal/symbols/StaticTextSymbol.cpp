@@ -8,6 +8,7 @@
 #include "openfl/_internal/text/Utf8.h"
 #include "openfl/display/Graphics.h"
 #include "openfl/text/StaticText.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::_internal::symbols {
 

@@ -5,6 +5,8 @@
 // later creation copies it.
 #include "openfl/_internal/symbols/SWFSymbol.h"
 #include "openfl/geom/Matrix.h"
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
 
 namespace openfl::display {
 class Graphics;

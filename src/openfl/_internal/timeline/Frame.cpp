@@ -1,5 +1,7 @@
 #include "openfl/_internal/timeline/Frame.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace openfl::_internal::timeline {
 
 runtime::Ref<Frame> Frame::create() {

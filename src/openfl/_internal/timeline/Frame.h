@@ -1,7 +1,12 @@
 #pragma once
+
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 // openfl._internal.timeline.Frame: one frame of a timeline, the display-list
 // changes it makes, its label and the source of its frame script.
-#include "runtime/Runtime.h"
 
 namespace openfl::_internal::timeline {
 

@@ -1,6 +1,7 @@
 #include "openfl/_internal/timeline/FrameObject.h"
 
 #include "openfl/_internal/timeline/FrameObjectType.h"
+#include "runtime/ClassBuilder.h"
 
 namespace openfl::_internal::timeline {
 

@@ -5,7 +5,12 @@
 
 #include "openfl/geom/ColorTransform.h"
 #include "openfl/geom/Matrix.h"
-#include "runtime/Runtime.h"
+#include "runtime/Containers.h"
+#include "runtime/Object.h"
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
+#include "runtime/String.h"
+#include "runtime/Value.h"
 
 namespace openfl::_internal::timeline {
 

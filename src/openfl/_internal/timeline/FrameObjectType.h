@@ -1,7 +1,9 @@
 #pragma once
+
+#include "runtime/Ref.h"
+#include "runtime/Reflection.h"
 // openfl._internal.timeline.FrameObjectType: what one display-list change of a
 // frame does. Its values are runtime enum values; these helpers name them.
-#include "runtime/Runtime.h"
 
 namespace openfl::_internal::timeline {
 

@@ -1,5 +1,7 @@
 #include "openfl/display/_MovieClip/FrameSymbolInstance.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace openfl::display::_MovieClip {
 
 runtime::Ref<FrameSymbolInstance> FrameSymbolInstance::create(std::int32_t initFrame, std::int32_t initFrameObjectID,

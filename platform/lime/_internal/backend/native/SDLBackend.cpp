@@ -1,9 +1,12 @@
 #include "lime/_internal/backend/native/SDLBackend.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -265,6 +268,31 @@ void setGLAttributes(const WindowConfig& c) {
 
 int mouseButton(Uint8 sdlButton) { return sdlButton > 0 ? sdlButton - 1 : 0; }
 
+/*
+ * When the X server goes away, Xlib's own handler ends the process with
+ * exit(), whose clean-up closes the windows through the dead connection,
+ * where SDL waits forever for a reply (at full speed). The program's handler
+ * ends it at once instead: nothing is left to show, and the system takes
+ * back what it held. Xlib is reached through the copy SDL loaded.
+ */
+int onDisplayLost(void*) {
+  static const char message[] = "The connection to the X server was lost.\n";
+  std::fflush(stdout);
+  [[maybe_unused]] auto written = ::write(STDERR_FILENO, message, sizeof message - 1);
+  ::_exit(1);
+}
+
+void endOnDisplayLoss() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return;
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!xlib) return;
+  using Handler = int (*)(void*);
+  using SetHandler = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(onDisplayLost);
+  dlclose(xlib);  // SDL keeps its own reference
+}
+
 }  // namespace
 
 // A desktop companion rather than a game: the desktop compositor and the
@@ -279,6 +307,7 @@ SDLBackend::SDLBackend(const char* videoDriver, Presentation presentation) : pre
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("Could not initialise the video system");
+  endOnDisplayLoss();
   wakeEvent_ = SDL_RegisterEvents(1);
 }
 

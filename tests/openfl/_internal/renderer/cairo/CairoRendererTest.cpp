@@ -330,6 +330,11 @@ TEST_F(CairoRenderer, AnUnchangedFrameIsNotDrawnAgainAndLayersAreKept) {
   EXPECT_TRUE(near(stage->__framePixel(55, 55), 0xFFFFFFFF));
   glow->get_transform();  // reading changes nothing
   EXPECT_FALSE(stage->__render());
+  glow->setFilters({openfl::filters::GlowFilter::create()});  // the same filter again
+  EXPECT_FALSE(stage->__render());
+  EXPECT_EQ(glow->__layerCache.get(), layer);
+  glow->setFilters({openfl::filters::GlowFilter::create(0x00FF00)});
+  EXPECT_TRUE(stage->__render());
   glow->set_alpha(0.5);
   EXPECT_TRUE(stage->__render());
   stage->__resize(50, 50);
@@ -479,6 +484,9 @@ TEST(CairoRendererDamage, EveryDamagedFrameEqualsAWholeRedraw) {
       {"glow grows", [&] { glowing->setFilters({openfl::filters::GlowFilter::create(0x00FF00, 1, 12, 12, 2, 1)}); }},
       {"move inside a blur", [&] { blurred->getChildAt(0)->set_x(6); }},
       {"blur removed", [&] { blurred->setFilters({}); }},
+      {"blurred sprite hidden", [&] { blurred->set_visible(false); }},
+      {"its child moves while hidden", [&] { blurred->getChildAt(0)->set_x(30); }},
+      {"blurred sprite shown again", [&] { blurred->set_visible(true); }},
       {"mask moves", [&] { mask->set_x(-20); }},
       {"masked content moves", [&] { masked->getChildAt(0)->set_y(70); }},
       {"blend mode changes", [&] { multiply->set_blendMode(BlendMode::DIFFERENCE); }},
@@ -587,6 +595,7 @@ TEST(CairoRendererDamage, AHiddenClipThatKeepsChangingDrawsNothing) {
   ASSERT_TRUE(stage->__render());
   for (int frame = 0; frame < 5; ++frame) {
     inner->set_x(frame * 5);  // a timeline moving what it shows
+    EXPECT_FALSE(stage->__renderDirty);
     EXPECT_FALSE(stage->__render());
   }
   EXPECT_FALSE(stage->__renderer().pending(*stage));
