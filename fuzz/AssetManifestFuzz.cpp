@@ -9,6 +9,7 @@
 #include "lime/utils/AssetLibrary.h"
 #include "lime/utils/AssetManifest.h"
 #include "lime/utils/Log.h"
+#include "runtime/Error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {

@@ -7,8 +7,14 @@
 // map loads fontconfig's default configuration once, on a thread of its own,
 // and keeps it for the process; fontconfig has no frame pointers, so its
 // allocations can only be named by the library itself.
+//
+// Mesa's software rasteriser renders on threads of its own, which may still be
+// ending when the leak check runs at exit; their thread blocks then read as
+// leaks with no caller to name. Tests make it render on the calling thread.
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
+
+#include <cstdlib>
 
 #include <initializer_list>
 
@@ -21,6 +27,8 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 namespace {
+const bool kRasteriserThreadless = [] { return setenv("LP_NUM_THREADS", "0", /*overwrite=*/0) == 0; }();
+
 const bool kDriversPinned = [] {
   for (const char* lib : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
     dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);

@@ -1,6 +1,7 @@
 #include "openfl/display/DisplayObjectContainer.h"
 
 #include <algorithm>
+#include <array>
 
 #include "openfl/display/Stage.h"
 #include "openfl/errors/Error.h"
@@ -163,7 +164,18 @@ bool DisplayObjectContainer::contains(const ObjRef& child) const {
 }
 
 // Children are stepped from a copy of the list: a step may add or remove children.
+// Every child present at the start is stepped once, whatever the steps do to
+// the list. Most containers have a few children: they are held on the stack
+// (this runs for the whole display list on every frame).
 void DisplayObjectContainer::__enterFrame(std::int32_t deltaTime) {
+  constexpr std::size_t kHeldOnStack = 8;
+  const std::size_t count = __children.size();
+  if (count <= kHeldOnStack) {
+    std::array<ObjRef, kHeldOnStack> children;
+    std::copy(__children.begin(), __children.end(), children.begin());
+    for (std::size_t i = 0; i < count; ++i) children[i]->__enterFrame(deltaTime);
+    return;
+  }
   std::vector<ObjRef> children = __children;
   for (const ObjRef& c : children) c->__enterFrame(deltaTime);
 }

@@ -17,31 +17,19 @@
 #include "openfl/display/Sprite.h"
 #include "openfl/events/MouseEvent.h"
 #include "support/Headless.h"
+#include "support/XTools.h"
 
 namespace native = lime::_internal::backend::native;
 using runtime::Ref;
 
 namespace {
 
-std::string run(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
-
-bool available(const char* tool) { return !run(std::string("command -v ") + tool).empty(); }
-
 class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no DISPLAY (run under xvfb-run)";
-    if (!available("xdotool") || !available("import")) GTEST_SKIP() << "xdotool or imagemagick missing";
+    if (!support::toolAvailable("xdotool") || !support::toolAvailable("import")) GTEST_SKIP() << "xdotool or imagemagick missing";
     native::installBackend(std::make_unique<native::SDLBackend>());
     lime::app::Application::current = nullptr;
   }
@@ -81,12 +69,12 @@ TEST_F(RealWindow, ClickReachesTheObjectDrawnThereAndTheScreenShowsTheScene) {
   app->onUpdate.add([&](std::int32_t) {
     ++frames;
     if (frames == 20) {  // mapped and drawn by now
-      windowId = run("xdotool search --sync --name '^mascot-real-window-test$' | head -1");
-      if (!windowId.empty()) run("xdotool windowraise " + windowId + " mousemove --window " + windowId + " 120 170 click 1");
+      windowId = support::findWindowByTitle("mascot-real-window-test");
+      if (!windowId.empty()) support::runCommand("xdotool windowraise " + windowId + " mousemove --window " + windowId + " 120 170 click 1");
     }
     if (!clicks.empty() && shot.empty()) {
       std::string path = testing::TempDir() + "mascot-window.rgb";
-      run("import -window " + windowId + " -depth 8 rgb:" + path);
+      support::runCommand("import -window " + windowId + " -depth 8 rgb:" + path);
       std::ifstream in(path, std::ios::binary);
       shot.assign(std::istreambuf_iterator<char>(in), {});
       std::remove(path.c_str());

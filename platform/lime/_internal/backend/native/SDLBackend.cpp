@@ -1,15 +1,16 @@
 #include "lime/_internal/backend/native/SDLBackend.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "lime/_internal/backend/native/X11Connection.h"
 #include "runtime/Error.h"
 
 namespace lime::_internal::backend::native {
@@ -268,30 +269,6 @@ void setGLAttributes(const WindowConfig& c) {
 
 int mouseButton(Uint8 sdlButton) { return sdlButton > 0 ? sdlButton - 1 : 0; }
 
-/*
- * When the X server goes away, Xlib's own handler ends the process with
- * exit(), whose clean-up closes the windows through the dead connection,
- * where SDL waits forever for a reply (at full speed). The program's handler
- * ends it at once instead: nothing is left to show, and the system takes
- * back what it held. Xlib is reached through the copy SDL loaded.
- */
-int onDisplayLost(void*) {
-  static const char message[] = "The connection to the X server was lost.\n";
-  std::fflush(stdout);
-  [[maybe_unused]] auto written = ::write(STDERR_FILENO, message, sizeof message - 1);
-  ::_exit(1);
-}
-
-void endOnDisplayLoss() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || std::strcmp(driver, "x11") != 0) return;
-  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (!xlib) return;
-  using Handler = int (*)(void*);
-  using SetHandler = Handler (*)(Handler);
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(onDisplayLost);
-  dlclose(xlib);  // SDL keeps its own reference
-}
 
 }  // namespace
 
@@ -307,11 +284,13 @@ SDLBackend::SDLBackend(const char* videoDriver, Presentation presentation) : pre
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("Could not initialise the video system");
-  endOnDisplayLoss();
+  X11Connection::endProcessWhenLost();
   wakeEvent_ = SDL_RegisterEvents(1);
+  wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
 SDLBackend::~SDLBackend() {
+  if (wakeFd_ >= 0) ::close(wakeFd_);
   for (auto* w : liveWindows) w->release();
   for (auto& c : cursors) {
     if (c) SDL_FreeCursor(c);
@@ -345,6 +324,7 @@ std::unique_ptr<NativeWindow> SDLBackend::createWindow(const WindowConfig& c) {
   if (presentation_ == Presentation::WindowSurface) {
     SDL_Window* window = SDL_CreateWindow(c.title.c_str(), x, y, w, h, flags);
     if (!window) fail("Could not create the window");
+    watchDisplay(window);
     return std::make_unique<SDLWindow>(window, nullptr);
   }
   SDL_Window* window = nullptr;
@@ -365,7 +345,15 @@ std::unique_ptr<NativeWindow> SDLBackend::createWindow(const WindowConfig& c) {
     SDL_DestroyWindow(window);
     fail("Could not create the renderer");
   }
+  watchDisplay(window);
   return std::make_unique<SDLWindow>(window, renderer);
+}
+
+// The display connection of SDL's X11 windows (one for all of them), for the
+// loop's own wait.
+void SDLBackend::watchDisplay(SDL_Window* window) {
+  if (display_.open() || wakeFd_ < 0) return;
+  display_ = X11Connection::of(window);
 }
 
 // The window system is asked for new events once per batch (SDL_PollEvent
@@ -452,14 +440,48 @@ double SDLBackend::now() { return monotonicMs(); }
 void SDLBackend::waitUntil(double deadline) {
   double remaining = deadline - now();
   if (remaining <= 0) return;
-  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(remaining)));
-  // The wait read the window system's events as they came: the next batch
-  // needs no pump of its own.
-  pumped_ = true;
+  const int timeout = static_cast<int>(std::ceil(remaining));
+  if (!display_.open()) {
+    SDL_WaitEventTimeout(nullptr, timeout);
+    // The wait read the window system's events as they came: the next batch
+    // needs no pump of its own.
+    pumped_ = true;
+    return;
+  }
+  waitOnDisplay(timeout);
 }
 
-// An event of the program's own type ends SDL's wait; pollEvent skips it.
+/*
+ * SDL's wait pumps its whole event machinery several times per wake-up; at
+ * the frame rate of a playing (even hidden) clip that was most of an idle
+ * mascot's cost. This wait asks the connection once whether anything came
+ * (events may already sit in Xlib's queue, read while a frame was shown),
+ * then sleeps in poll() on it. Only when it was woken by something (input,
+ * wake(), a signal such as SIGTERM, which SDL turns into a quit event on its
+ * next pump) does the next batch pump SDL's events; a wait that timed out
+ * leaves nothing to pump.
+ */
+void SDLBackend::waitOnDisplay(int timeout) {
+  if (display_.pending() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+    pumped_ = false;
+    return;
+  }
+  pollfd watched[2] = {{display_.fd(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+  int ready = ::poll(watched, 2, timeout);
+  if (ready > 0 && (watched[1].revents & POLLIN)) {
+    std::uint64_t count = 0;
+    [[maybe_unused]] auto read = ::read(wakeFd_, &count, sizeof count);
+  }
+  pumped_ = ready == 0;
+}
+
+// The eventfd ends the loop's own wait; an event of the program's own type
+// ends SDL's (pollEvent skips it).
 void SDLBackend::wake() {
+  if (wakeFd_ >= 0) {
+    std::uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(wakeFd_, &one, sizeof one);
+  }
   if (wakeEvent_ == static_cast<std::uint32_t>(-1)) return;
   SDL_Event e{};
   e.type = wakeEvent_;

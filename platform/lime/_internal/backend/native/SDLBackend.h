@@ -7,6 +7,7 @@
 // software renderer otherwise) with one streaming texture per window, stays
 // for comparison.
 #include "lime/_internal/backend/native/NativeBackend.h"
+#include "lime/_internal/backend/native/X11Connection.h"
 
 namespace lime::_internal::backend::native {
 
@@ -33,9 +34,17 @@ class SDLBackend : public NativeBackend {
   static bool showSimpleErrorBox(const std::string& title, const std::string& message);
 
  private:
+  void watchDisplay(SDL_Window* window);
+  void waitOnDisplay(int timeout);
+
   Presentation presentation_;
   std::uint32_t wakeEvent_ = 0;  // an event type of SDL's user range, for wake()
   bool pumped_ = false;
+  // On X11 the loop sleeps in poll() on the display connection itself, woken
+  // by `wakeFd_` (an eventfd, made before any other thread can call wake())
+  // from other threads; elsewhere in SDL's wait.
+  X11Connection display_;
+  int wakeFd_ = -1;
 };
 
 }  // namespace lime::_internal::backend::native

@@ -39,7 +39,12 @@ void boxBlur(std::uint8_t* data, int width, int height, int rowBytes, int channe
   }
 }
 
-std::uint8_t clampByte(double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+// Rounded to the nearest byte, halves up (all values here are 0 or more).
+std::uint8_t clampByte(double v) {
+  if (!(v > 0)) return 0;
+  if (v >= 255) return 255;
+  return static_cast<std::uint8_t>(v + 0.5);
+}
 
 }  // namespace
 
@@ -98,9 +103,12 @@ void shadow(PixelBuffer& p, const Shadow& s) {
   }
   const double cr = ((s.color >> 16) & 0xFF) / 255.0, cg = ((s.color >> 8) & 0xFF) / 255.0,
                cb = (s.color & 0xFF) / 255.0;
+  // An outer shadow leaves the pixels it does not reach, and opaque ones, as they are.
+  const bool outer = !s.inner && !s.knockout && !s.hideObject;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       std::uint32_t& px = p.at(x, y);
+      if (outer && (plane[y * w + x] == 0 || (px >> 24) == 0xFF)) continue;
       double sa = (px >> 24) / 255.0;
       double g = std::min(1.0, plane[y * w + x] * s.strength / 255.0) * std::clamp(s.alpha, 0.0, 1.0);
       if (s.inner) g *= sa;

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/XTools.h"
+
 namespace native = lime::_internal::backend::native;
 
 namespace {
@@ -168,20 +170,9 @@ TEST(SDLBackend, AWindowWhoseFrameCannotBeShownGoesOn) {
   native::installBackend(nullptr);
 }
 
-std::string run(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
-
 TEST(SDLBackend, ClickFromTheWindowSystemArrivesAsMouseEvents) {
   if (!hasDisplay()) GTEST_SKIP() << "no DISPLAY (run under xvfb-run)";
-  if (run("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+  if (!support::toolAvailable("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   native::SDLBackend backend;
   auto c = config("mascot-click-target", true);
   c.x = 20;  // away from the other tests' windows on the same X server
@@ -197,9 +188,9 @@ TEST(SDLBackend, ClickFromTheWindowSystemArrivesAsMouseEvents) {
     while (backend.pollEvent(e)) {
     }
   }
-  std::string id = run("xdotool search --sync --name '^mascot-click-target$' | head -1");
+  std::string id = support::findWindowByTitle("mascot-click-target");
   ASSERT_FALSE(id.empty());
-  run("xdotool windowraise " + id + " mousemove --window " + id + " 20 30 click 1");
+  support::runCommand("xdotool windowraise " + id + " mousemove --window " + id + " 20 30 click 1");
   bool down = false, up = false;
   until = backend.now() + 5000;
   while (!(down && up) && backend.now() < until) {
