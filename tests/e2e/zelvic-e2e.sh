@@ -112,12 +112,17 @@ find_error_box() {
   error_box=$(xwininfo -root -children 2>/dev/null | awk '$2 == "\"Error\":" { print $1; exit }') && [ -n "$error_box" ]
 }
 
+box_or_ended() { find_error_box || ! running; }
+
 expect_failure() {
   local message=$1
   start_program
-  wait_until "$kStartTimeout" "the Error box" find_error_box
-  grep -qxF "Error: $message" "$work/err.txt" || fail "standard error lacks 'Error: $message' while the box shows"
-  xdotool key --window "$error_box" Return
+  # SDL shows the box when it can draw it; when it cannot, the program ends at once.
+  wait_until "$kStartTimeout" "the Error box or the end" box_or_ended
+  if [ -n "$error_box" ]; then
+    grep -qxF "Error: $message" "$work/err.txt" || fail "standard error lacks 'Error: $message' while the box shows"
+    xdotool key --window "$error_box" Return
+  fi
   wait_for_exit
   [ "$status" = 255 ] || fail "exit status $status, not 255"
   grep -qxF "Error: $message" "$work/err.txt" || fail "standard error lacks 'Error: $message'"
