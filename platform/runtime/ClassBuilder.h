@@ -246,10 +246,10 @@ class EnumBuilder {
   template <class... A>
   EnumBuilder& constructorOf(std::string name) {
     constructor(std::move(name), static_cast<int>(sizeof...(A)));
-    if constexpr (sizeof...(A) > 0) {
+    if constexpr (!(std::is_same_v<A, Value> && ...)) {
       info_.constructors_.back().convertArgs = [](Function::Args& args) {
         std::size_t i = 0;
-        ((args[i] = Convert<A>::to(Convert<A>::from(args[i])), ++i), ...);
+        (convertArg<A>(args[i++]), ...);
       };
     }
     return *this;
@@ -257,6 +257,17 @@ class EnumBuilder {
   const EnumInfo& info() const { return info_; }
 
  private:
+  // An argument that already has its declared kind stays as it is.
+  template <class A>
+  static void convertArg(Value& v) {
+    if constexpr (std::is_same_v<A, double>) {
+      if (v.isFloat()) return;
+    } else if constexpr (std::is_same_v<A, std::int32_t>) {
+      if (v.isInt()) return;
+    }
+    if constexpr (!std::is_same_v<A, Value>) v = Convert<A>::to(Convert<A>::from(v));
+  }
+
   std::unique_ptr<EnumInfo> repeated_;
   EnumInfo& info_;
 };

@@ -65,8 +65,7 @@ struct IsTypedArray<TypedArray<E>> : std::true_type {};
 template <class T>
 struct Convert<Ref<T>, std::enable_if_t<std::is_polymorphic_v<T> && !IsTypedArray<T>::value>> {
   static Ref<T> from(const Value& v) {
-    if (!v.isObject()) return nullptr;
-    return std::dynamic_pointer_cast<T>(v.objectValue());
+    return v.as<T>();
   }
   static Value to(const Ref<T>& r) { return Value(std::dynamic_pointer_cast<Object>(r)); }
 };

@@ -91,6 +91,50 @@ int hexDigit(unsigned char c) {
   return 0;
 }
 
+// An optional leading "-", then decimal digits at `p` in wrapping 32-bit
+// arithmetic; `p` ends on the first other byte. The text ends in a 0 byte,
+// which ends every number.
+std::int32_t scanDigits(const char*& p) {
+  bool negative = *p == '-';
+  p += negative;
+  std::uint32_t value = 0;
+  for (unsigned digit; (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) value = value * 10 + digit;
+  return static_cast<std::int32_t>(negative ? 0u - value : value);
+}
+
+// A plain decimal at `p`: an optional sign, then at most 15 digits with at most
+// one "." among them, ended by a byte that cannot continue a float run. It is
+// exact as an integer over an exact power of ten, and one division rounds it
+// correctly. Gives false, leaving `p`, for anything else.
+bool readPlainDecimal(const char*& p, double& value) {
+  static const double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* q = p;
+  bool negative = *q == '-';
+  if (negative || *q == '+') ++q;
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  int fraction = 0;
+  bool dot = false;
+  for (;; ++q) {
+    unsigned digit = static_cast<unsigned char>(*q) - unsigned{'0'};
+    if (digit <= 9) {
+      if (++digits > 15) return false;
+      mantissa = mantissa * 10 + digit;
+      fraction += dot;
+    } else if (*q == '.' && !dot) {
+      dot = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0 || isFloatChar(static_cast<unsigned char>(*q))) return false;
+  double v = static_cast<double>(mantissa) / kPowers[fraction];
+  value = negative ? -v : v;
+  p = q;
+  return true;
+}
+
 // A decimal float as strtod reads it: the longest prefix that forms a number,
 // NaN when none does. The run holds only "+,-./", digits, "e" and "E".
 double parseFloat(std::string_view run) {
@@ -100,31 +144,6 @@ double parseFloat(std::string_view run) {
   if (i < run.size() && (run[i] == '+' || run[i] == '-')) negative = run[i++] == '-';
   std::string_view rest = run.substr(i);
   if (rest.empty() || rest[0] == '+' || rest[0] == '-') return nan;
-  // A plain decimal of at most 15 digits is exact as an integer over an exact
-  // power of ten, and one division rounds correctly.
-  static const double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  std::uint64_t mantissa = 0;
-  int digits = 0;
-  int fraction = 0;
-  bool dot = false;
-  std::size_t j = 0;
-  for (; j < rest.size(); ++j) {
-    char c = rest[j];
-    if (c >= '0' && c <= '9') {
-      if (++digits > 15) break;
-      mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-      fraction += dot;
-    } else if (c == '.' && !dot) {
-      dot = true;
-    } else {
-      break;
-    }
-  }
-  if (digits > 0 && digits <= 15 && (j == rest.size() || (rest[j] != 'e' && rest[j] != 'E'))) {
-    double value = static_cast<double>(mantissa) / kPowers[fraction];
-    return negative ? -value : value;
-  }
   double value = 0;
   auto r = std::from_chars(rest.data(), rest.data() + rest.size(), value, std::chars_format::general);
   if (r.ec == std::errc::invalid_argument) return nan;
@@ -315,33 +334,28 @@ void Unserializer::tooDeep() const { fail("Nesting too deep at position " + std:
 // stops without consuming the first other byte.
 std::int32_t Unserializer::readDigits() {
   const std::string& s = buf.str();
-  if (pos < 0) return 0;
-  std::size_t p = static_cast<std::size_t>(pos);
-  bool negative = false;
-  if (p < s.size() && s[p] == '-') {
-    negative = true;
-    ++p;
-  }
-  std::uint32_t value = 0;
-  for (; p < s.size(); ++p) {
-    unsigned digit = static_cast<unsigned char>(s[p]) - unsigned{'0'};
-    if (digit > 9) break;
-    value = value * 10 + digit;
-  }
-  pos = static_cast<std::int32_t>(std::min(static_cast<std::int64_t>(p), kMaxInt));
-  return static_cast<std::int32_t>(negative ? 0u - value : value);
+  if (pos < 0 || static_cast<std::size_t>(pos) > s.size()) return 0;
+  const char* p = s.c_str() + pos;
+  std::int32_t value = scanDigits(p);
+  pos = static_cast<std::int32_t>(std::min<std::int64_t>(p - s.c_str(), kMaxInt));
+  return value;
 }
 
 // Takes the whole run of float characters, even when only a prefix parses.
 double Unserializer::readFloat() {
   const std::string& s = buf.str();
-  if (pos < 0) return std::numeric_limits<double>::quiet_NaN();
-  std::size_t start = static_cast<std::size_t>(pos);
-  std::size_t p = start;
-  while (p < s.size() && isFloatChar(static_cast<unsigned char>(s[p]))) ++p;
-  pos = static_cast<std::int32_t>(std::min(static_cast<std::int64_t>(p), kMaxInt));
-  if (p <= start) return std::numeric_limits<double>::quiet_NaN();
-  return parseFloat(std::string_view(s).substr(start, p - start));
+  if (pos < 0 || static_cast<std::size_t>(pos) > s.size()) return std::numeric_limits<double>::quiet_NaN();
+  const char* begin = s.c_str();
+  const char* start = begin + pos;
+  const char* p = start;
+  double value;
+  if (!readPlainDecimal(p, value)) {
+    while (isFloatChar(static_cast<unsigned char>(*p))) ++p;
+    value = p == start ? std::numeric_limits<double>::quiet_NaN()
+                       : parseFloat(std::string_view(start, static_cast<std::size_t>(p - start)));
+  }
+  pos = static_cast<std::int32_t>(std::min<std::int64_t>(p - begin, kMaxInt));
+  return value;
 }
 
 // ---------------------------------------------------------------- the caches
@@ -556,16 +570,19 @@ String Unserializer::readName() {
 // a value of it, and its string-cache index returned; anything else (errors
 // included) is left for read(), and gives -1.
 std::ptrdiff_t Unserializer::readStringReference() {
-  if (at(pos) != 'R' || depth_ >= MAX_DEPTH) return -1;
-  std::int32_t start = pos;
-  advance(1);
-  std::int32_t n = readDigits();
-  if (scache && n >= 0 && static_cast<std::size_t>(n) < scache->items.size() &&
-      scache->items[static_cast<std::size_t>(n)].isString()) {
-    return n;
+  const std::string& s = buf.str();
+  if (pos < 0 || static_cast<std::size_t>(pos) >= s.size() || s[static_cast<std::size_t>(pos)] != 'R' ||
+      depth_ >= MAX_DEPTH) {
+    return -1;
   }
-  pos = start;
-  return -1;
+  const char* p = s.c_str() + pos + 1;
+  std::int32_t n = scanDigits(p);
+  if (!scache || n < 0 || static_cast<std::size_t>(n) >= scache->items.size() ||
+      !scache->items[static_cast<std::size_t>(n)].isString()) {
+    return -1;
+  }
+  pos = static_cast<std::int32_t>(std::min<std::int64_t>(p - s.c_str(), kMaxInt));
+  return n;
 }
 
 Value Unserializer::readString() {
@@ -934,16 +951,19 @@ const EnumInfo* Unserializer::resolveEnum(const String& name) {
   return e ? e->info : nullptr;
 }
 
-// The argument list is reused from call to call; a resolver that reads from
-// this reader again while it answers just gets a fresh one.
+// The argument list is kept between calls and holds the name asked last; a
+// resolver that reads from this reader again while it answers just gets a
+// fresh one.
 Value Unserializer::askResolver(std::string_view member, const String& name) {
-  runtime::Function::Args args = std::move(nameArg_);
-  args.clear();
-  args.emplace_back(name);
-  Value answer = runtime::callMethod(resolver, member, args);
-  args.clear();
-  nameArg_ = std::move(args);
-  return answer;
+  if (askingResolver_) return runtime::callMethod(resolver, member, {Value(name)});
+  askingResolver_ = true;
+  struct Done {
+    bool& asking;
+    ~Done() { asking = false; }
+  } done{askingResolver_};
+  if (nameArg_.empty()) nameArg_.emplace_back();
+  nameArg_[0] = Value(name);
+  return runtime::callMethod(resolver, member, nameArg_);
 }
 
 // ------------------------------------------------------------------- release

@@ -148,8 +148,10 @@ class Unserializer : public runtime::Object {
   // replaced by name at any time, so this is checked on each use.
   runtime::Ref<runtime::Object> seenResolver_;
   ResolverKind seenKind_ = ResolverKind::ByName;
-  // The argument list of resolver calls, kept between calls.
+  // The argument list of resolver calls, kept between calls, and whether a
+  // call is under way.
   runtime::Function::Args nameArg_;
+  bool askingResolver_ = false;
 };
 
 }  // namespace serialization

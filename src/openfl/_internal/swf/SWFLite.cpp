@@ -1,5 +1,8 @@
 #include "openfl/_internal/swf/SWFLite.h"
 
+#include <array>
+#include <unordered_map>
+
 #include "openfl/_internal/swf/SWFLiteLibrary.h"
 #include "openfl/_internal/symbols/BitmapSymbol.h"
 #include "openfl/_internal/symbols/SpriteSymbol.h"
@@ -39,23 +42,54 @@ auto findWithFallbacks(const String& name, Find find) -> decltype(find(std::stri
   return find(replaceAll(name.view(), "openfl._v2", "openfl"));
 }
 
-// A resolver function's answer for its name argument, used by its string form
-// (a string as it is: a library asks once per instance and enum value).
-template <class Resolve>
-Value answerForName(const runtime::Function::Args& args, Resolve resolve) {
-  if (!args.empty() && args[0].isString()) return Value(resolve(args[0].stringValue()));
-  return Value(resolve(args.empty() ? String() : args[0].toString()));
-}
+// The answers one resolver function gave, by name, for a resolver made for one
+// read: a library text names the same few classes and enums on every instance
+// and enum value, and the registry does not change while it is read. A name
+// usually arrives as the very string given before (the reader's string cache
+// shares it) and is then recognised by identity: the memo keeps the strings it
+// compares against, so their buffers cannot be reused for other text.
+class AnswerMemo {
+ public:
+  // The answer for the name argument, used by its string form.
+  template <class Resolve>
+  Value answer(const runtime::Function::Args& args, Resolve resolve) {
+    if (!args.empty() && args[0].isString()) {
+      const std::string* given = &args[0].stringValue().str();
+      for (const Recent& r : recent_) {
+        if (&r.name.str() == given) return r.answer;
+      }
+    }
+    String name = args.empty() ? String() : args[0].isString() ? args[0].stringValue() : args[0].toString();
+    if (name.isNull()) return Value(resolve(name));
+    auto found = byName_.find(name);
+    if (found == byName_.end()) found = byName_.emplace(name, Value(resolve(name))).first;
+    recent_[next_] = Recent{std::move(name), found->second};
+    next_ = (next_ + 1) % recent_.size();
+    return found->second;
+  }
+
+ private:
+  struct Recent {
+    String name;  // never null once set; the empty slots match no name
+    Value answer;
+  };
+  std::array<Recent, 8> recent_;
+  std::size_t next_ = 0;
+  std::unordered_map<String, Value> byName_;
+};
 
 }  // namespace
 
+// Each of its two functions remembers its answers for the read it is made for.
 Value SWFLite::resolver() {
+  auto classes = std::make_shared<AnswerMemo>();
+  auto enums = std::make_shared<AnswerMemo>();
   auto r = runtime::make<runtime::Anon>();
-  r->setField("resolveClass", Value(runtime::makeFunction([](const runtime::Function::Args& args) {
-                return answerForName(args, &SWFLite::resolveClass);
+  r->setField("resolveClass", Value(runtime::makeFunction([classes](const runtime::Function::Args& args) {
+                return classes->answer(args, &SWFLite::resolveClass);
               })));
-  r->setField("resolveEnum", Value(runtime::makeFunction([](const runtime::Function::Args& args) {
-                return answerForName(args, &SWFLite::resolveEnum);
+  r->setField("resolveEnum", Value(runtime::makeFunction([enums](const runtime::Function::Args& args) {
+                return enums->answer(args, &SWFLite::resolveEnum);
               })));
   return Value(r);
 }

@@ -325,6 +325,55 @@ TEST(SWFLite, ResolversFallBackToOlderPathsAndKeepClassesAndEnumsApart) {
   EXPECT_EQ(cls("openfl._legacy._v2.geom.Matrix"), "null");
 }
 
+// The resolver of one read remembers its answers; they stay those of the two
+// static functions, whether a name comes again as the same string, as an
+// equal one, or as a non-string argument, and classes and enums stay apart.
+TEST(SWFLite, ResolverOfOneReadAnswersAsTheStaticFunctions) {
+  Value resolver = SWFLite::resolver();
+  auto nameOf = [](const Value& answer) {
+    if (auto c = answer.as<runtime::ClassObject>()) return c->info->name();
+    if (auto e = answer.as<runtime::EnumObject>()) return e->info->name();
+    return answer.text();
+  };
+  const runtime::String legacyMatrix("openfl._legacy.geom.Matrix");
+  const runtime::String command("openfl._v2._internal.swf.ShapeCommand");
+  struct Case {
+    const char* member;
+    Value name;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"resolveClass", Value(legacyMatrix), "openfl.geom.Matrix"},
+      {"resolveClass", Value(legacyMatrix), "openfl.geom.Matrix"},
+      {"resolveClass", Value("openfl._legacy.geom.Matrix"), "openfl.geom.Matrix"},
+      {"resolveEnum", Value(legacyMatrix), "null"},
+      {"resolveClass", Value(command), "null"},
+      {"resolveEnum", Value(command), "openfl._internal.swf.ShapeCommand"},
+      {"resolveEnum", Value(command), "openfl._internal.swf.ShapeCommand"},
+      {"resolveClass", Value(), "null"},
+      {"resolveClass", Value(5), "null"},
+      {"resolveClass", Value("No.Such.Class"), "null"},
+      {"resolveClass", Value("No.Such.Class"), "null"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.member) + " " + k.name.text());
+    EXPECT_EQ(nameOf(runtime::callMethod(resolver, k.member, {k.name})), k.expected);
+  }
+  // More names in turn than the memo keeps by identity: each still finds its own answer.
+  std::vector<runtime::String> names;
+  for (const char* n : {"openfl.geom.Matrix", "openfl._internal.swf.SWFLite", "openfl._internal.timeline.Frame",
+                        "openfl._internal.timeline.FrameObject", "openfl._internal.symbols.ShapeSymbol",
+                        "openfl._internal.symbols.SpriteSymbol", "openfl._internal.symbols.BitmapSymbol",
+                        "openfl._internal.symbols.FontSymbol", "openfl._internal.symbols.ButtonSymbol"}) {
+    names.emplace_back(n);
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (const runtime::String& n : names) {
+      EXPECT_EQ(nameOf(runtime::callMethod(resolver, "resolveClass", {Value(n)})), n.str());
+    }
+  }
+}
+
 TEST(SWFLite, LookupsByLinkageName) {
   Ref<SWFLite> lib = everyKind();
   for (const char* name : {"Shape", "Bitmap", "Clip", "Button"}) EXPECT_TRUE(lib->hasSymbol(name)) << name;
