@@ -337,7 +337,7 @@ void DisplayObject::__renderCairo(RenderSession& session) {
   {
     cairo::CairoMaskManager::ObjectScope clip(session.maskManager, *this, true);
     if (__needsLayer()) cairo::CairoRenderer::renderLayer(*this, session, false);
-    else if (cairo::CairoRenderer::keepsAsLayer(*this)) cairo::CairoRenderer::renderLayer(*this, session, true);
+    else if (cairo::CairoRenderer::keepsAsLayer(*this, session)) cairo::CairoRenderer::renderLayer(*this, session, true);
     else __renderCairoContent(session);
   }
   __renderDirty = false;
@@ -407,7 +407,9 @@ void DisplayObject::__update(bool transformOnly, bool updateChildren) {
       __renderColorTransform.alphaOffset = 0;
     }
     __renderable = visible_;
-    __subtreeSize = 1;
+    // A long drawing weighs like that many objects: redrawing its paths
+    // under a small change nearby costs more than compositing its layer.
+    __subtreeSize = 1 + (__graphics ? static_cast<std::int32_t>(__graphics->__commands().size()) : 0);
     __subtreeBlends = __blendMode != BlendMode::NORMAL && __blendMode != BlendMode::LAYER &&
                       __blendMode != BlendMode::SHADER;
   }

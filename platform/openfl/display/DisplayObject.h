@@ -248,8 +248,9 @@ class DisplayObject : public events::EventDispatcher {
   geom::ColorXform __renderColorTransform;
   double __worldAlpha = 1;
   bool __renderable = true;
-  // Objects in this subtree (itself included) and whether any of them blends
-  // with what lies below other than normally; set by __update.
+  // Objects in this subtree (itself included), each counting its drawing
+  // commands too, and whether any of them blends with what lies below other
+  // than normally; set by __update.
   std::int32_t __subtreeSize = 1;
   bool __subtreeBlends = false;
   // Frames drawn in a row without a change below this object.

@@ -235,6 +235,29 @@ cairo_operator_t cairoOperator(BlendMode mode) {
   }
 }
 
+// The clip of `cr` in frame pixels.
+Box clipExtents(cairo_t* cr) {
+  SaveGuard saved(cr);
+  cairo_identity_matrix(cr);
+  double x0, y0, x1, y1;
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  return {x0, y0, x1, y1};
+}
+
+// All that the surface `cr` draws on covers, in frame pixels, whatever the clip.
+Box targetExtents(cairo_t* cr) {
+  cairo_surface_t* target = cairo_get_group_target(cr);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return clipExtents(cr);
+  double ox = 0, oy = 0;
+  cairo_surface_get_device_offset(target, &ox, &oy);
+  return {-ox, -oy, cairo_image_surface_get_width(target) - ox, cairo_image_surface_get_height(target) - oy};
+}
+
+Box inflated(Box b, double dx, double dy) {
+  b.inflate(dx, dy);
+  return b;
+}
+
 // Subtract: the layer's colour is taken away from what lies below, whose
 // alpha stays. The result replaces the region through the current clip.
 void compositeSubtract(cairo_t* cr, cairo_surface_t* layer, int x0, int y0, int w, int h, double alpha) {
@@ -278,15 +301,19 @@ void compositeSubtract(cairo_t* cr, cairo_surface_t* layer, int x0, int y0, int 
 
 }  // namespace
 
-bool CairoRenderer::keepsAsLayer(display::DisplayObject& object) {
-  constexpr int kMinimumObjects = 32;  // smaller subtrees draw faster than their layer composites
+bool CairoRenderer::keepsAsLayer(display::DisplayObject& object, const RenderSession& session) {
+  constexpr int kMinimumWeight = 32;  // lighter subtrees draw faster than their layer composites
   constexpr int kUnchangedFrames = 2;  // a subtree that changes every frame never gets one
   if (object.__renderDirty) {
     object.__unchangedFrames = 0;
     object.__layerCache.reset();
     return false;
   }
-  if (object.__subtreeSize < kMinimumObjects || object.__subtreeBlends) return false;
+  if (session.insideKeptLayer) {
+    object.__layerCache.reset();
+    return false;
+  }
+  if (object.__subtreeSize < kMinimumWeight || object.__subtreeBlends) return false;
   if (object.__unchangedFrames < kUnchangedFrames) {
     ++object.__unchangedFrames;
     return false;
@@ -297,7 +324,9 @@ bool CairoRenderer::keepsAsLayer(display::DisplayObject& object) {
 void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& session, bool kept) {
   cairo_t* cr = session.cr;
   // Where the layer can show: its bounds, within the clip grown by the
-  // filters' reach (a blur takes pixels from outside what is shown).
+  // filters' reach (a blur takes pixels from outside what is shown). A kept
+  // layer covers all of its bounds on the surface, so that it still serves
+  // when later frames are clipped to other damaged rectangles.
   Box bounds;
   object.__getRenderBounds(bounds, object.__worldTransform);
   if (bounds.empty()) return;
@@ -307,13 +336,7 @@ void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& s
     padX += std::max(p.left, p.right);
     padY += std::max(p.top, p.bottom);
   }
-  double cx0, cy0, cx1, cy1;
-  {
-    SaveGuard saved(cr);
-    cairo_identity_matrix(cr);
-    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
-  }
-  Box region = bounds.intersection(Box{cx0 - padX, cy0 - padY, cx1 + padX, cy1 + padY});
+  Box region = bounds.intersection(kept ? targetExtents(cr) : inflated(clipExtents(cr), padX, padY));
   if (region.empty()) return;
   int x0 = static_cast<int>(std::floor(region.xMin)), y0 = static_cast<int>(std::floor(region.yMin));
   int w = std::min(static_cast<int>(std::ceil(region.xMax)) - x0, kMaxSurfaceSide);
@@ -339,6 +362,7 @@ void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& s
       cairo_set_operator(lcr.get(), CAIRO_OPERATOR_OVER);
       RenderSession layer(lcr.get(), session.renderer);
       layer.allowSmoothing = session.allowSmoothing;
+      layer.insideKeptLayer = kept || session.insideKeptLayer;
       object.__renderCairoContent(layer);
     }
     cairo_surface_flush(surface);

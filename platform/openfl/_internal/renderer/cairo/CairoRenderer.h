@@ -78,7 +78,7 @@ class CairoRenderer {
   // a kept layer, so that frames where other things change reuse its pixels.
   // Drawing it that way gives the same pixels as drawing it directly, which
   // holds while nothing in it blends with what lies below other than normally.
-  static bool keepsAsLayer(display::DisplayObject& object);
+  static bool keepsAsLayer(display::DisplayObject& object, const RenderSession& session);
 
  private:
   void ensureSurface(std::int32_t width, std::int32_t height);

@@ -22,6 +22,9 @@ class RenderSession {
   bool allowSmoothing = true;
   // Shapes appended to the current mask path (decides its fill rule).
   int maskShapes = 0;
+  // Drawing into a layer that is kept across frames: what is drawn here is
+  // kept with it, so nothing inside needs a kept layer of its own.
+  bool insideKeptLayer = false;
 };
 
 }  // namespace openfl::_internal::renderer::cairo

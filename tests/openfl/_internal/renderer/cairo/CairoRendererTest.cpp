@@ -585,6 +585,71 @@ TEST(CairoRendererDamage, AStrokeIsRedrawnAndHitWhereItReachesPastItsPath) {
   }
 }
 
+// A picture of many gradient paths, as a character drawing is.
+Ref<Shape> busyPicture(int paths) {
+  auto picture = Shape::create();
+  auto g = picture->get_graphics();
+  for (int i = 0; i < paths; ++i) {
+    double x = (i * 37) % 140, y = (i * 53) % 100;
+    g->beginGradientFill(GradientType::LINEAR, ints({0x204080 + i * 97, 0xF0C080 - i * 13}), floats({1.0, 0.8}),
+                         ints({0, 255}));
+    g->moveTo(x, y);
+    g->curveTo(x + 30, y - 10, x + 30, y + 20);
+    g->lineTo(x + 5, y + 25);
+    g->endFill();
+  }
+  return picture;
+}
+
+// A long drawing left alone is kept as a layer over all of its bounds, so a
+// small mover anywhere over it composites that layer instead of filling its
+// paths again; nothing inside a kept layer keeps one of its own; and every
+// frame looks as the same scene drawn afresh.
+TEST(CairoRendererDamage, AnUnchangedLongDrawingIsKeptWholeUnderAMover) {
+  struct Scene {
+    Ref<Stage> stage = Stage::create(160, 120, 0x336699);
+    Ref<Sprite> group = Sprite::create();
+    Ref<Shape> picture = busyPicture(40);
+    Ref<Shape> inner = busyPicture(12);
+    Ref<Shape> mover = rect(0, 0, 16, 16, 0xFFCC00);
+    Scene() {
+      group->addChild(inner);
+      group->set_x(100);
+      stage->addChild(picture);
+      stage->addChild(group);
+      stage->addChild(mover);
+    }
+  };
+  Scene scene;
+  const cairo_surface_t* kept = nullptr;
+  for (int frame = 0; frame < 12; ++frame) {
+    SCOPED_TRACE(frame);
+    double x = (frame * 29) % 140, y = (frame * 17) % 100;
+    scene.mover->set_x(x);
+    scene.mover->set_y(y);
+    ASSERT_TRUE(scene.stage->__render());
+    Scene fresh;
+    fresh.mover->set_x(x);
+    fresh.mover->set_y(y);
+    fresh.stage->__render();
+    auto got = pixelsOf(scene.stage->__renderer()), want = pixelsOf(fresh.stage->__renderer());
+    ASSERT_EQ(got.size(), want.size());
+    // A layer rounds partly transparent paths once more on the way.
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      ASSERT_TRUE(near(got[i], want[i])) << "pixel " << i;
+    }
+    if (frame < 3) continue;
+    ASSERT_NE(scene.picture->__layerCache, nullptr);
+    if (kept) {
+      EXPECT_EQ(scene.picture->__layerCache->surface.get(), kept) << "the kept layer was made again";
+    }
+    kept = scene.picture->__layerCache->surface.get();
+    EXPECT_GE(scene.picture->__layerCache->width, 150);
+    EXPECT_NE(scene.group->__layerCache, nullptr);
+    EXPECT_EQ(scene.inner->__layerCache, nullptr);
+  }
+}
+
 TEST(CairoRendererDamage, AHiddenClipThatKeepsChangingDrawsNothing) {
   auto stage = Stage::create(100, 100);
   auto clip = Sprite::create();
