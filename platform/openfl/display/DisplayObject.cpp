@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "openfl/_internal/renderer/cairo/CairoGraphics.h"
@@ -432,9 +433,11 @@ bool DisplayObject::__needsLayer() const {
   return !__filters.empty() || (__blendMode != BlendMode::NORMAL && __blendMode != BlendMode::SHADER);
 }
 
-bool DisplayObject::__wantsFrames() {
-  return hasEventListener(events::Event::ENTER_FRAME) || hasEventListener(events::Event::EXIT_FRAME) ||
-         hasEventListener(events::Event::FRAME_CONSTRUCTED);
+double DisplayObject::__timeToNextChange() {
+  const bool listensToFrames = hasEventListener(events::Event::ENTER_FRAME) ||
+                               hasEventListener(events::Event::EXIT_FRAME) ||
+                               hasEventListener(events::Event::FRAME_CONSTRUCTED);
+  return listensToFrames ? 0 : std::numeric_limits<double>::infinity();
 }
 
 runtime::Ref<events::EventDispatcher> DisplayObject::__eventParent() { return __parent.lock(); }
