@@ -433,11 +433,15 @@ bool DisplayObject::__needsLayer() const {
   return !__filters.empty() || (__blendMode != BlendMode::NORMAL && __blendMode != BlendMode::SHADER);
 }
 
+// The loop asks every object on each wake-up: the common answer (no frame
+// listener anywhere) must cost no string made and no list walked.
 double DisplayObject::__timeToNextChange() {
-  const bool listensToFrames = hasEventListener(events::Event::ENTER_FRAME) ||
-                               hasEventListener(events::Event::EXIT_FRAME) ||
-                               hasEventListener(events::Event::FRAME_CONSTRUCTED);
-  return listensToFrames ? 0 : std::numeric_limits<double>::infinity();
+  static const runtime::String kFrameEvents[] = {events::Event::ENTER_FRAME, events::Event::EXIT_FRAME,
+                                                 events::Event::FRAME_CONSTRUCTED};
+  for (const runtime::String& type : kFrameEvents) {
+    if (events::EventDispatcher::__anyListener(type) && hasEventListener(type)) return 0;
+  }
+  return std::numeric_limits<double>::infinity();
 }
 
 runtime::Ref<events::EventDispatcher> DisplayObject::__eventParent() { return __parent.lock(); }
