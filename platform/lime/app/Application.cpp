@@ -125,6 +125,8 @@ static double firstDeadlineBy(double next, double interval, double time) {
  * comes. A loop that falls behind by more than a frame starts a new schedule
  * from now instead of running frames back to back to catch up.
  *
+ * Work posted to the main-thread queue starts a step within a quarter frame.
+ *
  * While only timelines move, the loop skips the deadlines before the first
  * one at which a timeline's next frame or a timer is due: the steps between
  * would only add to elapsed times, and the step it wakes for counts the whole
@@ -155,6 +157,15 @@ std::int32_t Application::exec() {
   while (!quitRequested_) {
     double now = backend.now();
     auto interval = [this] { return 1000.0 / (frameRate_ > 0 ? frameRate_ : 60.0); };
+    // Work handed back by a worker (a file read) runs soon, not at the next
+    // deadline: a chain of reads, each waiting for the previous, would
+    // otherwise wait a frame per link. A quarter frame apart at least, so
+    // that a callback that posts again cannot keep the loop busy.
+    auto pullForwardForPostedWork = [&] {
+      if (system::MainQueue::shared().size() == 0) return;
+      next = std::min(next, std::max(backend.now(), lastUpdate_ + interval() / 4));
+    };
+    pullForwardForPostedWork();
     if (now >= next) {
       if (slept && started_) lastUpdate_ = std::max(lastUpdate_, now - interval());
       slept = false;
@@ -165,6 +176,7 @@ std::int32_t Application::exec() {
       processEvents();  // woken early by input
     }
     if (quitRequested_) break;
+    pullForwardForPostedWork();
     const double change = timeToNextChange();
     if (change <= 0) {
       backend.waitUntil(next);
