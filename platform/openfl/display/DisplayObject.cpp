@@ -436,12 +436,14 @@ bool DisplayObject::__needsLayer() const {
 // The loop asks every object on each wake-up: the common answer (no frame
 // listener anywhere) must cost no string made and no list walked.
 double DisplayObject::__timeToNextChange() {
+  constexpr double kNever = std::numeric_limits<double>::infinity();
+  if (!events::EventDispatcher::__anyFrameListener()) return kNever;
   static const runtime::String kFrameEvents[] = {events::Event::ENTER_FRAME, events::Event::EXIT_FRAME,
                                                  events::Event::FRAME_CONSTRUCTED};
   for (const runtime::String& type : kFrameEvents) {
-    if (events::EventDispatcher::__anyListener(type) && hasEventListener(type)) return 0;
+    if (hasEventListener(type)) return 0;
   }
-  return std::numeric_limits<double>::infinity();
+  return kNever;
 }
 
 runtime::Ref<events::EventDispatcher> DisplayObject::__eventParent() { return __parent.lock(); }

@@ -12,8 +12,10 @@ using runtime::Ref;
 
 namespace {
 
+// The frame events come first: __anyFrameListener reads their counters.
 constexpr const char* kBroadcastTypes[] = {Event::ENTER_FRAME, Event::FRAME_CONSTRUCTED, Event::EXIT_FRAME,
                                            Event::RENDER,      Event::ACTIVATE,          Event::DEACTIVATE};
+constexpr std::size_t kFrameEventCount = 3;
 // Atomic: a dispatcher that a file read captured may end on a worker thread.
 std::atomic<std::ptrdiff_t> broadcastListeners[std::size(kBroadcastTypes)];
 
@@ -33,6 +35,11 @@ EventDispatcher::~EventDispatcher() {
 void EventDispatcher::countListeners(const runtime::String& type, std::ptrdiff_t change) {
   if (change == 0) return;
   if (auto* counter = broadcastCounter(type)) *counter += change;
+}
+
+bool EventDispatcher::__anyFrameListener() {
+  return std::any_of(broadcastListeners, broadcastListeners + kFrameEventCount,
+                     [](const std::atomic<std::ptrdiff_t>& count) { return count > 0; });
 }
 
 bool EventDispatcher::__anyListener(const runtime::String& type) {

@@ -27,6 +27,9 @@ class EventDispatcher : public runtime::Object {
   // "render", "activate", "deactivate"): such a broadcast need not walk the
   // list. True for any other type.
   static bool __anyListener(const runtime::String& type);
+  // False when no dispatcher listens to any of the frame events ("enterFrame",
+  // "frameConstructed", "exitFrame"); cheaper than asking for each by name.
+  static bool __anyFrameListener();
 
   void addEventListener(runtime::String type, Listener listener, std::optional<bool> useCapture = {},
                         std::optional<std::int32_t> priority = {}, std::optional<bool> useWeakReference = {});
