@@ -530,6 +530,31 @@ Value Unserializer::read() {
   return readToken(c, p);
 }
 
+// The number tokens that make most of a symbol library, taken where values
+// are read without the dispatch of read(), to give `put` what read() would
+// return: the double, the Int or 0. They nest nothing, so only the depth limit
+// applies to them (read() reports it). False, having read nothing, for other
+// tokens.
+template <class Put>
+inline bool Unserializer::takeNumber(Put put) {
+  if (depth_ >= MAX_DEPTH) return false;
+  int c = at(pos);
+  if (c == 'd') {
+    advance(1);
+    put(readFloat());
+  } else if (c == 'i') {
+    advance(1);
+    put(readDigits());
+  } else if (c == 'z') {
+    advance(1);
+    put(std::int32_t{0});
+  } else {
+    return false;
+  }
+  last_ = Reach{};
+  return true;
+}
+
 Value Unserializer::readToken(int c, std::int32_t p) {
   last_ = Reach{};
   switch (c) {
@@ -763,6 +788,7 @@ Value Unserializer::readArray() {
         }
         continue;
       }
+      if (takeNumber([&](auto number) { items_.emplace_back(number); })) continue;
       items_.push_back(read());
       h.add(last_);
     }
@@ -789,8 +815,11 @@ Unserializer::Reach Unserializer::readFields(const Value& target) {
     if (cls) {
       String unknown;
       const runtime::FieldInfo* field = readFieldKey(cls, unknown);
-      Value v = read();
-      h.add(last_);
+      Value v;
+      if (!takeNumber([&](auto number) { v = Value(number); })) {
+        v = read();
+        h.add(last_);
+      }
       if (!field) fail("Invalid field:" + unknown);
       field->set(*target.objectValue(), v);
       continue;
@@ -897,6 +926,7 @@ Value Unserializer::readEnum(const EnumInfo* e, int index, const String& tag) {
   args.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, limit() - pos)));
   Reach h;
   for (std::int32_t i = 0; i < n; ++i) {
+    if (takeNumber([&](auto number) { args.emplace_back(number); })) continue;
     args.push_back(read());
     h.add(last_);
   }

@@ -85,6 +85,8 @@ class Unserializer : public runtime::Object {
   static_assert(MAX_DEPTH <= UINT16_MAX);
 
   runtime::Value read();
+  template <class Put>
+  bool takeNumber(Put put);
   runtime::Value readToken(int c, std::int32_t p);
   int at(std::int64_t p) const;
   void advance(std::int64_t n);
