@@ -106,9 +106,17 @@ void Application::render() {
 
 double Application::nextTimerDue() { return std::numeric_limits<double>::infinity(); }
 
-bool Application::wantsFrames() {
-  if (onUpdate.size() > 0 || system::MainQueue::shared().size() > 0) return true;
-  return std::any_of(windows.begin(), windows.end(), [](const auto& w) { return w->wantsFrames(); });
+double Application::timeToNextChange() {
+  if (onUpdate.size() > 0 || system::MainQueue::shared().size() > 0) return 0;
+  double soonest = std::numeric_limits<double>::infinity();
+  for (const auto& w : windows) soonest = std::min(soonest, w->timeToNextChange());
+  return soonest;
+}
+
+// The first of the deadlines `next`, `next + interval`, ... that is not before `time`.
+static double firstDeadlineBy(double next, double interval, double time) {
+  if (time <= next) return next;
+  return next + std::ceil((time - next) / interval) * interval;
 }
 
 /*
@@ -117,8 +125,13 @@ bool Application::wantsFrames() {
  * comes. A loop that falls behind by more than a frame starts a new schedule
  * from now instead of running frames back to back to catch up.
  *
- * While nothing wants frames the loop sleeps until input, work posted to the
- * main-thread queue or the next due timer (and at most a second, so that a
+ * Work posted to the main-thread queue starts a step within a quarter frame.
+ *
+ * While only timelines move, the loop skips the deadlines before the first
+ * one at which a timeline's next frame or a timer is due: the steps between
+ * would only add to elapsed times, and the step it wakes for counts the whole
+ * time passed. While nothing moves the loop sleeps until input, work posted to
+ * the main-thread queue or the next due timer (and at most a second, so that a
  * missed wake-up costs little). The step after such a sleep counts one frame
  * interval as elapsed, not the whole sleep: nothing was playing during it.
  */
@@ -144,6 +157,15 @@ std::int32_t Application::exec() {
   while (!quitRequested_) {
     double now = backend.now();
     auto interval = [this] { return 1000.0 / (frameRate_ > 0 ? frameRate_ : 60.0); };
+    // Work handed back by a worker (a file read) runs soon, not at the next
+    // deadline: a chain of reads, each waiting for the previous, would
+    // otherwise wait a frame per link. A quarter frame apart at least, so
+    // that a callback that posts again cannot keep the loop busy.
+    auto pullForwardForPostedWork = [&] {
+      if (system::MainQueue::shared().size() == 0) return;
+      next = std::min(next, std::max(backend.now(), lastUpdate_ + interval() / 4));
+    };
+    pullForwardForPostedWork();
     if (now >= next) {
       if (slept && started_) lastUpdate_ = std::max(lastUpdate_, now - interval());
       slept = false;
@@ -154,12 +176,19 @@ std::int32_t Application::exec() {
       processEvents();  // woken early by input
     }
     if (quitRequested_) break;
-    if (wantsFrames()) {
+    pullForwardForPostedWork();
+    const double change = timeToNextChange();
+    if (change <= 0) {
       backend.waitUntil(next);
       continue;
     }
+    const double due = std::min(nextTimerDue(), backend.now() + kLongestSleep);
+    if (std::isfinite(change)) {
+      backend.waitUntil(firstDeadlineBy(next, interval(), std::min(due, lastUpdate_ + change)));
+      continue;
+    }
     slept = true;
-    backend.waitUntil(std::max(next, std::min(nextTimerDue(), backend.now() + kLongestSleep)));
+    backend.waitUntil(std::max(next, due));
   }
   return exitCode_;
 }

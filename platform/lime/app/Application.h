@@ -63,9 +63,11 @@ class Application : public runtime::Object {
   virtual void pollTimers() {}
   // When the next timer is due (a clock value); infinity for none.
   virtual double nextTimerDue();
-  // Whether the loop must run at the frame rate: something listens to every
-  // update, work waits in the main-thread queue, or a window wants frames.
-  virtual bool wantsFrames();
+  // Milliseconds after the last update step when the next one is needed: 0
+  // when something listens to every update, work waits in the main-thread
+  // queue or a window changes on every frame; the soonest change of the
+  // windows otherwise (infinity while nothing moves).
+  virtual double timeToNextChange();
   virtual void render();
 
  private:

@@ -3,6 +3,12 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -85,6 +91,32 @@ std::shared_ptr<NativeFont> decodedAlready(const std::vector<std::uint8_t>& byte
   return nullptr;
 }
 
+// The decoded face whose bytes a file holds, compared a chunk at a time:
+// a second copy of a large font file is never held whole, only read once.
+std::shared_ptr<NativeFont> decodedFileAlready(const std::string& path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  struct stat info {};
+  if (!file || ::fstat(::fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  const auto size = static_cast<std::size_t>(info.st_size);
+  std::lock_guard lock(decodedMutex);
+  std::erase_if(decodedFonts, [](const std::weak_ptr<NativeFont>& w) { return w.expired(); });
+  for (const auto& weak : decodedFonts) {
+    auto native = weak.lock();
+    if (!native || native->bytes.size() != size) continue;
+    std::rewind(file.get());
+    std::uint8_t chunk[65536];
+    std::size_t offset = 0;
+    bool same = true;
+    while (same && offset < size) {
+      const std::size_t n = std::fread(chunk, 1, std::min(sizeof chunk, size - offset), file.get());
+      same = n > 0 && std::memcmp(chunk, native->bytes.data() + offset, n) == 0;
+      offset += n;
+    }
+    if (same) return native;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::shared_ptr<NativeFont> Font::decode(std::vector<std::uint8_t> bytes) {
@@ -136,6 +168,10 @@ void Font::construct(const String& fontName) {
   if (!__fontPath.isNull()) {
     String path = __fontPath;
     setPath(path);
+    if (auto shared = decodedFileAlready(path.str())) {
+      adopt(std::move(shared));
+      return;
+    }
     std::vector<std::uint8_t> data;
     if (_internal::readFile(path.str(), data) == _internal::ReadStatus::Ok) adopt(decode(std::move(data)));
   }
@@ -161,12 +197,15 @@ Ref<Font> Font::fromBytes(const Ref<utils::Bytes>& bytes) {
 Ref<app::Future<Ref<Font>>> Font::loadFromFile(const String& path) {
   return app::Future<Ref<Font>>::create(
       [path]() -> Ref<Font> {
-        std::vector<std::uint8_t> data;
-        std::string reason = "No path given";
-        if (path.isNull() || _internal::readFile(path.str(), data, &reason) != _internal::ReadStatus::Ok) {
-          runtime::throwValue(runtime::Value("Cannot read file \"" + path.text() + "\": " + reason));
+        auto native = path.isNull() ? nullptr : decodedFileAlready(path.str());
+        if (!native) {
+          std::vector<std::uint8_t> data;
+          std::string reason = "No path given";
+          if (path.isNull() || _internal::readFile(path.str(), data, &reason) != _internal::ReadStatus::Ok) {
+            runtime::throwValue(runtime::Value("Cannot read file \"" + path.text() + "\": " + reason));
+          }
+          native = decode(std::move(data));
         }
-        auto native = decode(std::move(data));
         if (!native) runtime::throwValue(runtime::Value("Cannot decode font \"" + path.text() + "\""));
         auto font = runtime::make<Font>();
         font->setPath(path);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <limits>
 
 #include "lime/app/Application.h"
 #include "runtime/ClassBuilder.h"
@@ -168,9 +169,9 @@ void Window::reportPresentError(const std::string& message) {
   std::fflush(stderr);
 }
 
-bool Window::wantsFrames() {
+double Window::timeToNextChange() {
   auto listener = stage;
-  return native_ && listener && listener->onWindowWantsFrames();
+  return native_ && listener ? listener->onWindowTimeToNextChange() : std::numeric_limits<double>::infinity();
 }
 
 native::FramePixels Window::readFrame() { return native_ ? native_->readFrame() : native::FramePixels{}; }

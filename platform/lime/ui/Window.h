@@ -40,10 +40,11 @@ class WindowListener {
   // that differs from the one shown last; the frame stays valid until the
   // next call.
   virtual bool onWindowRender(_internal::backend::native::FrameView& /*frame*/) { return false; }
-  // Whether the next frames may change something (an animation, a listener
-  // of every frame, a change not drawn yet). While no window's listener
-  // wants frames, the loop sleeps until input or a timer.
-  virtual bool onWindowWantsFrames() { return true; }
+  // Milliseconds after the last update step when something next changes by
+  // itself: 0 for a listener of every frame or a change not drawn yet, the
+  // time to an animation's next frame, infinity while nothing moves (the
+  // loop then sleeps until input or a timer).
+  virtual double onWindowTimeToNextChange() { return 0; }
 };
 
 class Window : public runtime::Object {
@@ -70,7 +71,7 @@ class Window : public runtime::Object {
   void update(std::int32_t deltaTime);
   // Asks the stage for a frame and shows it when it changed.
   void render();
-  bool wantsFrames();
+  double timeToNextChange();
   // The frame on the window's render target (tests, screenshots).
   _internal::backend::native::FramePixels readFrame();
   _internal::backend::native::NativeWindow* native() const { return native_.get(); }

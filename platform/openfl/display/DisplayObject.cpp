@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "openfl/_internal/renderer/cairo/CairoGraphics.h"
@@ -432,9 +433,15 @@ bool DisplayObject::__needsLayer() const {
   return !__filters.empty() || (__blendMode != BlendMode::NORMAL && __blendMode != BlendMode::SHADER);
 }
 
-bool DisplayObject::__wantsFrames() {
-  return hasEventListener(events::Event::ENTER_FRAME) || hasEventListener(events::Event::EXIT_FRAME) ||
-         hasEventListener(events::Event::FRAME_CONSTRUCTED);
+// The loop asks every object on each wake-up: the common answer (no frame
+// listener anywhere) must cost no string made and no list walked.
+double DisplayObject::__timeToNextChange() {
+  static const runtime::String kFrameEvents[] = {events::Event::ENTER_FRAME, events::Event::EXIT_FRAME,
+                                                 events::Event::FRAME_CONSTRUCTED};
+  for (const runtime::String& type : kFrameEvents) {
+    if (events::EventDispatcher::__anyListener(type) && hasEventListener(type)) return 0;
+  }
+  return std::numeric_limits<double>::infinity();
 }
 
 runtime::Ref<events::EventDispatcher> DisplayObject::__eventParent() { return __parent.lock(); }

@@ -64,10 +64,13 @@
 //   __hitTestMask(x, y)
 //        used as a mask: whether its shapes hold the stage point.
 //
-//  Sleeping: __wantsFrames() is true when the object changes by itself from
-//  frame to frame (a playing timeline) or listens to the per-frame events; a
-//  container asks its children too. While nothing on the stage wants frames
-//  and nothing waits to be drawn, the loop sleeps until input or a timer.
+//  Sleeping: __timeToNextChange() is how many milliseconds after the last
+//  frame step the object next changes by itself: 0 when it listens to the
+//  per-frame events (a listener may change anything on any frame), the time
+//  to a playing timeline's next frame, infinity when nothing moves it; a
+//  container asks its children too. The loop wakes only for the frame steps
+//  that something is due on, and sleeps until input or a timer while nothing
+//  on the stage moves and nothing waits to be drawn.
 //
 //  Damage: a kind that changes its own drawing (its graphics, text, bitmap,
 //  shown state or frame) calls __setRenderDirty(); one that changes its
@@ -214,7 +217,7 @@ class DisplayObject : public events::EventDispatcher {
   // World transform from the local one (or `overrideTransform` in its place).
   virtual void __updateTransforms(const geom::Affine* overrideTransform = nullptr);
   virtual bool __isInteractive() const { return false; }
-  virtual bool __wantsFrames();
+  virtual double __timeToNextChange();
   // Marks this object and every object up its render parent chain, so that
   // the next frame redraws and the layer caches on the way are dropped.
   void __setRenderDirty();

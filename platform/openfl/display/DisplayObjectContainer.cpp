@@ -294,9 +294,13 @@ void DisplayObjectContainer::__updateChildren(bool transformOnly) {
   }
 }
 
-bool DisplayObjectContainer::__wantsFrames() {
-  if (DisplayObject::__wantsFrames()) return true;
-  return std::any_of(__children.begin(), __children.end(), [](const ObjRef& c) { return c->__wantsFrames(); });
+double DisplayObjectContainer::__timeToNextChange() {
+  double soonest = DisplayObject::__timeToNextChange();
+  for (const ObjRef& c : __children) {
+    if (soonest <= 0) break;
+    soonest = std::min(soonest, c->__timeToNextChange());
+  }
+  return soonest;
 }
 
 void DisplayObjectContainer::registerClass() {

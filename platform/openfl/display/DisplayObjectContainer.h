@@ -45,7 +45,7 @@ class DisplayObjectContainer : public InteractiveObject {
   void __renderCairoMask(RenderSession& session) override;
   void __setStageReference(const runtime::Ref<Stage>& stage) override;
   void __updateChildren(bool transformOnly) override;
-  bool __wantsFrames() override;
+  double __timeToNextChange() override;
 
   bool mouseChildren = true;
   bool tabChildren = true;

@@ -158,7 +158,9 @@ bool Stage::onWindowRender(native::FrameView& frame) {
   return frame.data != nullptr;
 }
 
-bool Stage::onWindowWantsFrames() { return __invalidated || __renderer().pending(*this) || __wantsFrames(); }
+double Stage::onWindowTimeToNextChange() {
+  return __invalidated || __renderer().pending(*this) ? 0 : __timeToNextChange();
+}
 
 // Window coordinates to stage coordinates: the same for a stage that follows
 // its window, scaled when a fixed-size stage is shown in a window of another size.

@@ -99,7 +99,7 @@ class Stage : public DisplayObjectContainer, public lime::ui::WindowListener {
   bool onWindowRender(lime::_internal::backend::native::FrameView& frame) override;
   // Frames are wanted while something plays or listens to every frame, a
   // "render" is due, or a change waits to be drawn.
-  bool onWindowWantsFrames() override;
+  double onWindowTimeToNextChange() override;
 
   runtime::Weak<lime::ui::Window> __window;
   // The stage takes the window's size (a resizable window); else it keeps its own.

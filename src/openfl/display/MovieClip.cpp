@@ -287,7 +287,21 @@ void MovieClip::__enterFrame(std::int32_t deltaTime) {
   DisplayObjectContainer::__enterFrame(deltaTime);
 }
 
-bool MovieClip::__wantsFrames() { return __playing || Sprite::__wantsFrames(); }
+/*
+ * Steps between two frames only add to the elapsed time, so a playing clip
+ * can wait for its next frame. Two cases keep a step on every tick as
+ * before: a frame time that never advances (steps still run scripts that a
+ * goto left pending), and a clip with frame scripts over children that move,
+ * whose children are stepped only on the ticks where it reaches a frame, so
+ * fewer ticks would hand them other times.
+ */
+double MovieClip::__timeToNextChange() {
+  const double children = Sprite::__timeToNextChange();
+  if (!__playing || !__symbol || __totalFrames <= 0) return children;
+  if (__frameTime <= 0) return 0;
+  if (__frameScripts && children < std::numeric_limits<double>::infinity()) return 0;
+  return std::min(children, static_cast<double>(std::max(0, __frameTime - __timeElapsed)));
+}
 
 std::int32_t MovieClip::__getNextFrame(std::int32_t deltaTime) {
   if (__frameTime <= 0) {

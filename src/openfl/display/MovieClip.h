@@ -76,8 +76,9 @@ class MovieClip : public Sprite {
   // The frame step.
   void __enterFrame(std::int32_t deltaTime) override;
   // A playing timeline needs frame steps even while hidden: its scripts run
-  // and its frames pass whether or not anything shows.
-  bool __wantsFrames() override;
+  // and its frames pass whether or not anything shows. It needs them only
+  // when its next frame is due, the rest of the time nothing changes.
+  double __timeToNextChange() override;
   bool __evaluateFrameScripts(std::int32_t targetFrame);
   std::int32_t __getNextFrame(std::int32_t deltaTime);
   static std::int32_t __sortDepths(const runtime::Ref<Instance>& a, const runtime::Ref<Instance>& b);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 #include <vector>
 
@@ -101,6 +102,30 @@ TEST_F(ApplicationLoop, RunsAtTheFrameRateAndTheDeltasAddUpToTheTimePassed) {
       EXPECT_TRUE(d == 16 || d == 17) << d;
     }
   }
+}
+
+// A result handed back to the main thread starts a step within a quarter
+// frame, not at the next deadline; a callback that posts again every time
+// gets no more than four steps a frame.
+TEST_F(ApplicationLoop, PostedWorkStartsAStepSoon) {
+  app->set_frameRate(60);
+  std::vector<double> handled;
+  bool ended = false;
+  std::function<void()> handOver = [&] {
+    if (ended) return;
+    handled.push_back(headless->now());
+    lime::system::MainQueue::shared().post(handOver);
+  };
+  stage->onUpdate = [&] {
+    if (stage->deltas.size() == 3) lime::system::MainQueue::shared().post(handOver);
+    if (headless->now() >= 999.5) app->quit(0);
+  };
+  app->exec();
+  ended = true;
+  lime::system::MainQueue::shared().drain();
+  ASSERT_GE(handled.size(), 2u);
+  EXPECT_LE(handled[1] - handled[0], 1000.0 / 60 / 4 + 1);
+  EXPECT_LE(stage->deltas.size(), 4u * 61);
 }
 
 TEST_F(ApplicationLoop, FrameRateChangesTakeEffectInTheRunningLoop) {

@@ -8,6 +8,7 @@
 
 #include "openfl/display/Graphics.h"
 #include "openfl/display/LoaderInfo.h"
+#include "openfl/display/MovieClip.h"
 #include "openfl/display/Sprite.h"
 #include "openfl/events/ProgressEvent.h"
 #include "openfl/events/TimerEvent.h"
@@ -17,6 +18,7 @@
 #include "runtime/Reflection.h"
 #include "runtime/Value.h"
 #include "support/Headless.h"
+#include "support/TimelineFixtures.h"
 
 namespace native = lime::_internal::backend::native;
 using openfl::Lib;
@@ -209,6 +211,23 @@ TEST_F(SleepingLoop, AStillSceneSleepsUntilTheNextTimer) {
   EXPECT_GE(app->steps.back(), 9000);
   // After a sleep the step counts one frame as elapsed, not the whole sleep.
   EXPECT_LE(*std::max_element(app->deltas.begin() + 1, app->deltas.end()), 17);
+}
+
+// A clip playing at 24 frames per second under a 60-step loop: the loop wakes
+// for its frames only, and the frames still come on time.
+TEST_F(SleepingLoop, APlayingClipWakesTheLoopOnlyForItsFrames) {
+  support::TimelineLibrary lib(24);
+  lib.rect(1, 0xFF0000, 10, 10);
+  auto symbol = lib.sprite(100, 200);
+  support::TimelineLibrary::create(symbol, 1, 1, 1, 1);
+  auto clip = std::dynamic_pointer_cast<openfl::display::MovieClip>(symbol->__createObject(lib.swf));
+  ASSERT_TRUE(clip);
+  clip->set_visible(false);
+  Lib::current->addChild(clip);
+  runTicks(1);
+  EXPECT_LT(app->steps.size(), 90u) << "steps in 3 s";
+  // 3000 ms of 41 ms frames from frame 1: 73 frames on, give or take the last step.
+  EXPECT_NEAR(clip->get_currentFrame(), 74, 1);
 }
 
 TEST_F(SleepingLoop, AFrameListenerOrAPendingChangeKeepsTheFrameRate) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "openfl/display/Stage.h"
 #include "openfl/display/_MovieClip/FrameSymbolInstance.h"
 #include "openfl/errors/Error.h"
+#include "openfl/events/Event.h"
 #include "openfl/filters/BlurFilter.h"
 #include "runtime/ClassBuilder.h"
 #include "support/TimelineFixtures.h"
@@ -243,18 +245,46 @@ TEST(MovieClip, OneFrameClipNeverPlaysNorRunsItsScript) {
   EXPECT_EQ(runs, 0);
 }
 
-// The event loop sleeps unless something asks for frames: a playing clip
-// must ask, hidden or not, or its timeline and scripts stall between inputs.
-TEST(MovieClip, PlayingClipAsksForFramesUntilItStops) {
+// The event loop sleeps unless something moves: a playing clip must ask for
+// its next frame, hidden or not, or its timeline and scripts stall between
+// inputs; it needs no step before that frame is due.
+TEST(MovieClip, PlayingClipAsksForItsNextFrameUntilItStops) {
+  constexpr double kNever = std::numeric_limits<double>::infinity();
   ScriptedClip s(10);
   auto parent = openfl::display::Sprite::create();
   parent->addChild(s.clip);
   s.clip->play();
-  EXPECT_TRUE(parent->__wantsFrames());
+  EXPECT_EQ(parent->__timeToNextChange(), 41);
+  s.clip->__enterFrame(30);
+  EXPECT_EQ(parent->__timeToNextChange(), 11);
   s.clip->set_visible(false);
-  EXPECT_TRUE(parent->__wantsFrames());
+  EXPECT_EQ(parent->__timeToNextChange(), 11);
   s.clip->stop();
-  EXPECT_FALSE(parent->__wantsFrames());
+  EXPECT_EQ(parent->__timeToNextChange(), kNever);
+  // A listener of every frame may change anything on any frame.
+  parent->addEventListener(openfl::events::Event::ENTER_FRAME, [](const Ref<openfl::events::Event>&) {});
+  EXPECT_EQ(parent->__timeToNextChange(), 0);
+}
+
+// Cases that keep a step on every tick: a frame time that never advances,
+// and a scripted clip over a moving child (its child is stepped only on the
+// ticks where it reaches a frame, so skipped ticks would change its times).
+TEST(MovieClip, SomePlayingClipsStillAskForEveryFrame) {
+  TimelineLibrary still(0);
+  auto stillClip = build(still, still.sprite(100, 3));
+  EXPECT_EQ(stillClip->__timeToNextChange(), 0);
+
+  for (bool scripted : {true, false}) {
+    SCOPED_TRACE(scripted);
+    TimelineLibrary lib;
+    auto outer = lib.sprite(100, 10);
+    lib.sprite(200, 10);
+    TimelineLibrary::create(outer, 1, 1, 200, 1);
+    if (scripted) TimelineLibrary::frame(outer, 5)->set_script(Value(runtime::makeFunction([](const auto&) { return Value(); })));
+    auto clip = build(lib, outer);
+    clip->__enterFrame(16);
+    EXPECT_EQ(clip->__timeToNextChange(), scripted ? 0 : 25);
+  }
 }
 
 TEST(MovieClip, NavigationClampsAndStops) {

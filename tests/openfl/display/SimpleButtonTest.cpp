@@ -190,6 +190,30 @@ TEST_F(ButtonOnStage, WithoutOverStateReleaseShowsUp) {
   EXPECT_EQ(shown(*button), "up");
 }
 
+// With its shown state taken away the button draws nothing, covers nothing
+// and, as a mask, lets nothing through; its hit-test state still answers.
+TEST_F(ButtonOnStage, WithNoShownStateItDrawsAndCoversNothing) {
+  button->set_upState(nullptr);
+  frame();
+  EXPECT_EQ(shown(*button), "nothing");
+  EXPECT_EQ(native->readFrame().at(125, 125), 0xFF000000u);
+  EXPECT_EQ(button->get_width(), 0);
+  EXPECT_EQ(button->get_height(), 0);
+  EXPECT_FALSE(button->__hitTestMask(125, 125));
+
+  auto masked = square("masked", 0xFFFFFF, 100, 100);
+  stage->addChild(masked);
+  masked->set_mask(button);
+  frame();
+  EXPECT_EQ(native->readFrame().at(125, 125), 0xFF000000u);
+
+  stage->removeChild(masked);
+  masked->set_mask(nullptr);
+  headless->injectMouseDown(120, 120);
+  frame();
+  EXPECT_EQ(shown(*button), "down");
+}
+
 TEST_F(ButtonOnStage, EachStateIsDrawnUnderTheButton) {
   struct Case {
     const char* name;

@@ -7,35 +7,90 @@ namespace openfl::_internal::renderer::cairo::kernels {
 
 namespace {
 
-// One box pass along a line of `n` samples of `channels` interleaved bytes,
-// `step` bytes apart; `tmp` holds a copy of the line.
-void boxLine(std::uint8_t* line, int n, int step, int channels, int r, std::vector<std::uint8_t>& tmp) {
-  tmp.resize(static_cast<std::size_t>(n) * channels);
-  for (int i = 0; i < n; ++i) {
-    for (int c = 0; c < channels; ++c) tmp[i * channels + c] = line[i * step + c];
+// The mean of a box of 2r+1 samples from their sum, rounded, in 16-bit fixed point.
+struct BoxMean {
+  explicit BoxMean(int r) : mul((1u << 16) / static_cast<std::uint32_t>(2 * r + 1)) {}
+  std::uint8_t operator()(std::uint32_t sum) const {
+    return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (sum * mul + 32768) >> 16));
   }
-  const std::uint32_t mul = (1u << 16) / static_cast<std::uint32_t>(2 * r + 1);
-  for (int c = 0; c < channels; ++c) {
-    std::uint32_t sum = 0;
-    for (int i = 0; i <= r && i < n; ++i) sum += tmp[i * channels + c];
-    for (int i = 0; i < n; ++i) {
-      line[i * step + c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (sum * mul + 32768) >> 16));
-      int add = i + r + 1, drop = i - r;
-      if (add < n) sum += tmp[add * channels + c];
-      if (drop >= 0) sum -= tmp[drop * channels + c];
+  std::uint32_t mul;
+};
+
+// One box pass along each row, from `src` into `dst`: a running sum per
+// channel over the samples i-r..i+r. The row is read through a copy with
+// r+1 zero samples on each side, so samples outside count as 0 without a test.
+void boxRows(const std::uint8_t* src, std::uint8_t* dst, int width, int height, int rowBytes, int channels, int r,
+             std::vector<std::uint8_t>& padded) {
+  const BoxMean mean(r);
+  const std::size_t pad = static_cast<std::size_t>(r + 1) * channels;
+  const std::size_t rowLength = static_cast<std::size_t>(width) * channels;
+  padded.assign(rowLength + 2 * pad, 0);
+  for (int y = 0; y < height; ++y) {
+    std::copy_n(src + static_cast<std::size_t>(y) * rowBytes, rowLength, padded.begin() + pad);
+    std::uint8_t* out = dst + static_cast<std::size_t>(y) * rowBytes;
+    for (int c = 0; c < channels; ++c) {
+      // p[k] is sample k - (r + 1) of this channel.
+      const std::uint8_t* p = padded.data() + c;
+      std::uint32_t sum = 0;
+      for (int k = r + 1; k <= 2 * r + 1; ++k) sum += p[k * channels];
+      for (int i = 0; i < width; ++i) {
+        out[i * channels + c] = mean(sum);
+        sum += p[(i + 2 * r + 2) * channels];
+        sum -= p[(i + 1) * channels];
+      }
     }
   }
 }
 
+// One box pass down each column, from `src` into `dst`, row by row: the
+// running sums of all columns advance together over contiguous bytes.
+void boxColumns(const std::uint8_t* src, std::uint8_t* dst, int width, int height, int rowBytes, int channels,
+                int r, std::vector<std::uint32_t>& sums) {
+  const BoxMean mean(r);
+  const int n = width * channels;
+  auto row = [&](int y) { return src + static_cast<std::size_t>(y) * rowBytes; };
+  sums.assign(static_cast<std::size_t>(n), 0);
+  for (int y = 0; y <= r && y < height; ++y) {
+    const std::uint8_t* in = row(y);
+    for (int i = 0; i < n; ++i) sums[i] += in[i];
+  }
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* out = dst + static_cast<std::size_t>(y) * rowBytes;
+    for (int i = 0; i < n; ++i) out[i] = mean(sums[i]);
+    if (y + r + 1 < height) {
+      const std::uint8_t* in = row(y + r + 1);
+      for (int i = 0; i < n; ++i) sums[i] += in[i];
+    }
+    if (y - r >= 0) {
+      const std::uint8_t* in = row(y - r);
+      for (int i = 0; i < n; ++i) sums[i] -= in[i];
+    }
+  }
+}
+
+// The passes go back and forth between `data` and a scratch copy, so no
+// line is copied before it is read; the result ends in `data`.
 void boxBlur(std::uint8_t* data, int width, int height, int rowBytes, int channels, const BlurAmount& blur) {
-  std::vector<std::uint8_t> tmp;
+  if (width <= 0 || height <= 0) return;
+  std::vector<std::uint8_t> scratch(static_cast<std::size_t>(height) * rowBytes);
+  std::vector<std::uint32_t> sums;
+  std::vector<std::uint8_t> padded;
+  std::uint8_t* current = data;
+  std::uint8_t* other = scratch.data();
   for (int pass = 0; pass < blur.passes; ++pass) {
     if (blur.radiusX > 0) {
-      for (int y = 0; y < height; ++y) boxLine(data + y * rowBytes, width, channels, channels, blur.radiusX, tmp);
+      boxRows(current, other, width, height, rowBytes, channels, blur.radiusX, padded);
+      std::swap(current, other);
     }
     if (blur.radiusY > 0) {
-      for (int x = 0; x < width; ++x) boxLine(data + x * channels, height, rowBytes, channels, blur.radiusY, tmp);
+      boxColumns(current, other, width, height, rowBytes, channels, blur.radiusY, sums);
+      std::swap(current, other);
     }
+  }
+  if (current == data) return;
+  const std::size_t rowLength = static_cast<std::size_t>(width) * channels;
+  for (int y = 0; y < height; ++y) {
+    std::copy_n(current + static_cast<std::size_t>(y) * rowBytes, rowLength, data + static_cast<std::size_t>(y) * rowBytes);
   }
 }
 

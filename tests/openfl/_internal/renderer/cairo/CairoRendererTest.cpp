@@ -466,7 +466,15 @@ TEST(CairoRendererDamage, EveryDamagedFrameEqualsAWholeRedraw) {
   label->set_width(50);
   label->set_height(30);
   label->set_text("Hi");
-  for (auto d : std::vector<DisplayObject::Ptr>{back, disc, bitmap, glowing, blurred, masked, multiply, label}) {
+  // A window onto a larger drawing: its scroll rectangle shows 30x20 of it.
+  auto scrolled = Sprite::create();
+  scrolled->addChild(rect(0, 0, 40, 40, 0x884400));
+  scrolled->addChild(rect(20, 20, 40, 40, 0x0044FF));
+  scrolled->set_x(120);
+  scrolled->set_y(40);
+  scrolled->set_scrollRect(openfl::geom::Rectangle::create(0, 0, 30, 20));
+  for (auto d :
+       std::vector<DisplayObject::Ptr>{back, disc, bitmap, glowing, blurred, masked, multiply, label, scrolled}) {
     stage->addChild(d);
   }
 
@@ -491,6 +499,10 @@ TEST(CairoRendererDamage, EveryDamagedFrameEqualsAWholeRedraw) {
       {"masked content moves", [&] { masked->getChildAt(0)->set_y(70); }},
       {"blend mode changes", [&] { multiply->set_blendMode(BlendMode::DIFFERENCE); }},
       {"text changes", [&] { label->set_text("Hello there"); }},
+      {"scrolled", [&] { scrolled->set_scrollRect(openfl::geom::Rectangle::create(15, 10, 30, 20)); }},
+      {"scroll window grows", [&] { scrolled->set_scrollRect(openfl::geom::Rectangle::create(15, 10, 40, 35)); }},
+      {"content moves under the scroll window", [&] { scrolled->getChildAt(1)->set_x(5); }},
+      {"scroll rectangle removed", [&] { scrolled->set_scrollRect(nullptr); }},
       {"alpha", [&] { label->set_alpha(0.4); }},
       {"removed child", [&] { stage->removeChild(bitmap); }},
       {"nothing", [] {}},
