@@ -199,6 +199,11 @@ TEST_F(MainTest, AClipWithoutTextFieldEndsTheConstruction) {
     EXPECT_EQ(error, std::string("There is no child named \"txt\" in \"zelvic:") + (panel ? "SerifClip" : "TextClip") +
                          "\"");
   }
+  SCOPED_TRACE("a txt that is no text field");
+  lime::utils::Assets::reset();
+  support::MascotPack pack;
+  pack.txtIsAShape = true;
+  EXPECT_EQ(support::raised([&] { build(pack); }), "Invalid Cast");
 }
 
 TEST_F(MainTest, BalloonScriptsPauseAtFrame61AndHideAtTheLastFrame) {

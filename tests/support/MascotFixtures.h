@@ -42,6 +42,7 @@ struct MascotPack {
   double iconWidth = 40, iconHeight = 30;
   bool panelText = true;
   bool balloonText = true;
+  bool txtIsAShape = false;  // the clips' "txt" children are shapes, not text fields
   std::string text = kMascotText;
 };
 
@@ -82,7 +83,7 @@ class MascotTest : public DisplayAppTest {
         box.text = "symbol text";
         demopack::Placement named;
         named.name = "txt";
-        timeline.place(1, library.textField(box), 2, named);
+        timeline.place(1, pack.txtIsAShape ? rect(10, 10, 0) : library.textField(box), 2, named);
       }
       library.sprite(name, timeline);
     };

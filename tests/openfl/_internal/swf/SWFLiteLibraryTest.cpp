@@ -313,6 +313,25 @@ TEST_F(SWFLiteLibraryTest, MissingImagesAndMasks) {
   EXPECT_EQ(alphaAt(fresh->getImage("images/a.png"), 0, 0), 0xFFu);
 }
 
+// A mask larger than its image gives the image its alpha where they overlap
+// and keeps the image's size; a bitmap file that does not decode reads as a
+// missing one.
+TEST_F(SWFLiteLibraryTest, AMaskLargerThanItsImageAndABitmapThatDoesNotDecode) {
+  dir.write("assets/images/b_alpha.png", support::pngFile(6, 6, 0xFF400000));
+  auto library = loaded();
+  Ref<Image> b = library->getImage("images/b.png");
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->width, 2);
+  EXPECT_EQ(b->height, 2);
+  EXPECT_EQ(alphaAt(b, 1, 1), 0x40u);
+
+  dir.write("assets/images/b.png", std::string("not an image"));
+  auto broken = fromManifest(imageEntries(false), dir.path("assets"));
+  broken->swf = SWFLite::unserialize(runtime::String(libraryText()));
+  EXPECT_FALSE(broken->getImage("images/b.png"));
+  EXPECT_FALSE(broken->alphaCheck->exists("images/b.png"));
+}
+
 TEST_F(SWFLiteLibraryTest, UnloadDropsEveryBitmapFromTheDisplayCache) {
   auto never = fromManifest({}, dir.path("assets"));
   never->unload();

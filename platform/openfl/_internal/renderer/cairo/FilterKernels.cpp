@@ -158,14 +158,21 @@ void shadow(PixelBuffer& p, const Shadow& s) {
   }
   const double cr = ((s.color >> 16) & 0xFF) / 255.0, cg = ((s.color >> 8) & 0xFF) / 255.0,
                cb = (s.color & 0xFF) / 255.0;
+  // Per byte value: the byte as a fraction, and the shadow's coverage for a
+  // blurred alpha; looked up, not divided, once per pixel.
+  std::array<double, 256> unit{}, coverage{};
+  for (int v = 0; v < 256; ++v) {
+    unit[v] = v / 255.0;
+    coverage[v] = std::min(1.0, v * s.strength / 255.0) * std::clamp(s.alpha, 0.0, 1.0);
+  }
   // An outer shadow leaves the pixels it does not reach, and opaque ones, as they are.
   const bool outer = !s.inner && !s.knockout && !s.hideObject;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       std::uint32_t& px = p.at(x, y);
       if (outer && (plane[y * w + x] == 0 || (px >> 24) == 0xFF)) continue;
-      double sa = (px >> 24) / 255.0;
-      double g = std::min(1.0, plane[y * w + x] * s.strength / 255.0) * std::clamp(s.alpha, 0.0, 1.0);
+      double sa = unit[px >> 24];
+      double g = coverage[plane[y * w + x]];
       if (s.inner) g *= sa;
       double keep;  // how much of the object stays
       double ga = g;
@@ -181,9 +188,9 @@ void shadow(PixelBuffer& p, const Shadow& s) {
         keep = 1;
       }
       double oa = ga + sa * keep;
-      double orr = cr * ga + ((px >> 16) & 0xFF) / 255.0 * keep;
-      double og = cg * ga + ((px >> 8) & 0xFF) / 255.0 * keep;
-      double ob = cb * ga + (px & 0xFF) / 255.0 * keep;
+      double orr = cr * ga + unit[(px >> 16) & 0xFF] * keep;
+      double og = cg * ga + unit[(px >> 8) & 0xFF] * keep;
+      double ob = cb * ga + unit[px & 0xFF] * keep;
       px = (std::uint32_t(clampByte(oa * 255)) << 24) | (std::uint32_t(clampByte(orr * 255)) << 16) |
            (std::uint32_t(clampByte(og * 255)) << 8) | std::uint32_t(clampByte(ob * 255));
     }
