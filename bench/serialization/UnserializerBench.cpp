@@ -14,6 +14,7 @@
 // repeat. The JSON text writes instances as objects with a "class" member, enum
 // values as ["Constructor", arguments...], shared objects as {"ref": index}.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <simdjson.h>
 
 #include <algorithm>
@@ -233,10 +234,23 @@ BENCHMARK(BM_UnserializerAndFree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannDom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimdjsonDom)->Unit(benchmark::kMillisecond);
 
+// Every reader runs on the core the program started on: the machine is
+// shared and its cores run at different speeds, so a ratio between readers
+// timed on different cores would mostly tell which cores they got.
+void stayOnThisCore() {
+  int cpu = sched_getcpu();
+  if (cpu < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  sched_setaffinity(0, sizeof one, &one);
+}
+
 }  // namespace bench
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  bench::stayOnThisCore();
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   const bench::Documents& d = bench::documents();
   std::printf("serialized text %.2f MB, JSON text %.2f MB\n", d.text.size() / 1e6, d.json.size() / 1e6);

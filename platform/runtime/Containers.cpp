@@ -132,6 +132,11 @@ Value Anon::getField(std::string_view name) {
   return i < 0 ? Value() : fields_[static_cast<std::size_t>(i)].second;
 }
 
+const Value* Anon::fieldValue(std::string_view name) const {
+  std::ptrdiff_t i = find(name);
+  return i < 0 ? nullptr : &fields_[static_cast<std::size_t>(i)].second;
+}
+
 // Lookups take the name as it is; only a new field copies it.
 void Anon::setField(std::string_view name, const Value& value) {
   std::ptrdiff_t i = find(name);

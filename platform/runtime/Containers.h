@@ -88,6 +88,8 @@ class Anon : public Object {
   bool deleteField(std::string_view name);
   void clear();
   const std::vector<std::pair<std::string, Value>>& fields() const { return fields_; }
+  // The value of a field in place, or null when there is no such field.
+  const Value* fieldValue(std::string_view name) const;
   // Gives back the room the field list grew into (once it is filled).
   void shrink() { fields_.shrink_to_fit(); }
 
@@ -173,15 +175,20 @@ class Function : public Object {
   using Args = std::vector<Value>;
   using Body = std::function<Value(const Args&)>;
   Function() = default;
-  explicit Function(Body body) : body_(std::move(body)) {}
+  explicit Function(Body body, bool pure = false) : body_(std::move(body)), pure_(pure) {}
   Value call(const Args& args = {}) const;
   std::string toString() override { return "<function>"; }
+  // A pure function answers arguments of the same string forms alike every
+  // time and does nothing else, so a caller may keep its answers.
+  bool pure() const { return pure_; }
 
  private:
   Body body_;
+  bool pure_ = false;
 };
 
 inline Ref<Function> makeFunction(Function::Body body) { return make<Function>(std::move(body)); }
+inline Ref<Function> makePureFunction(Function::Body body) { return make<Function>(std::move(body), true); }
 
 // Calls `f` when it is a function value; anything else raises the missing-member error.
 Value callValue(const Value& f, const Function::Args& args = {});

@@ -48,6 +48,7 @@
 // them alive in a cycle.
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -132,6 +133,60 @@ bool readPlainDecimal(const char*& p, double& value) {
   double v = static_cast<double>(mantissa) / kPowers[fraction];
   value = negative ? -v : v;
   p = q;
+  return true;
+}
+
+// Eight bytes of the text as one little-endian word: its first byte lowest.
+std::uint64_t loadWord(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  return w;
+}
+
+// How many of a word's bytes, from its first, are decimal digits (0 to 8).
+int digitRun(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  std::uint64_t x = w ^ (kOnes * '0');  // digits become 0 to 9
+  // A byte's high bit ends up set when it is 10 or more; no carry crosses bytes.
+  std::uint64_t over = (((x & (kOnes * 0x7F)) + kOnes * (0x80 - 10)) | x) & (kOnes * 0x80);
+  return std::countr_zero(over) / 8;
+}
+
+// The value of the first `n` (0 to 7) bytes of a word, all of them digits.
+std::uint64_t digitsValue(std::uint64_t w, int n) {
+  // Shifted up in two steps, so that no digits (a shift by 64) gives 0; the
+  // bytes below become leading zero digits.
+  std::uint64_t v = ((w & 0x0F0F0F0F0F0F0F0F) << (8 * (8 - n) - 1)) << 1;
+  v = v * 10 + (v >> 8);
+  return (((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+          (((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+         32;
+}
+
+// readPlainDecimal for the usual case of at most 7 digits before and after the
+// ".", found a word at a time and without branches on the digits: the same
+// integer over the same power of ten, so the same value. Needs 18 readable
+// bytes at `p`.
+bool readShortDecimal(const char*& p, double& value) {
+  static const std::uint64_t kIntPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+  static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+  const char* q = p;
+  bool negative = *q == '-';
+  q += static_cast<int>(negative) | static_cast<int>(*q == '+');
+  std::uint64_t whole = loadWord(q);
+  int wholeDigits = digitRun(whole);
+  const char* end = q + wholeDigits;
+  bool dot = *end == '.';
+  std::uint64_t part = loadWord(end + 1);
+  int fraction = dot ? digitRun(part) : 0;
+  if (wholeDigits == 8 || fraction == 8) return readPlainDecimal(p, value);
+  end += static_cast<int>(dot) + fraction;
+  if (wholeDigits + fraction == 0 || isFloatChar(static_cast<unsigned char>(*end))) return readPlainDecimal(p, value);
+  std::uint64_t mantissa = digitsValue(whole, wholeDigits) * kIntPowers[fraction] + digitsValue(part, fraction);
+  double v = static_cast<double>(mantissa) / kPowers[fraction];
+  value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | std::uint64_t{negative} << 63);
+  p = end;
   return true;
 }
 
@@ -349,7 +404,8 @@ double Unserializer::readFloat() {
   const char* start = begin + pos;
   const char* p = start;
   double value;
-  if (!readPlainDecimal(p, value)) {
+  bool plain = s.size() - static_cast<std::size_t>(pos) >= 18 ? readShortDecimal(p, value) : readPlainDecimal(p, value);
+  if (!plain) {
     while (isFloatChar(static_cast<unsigned char>(*p))) ++p;
     value = p == start ? std::numeric_limits<double>::quiet_NaN()
                        : parseFloat(std::string_view(start, static_cast<std::size_t>(p - start)));
@@ -474,6 +530,31 @@ Value Unserializer::read() {
   return readToken(c, p);
 }
 
+// The number tokens that make most of a symbol library, taken where values
+// are read without the dispatch of read(), to give `put` what read() would
+// return: the double, the Int or 0. They nest nothing, so only the depth limit
+// applies to them (read() reports it). False, having read nothing, for other
+// tokens.
+template <class Put>
+inline bool Unserializer::takeNumber(Put put) {
+  if (depth_ >= MAX_DEPTH) return false;
+  int c = at(pos);
+  if (c == 'd') {
+    advance(1);
+    put(readFloat());
+  } else if (c == 'i') {
+    advance(1);
+    put(readDigits());
+  } else if (c == 'z') {
+    advance(1);
+    put(std::int32_t{0});
+  } else {
+    return false;
+  }
+  last_ = Reach{};
+  return true;
+}
+
 Value Unserializer::readToken(int c, std::int32_t p) {
   last_ = Reach{};
   switch (c) {
@@ -510,21 +591,21 @@ Value Unserializer::readToken(int c, std::int32_t p) {
     case 'c': return readInstance(false);
     case 'C': return readInstance(true);
     case 'w': {
-      String name = readName();
+      Name name = readTypeName();
       const EnumInfo* e = resolveEnum(name);
-      if (!e) fail("Enum not found " + name);
+      if (!e) fail("Enum not found " + nameText(name));
       String tag;
       int index = readConstructorName(e, tag);
       return readEnum(e, index, tag);
     }
     case 'j': {
-      String name = readName();
+      Name name = readTypeName();
       const EnumInfo* e = resolveEnum(name);
-      if (!e) fail("Enum not found " + name);
+      if (!e) fail("Enum not found " + nameText(name));
       advance(1);  // the ":" before the index, not checked
       std::int32_t index = readDigits();
       if (index < 0 || static_cast<std::size_t>(index) >= e->constructors().size()) {
-        fail("Unknown enum index " + name.text() + "@" + std::to_string(index));
+        fail("Unknown enum index " + nameText(name).text() + "@" + std::to_string(index));
       }
       return readEnum(e, index, String());
     }
@@ -535,16 +616,16 @@ Value Unserializer::readToken(int c, std::int32_t p) {
     case 'v': return readDate();
     case 's': return readBytes();
     case 'A': {
-      String name = readName();
+      Name name = readTypeName();
       const ClassInfo* cls = resolveClass(name);
-      if (!cls) fail("Class not found " + name);
+      if (!cls) fail("Class not found " + nameText(name));
       last_ = Reach{};
       return Value(runtime::registry().classObject(cls));
     }
     case 'B': {
-      String name = readName();
+      Name name = readTypeName();
       const EnumInfo* e = resolveEnum(name);
-      if (!e) fail("Enum not found " + name);
+      if (!e) fail("Enum not found " + nameText(name));
       last_ = Reach{};
       return Value(runtime::registry().enumObject(e));
     }
@@ -563,6 +644,24 @@ String Unserializer::readName() {
   if (cached >= 0) return scache->items[static_cast<std::size_t>(cached)].stringValue();
   Value v = read();
   return v.isString() ? v.stringValue() : v.toString();
+}
+
+Unserializer::Name Unserializer::readTypeName() {
+  Name name;
+  name.entry = readStringReference();
+  if (name.entry < 0) {
+    Value v = read();
+    name.given = v.isString() ? v.stringValue() : v.toString();
+  }
+  return name;
+}
+
+const String& Unserializer::nameText(Name& name) {
+  if (name.entry >= 0) {
+    name.given = scache->items[static_cast<std::size_t>(name.entry)].stringValue();
+    name.entry = -1;
+  }
+  return name.given;
 }
 
 // Names and keys are mostly "R" references to strings read before. When the
@@ -689,6 +788,7 @@ Value Unserializer::readArray() {
         }
         continue;
       }
+      if (takeNumber([&](auto number) { items_.emplace_back(number); })) continue;
       items_.push_back(read());
       h.add(last_);
     }
@@ -715,8 +815,11 @@ Unserializer::Reach Unserializer::readFields(const Value& target) {
     if (cls) {
       String unknown;
       const runtime::FieldInfo* field = readFieldKey(cls, unknown);
-      Value v = read();
-      h.add(last_);
+      Value v;
+      if (!takeNumber([&](auto number) { v = Value(number); })) {
+        v = read();
+        h.add(last_);
+      }
       if (!field) fail("Invalid field:" + unknown);
       field->set(*target.objectValue(), v);
       continue;
@@ -788,10 +891,10 @@ void Unserializer::unserializeObject(const Value& o) {
 }
 
 Value Unserializer::readInstance(bool custom) {
-  String name = readName();
+  Name name = readTypeName();
   const ClassInfo* cls = resolveClass(name);
   Ref<Object> o = cls ? cls->createEmpty() : nullptr;
-  if (!o) fail("Class not found " + name);
+  if (!o) fail("Class not found " + nameText(name));
   std::size_t slot = addCache(o);
   Value instance(std::move(o));
   Reach h;
@@ -823,6 +926,7 @@ Value Unserializer::readEnum(const EnumInfo* e, int index, const String& tag) {
   args.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, limit() - pos)));
   Reach h;
   for (std::int32_t i = 0; i < n; ++i) {
+    if (takeNumber([&](auto number) { args.emplace_back(number); })) continue;
     args.push_back(read());
     h.add(last_);
   }
@@ -922,40 +1026,100 @@ Unserializer::ResolverKind Unserializer::resolverKind() {
   const Object* r = resolver.isObject() ? resolver.objectValue().get() : nullptr;
   if (r != seenResolver_.get() || !r) {
     seenResolver_ = r ? resolver.objectValue() : nullptr;
-    seenKind_ = r && is<DefaultResolver>(*r) ? ResolverKind::Registry
-                : r && is<NullResolver>(*r)  ? ResolverKind::Nothing
-                                             : ResolverKind::ByName;
+    seenKind_ = ResolverKind::ByName;
+    if (r && is<DefaultResolver>(*r)) {
+      seenKind_ = ResolverKind::Registry;
+    } else if (r && is<NullResolver>(*r)) {
+      seenKind_ = ResolverKind::Nothing;
+    } else if (r && is<runtime::Anon>(*r)) {
+      // A method of its class would answer before its fields.
+      const ClassInfo* cls = r->classInfo();
+      bool methods = cls && (cls->findMethod(classMember_.name) || cls->findMethod(enumMember_.name));
+      if (!methods) seenKind_ = ResolverKind::Fields;
+    }
   }
   return seenKind_;
 }
 
-const ClassInfo* Unserializer::resolveClass(const String& name) {
-  switch (resolverKind()) {
-    case ResolverKind::Registry: return runtime::registry().findClass(name.view());
-    case ResolverKind::Nothing: return nullptr;
-    case ResolverKind::ByName: break;
-  }
-  Value answer = askResolver("resolveClass", name);
+namespace {
+
+const ClassInfo* classAnswer(const Value& answer) {
   const auto* cls = objectAs<runtime::ClassObject>(answer);
   return cls ? cls->info : nullptr;
 }
 
-const EnumInfo* Unserializer::resolveEnum(const String& name) {
-  switch (resolverKind()) {
-    case ResolverKind::Registry: return runtime::registry().findEnum(name.view());
-    case ResolverKind::Nothing: return nullptr;
-    case ResolverKind::ByName: break;
-  }
-  Value answer = askResolver("resolveEnum", name);
+const EnumInfo* enumAnswer(const Value& answer) {
   const auto* e = objectAs<runtime::EnumObject>(answer);
   return e ? e->info : nullptr;
+}
+
+}  // namespace
+
+// When the resolver's field for the member is a pure function and the name a
+// string-cache entry, the answer for that entry is asked once and kept; gives
+// false, having asked nothing, otherwise.
+template <class Answer, class Interpret>
+bool Unserializer::askPure(PureMember<Answer>& member, Name& name, Answer& answer, Interpret interpret) {
+  if (name.entry < 0) return false;
+  const Value* field = static_cast<const runtime::Anon&>(*resolver.objectValue()).fieldValue(member.name);
+  const auto* fn = field ? objectAs<runtime::Function>(*field) : nullptr;
+  if (!fn || !fn->pure()) return false;
+  if (member.held.get() != fn) {
+    member.held = field->objectValue();
+    member.memos.clear();
+  }
+  auto i = static_cast<std::size_t>(name.entry);
+  const String& key = scache->items[i].stringValue();
+  if (i < member.memos.size() && member.memos[i].owner == fn && &member.memos[i].name.str() == &key.str()) {
+    answer = member.memos[i].answer;
+    return true;
+  }
+  // The call may read from this reader again, or replace the function: both
+  // are held on to, and the answer is kept only for the function still held.
+  Ref<Object> calling = member.held;
+  String text = nameText(name);
+  answer = interpret(callResolver(*fn, text));
+  if (member.held == calling) {
+    if (member.memos.size() <= i) member.memos.resize(i + 1);
+    member.memos[i] = NameMemo<runtime::Function, Answer>{std::move(text), fn, answer};
+  }
+  return true;
+}
+
+const ClassInfo* Unserializer::resolveClass(Name& name) {
+  switch (resolverKind()) {
+    case ResolverKind::Registry: return runtime::registry().findClass(nameText(name).view());
+    case ResolverKind::Nothing: return nullptr;
+    case ResolverKind::Fields: {
+      const ClassInfo* cls = nullptr;
+      if (askPure(classMember_, name, cls, classAnswer)) return cls;
+      break;
+    }
+    case ResolverKind::ByName: break;
+  }
+  return classAnswer(askResolver(classMember_.name, nameText(name)));
+}
+
+const EnumInfo* Unserializer::resolveEnum(Name& name) {
+  switch (resolverKind()) {
+    case ResolverKind::Registry: return runtime::registry().findEnum(nameText(name).view());
+    case ResolverKind::Nothing: return nullptr;
+    case ResolverKind::Fields: {
+      const EnumInfo* e = nullptr;
+      if (askPure(enumMember_, name, e, enumAnswer)) return e;
+      break;
+    }
+    case ResolverKind::ByName: break;
+  }
+  return enumAnswer(askResolver(enumMember_.name, nameText(name)));
 }
 
 // The argument list is kept between calls and holds the name asked last; a
 // resolver that reads from this reader again while it answers just gets a
 // fresh one.
-Value Unserializer::askResolver(std::string_view member, const String& name) {
-  if (askingResolver_) return runtime::callMethod(resolver, member, {Value(name)});
+template <class Call>
+Value Unserializer::withNameArg(const String& name, Call call) {
+  if (askingResolver_) return call(runtime::Function::Args{Value(name)});
   askingResolver_ = true;
   struct Done {
     bool& asking;
@@ -963,7 +1127,15 @@ Value Unserializer::askResolver(std::string_view member, const String& name) {
   } done{askingResolver_};
   if (nameArg_.empty()) nameArg_.emplace_back();
   nameArg_[0] = Value(name);
-  return runtime::callMethod(resolver, member, nameArg_);
+  return call(nameArg_);
+}
+
+Value Unserializer::askResolver(std::string_view member, const String& name) {
+  return withNameArg(name, [&](const runtime::Function::Args& args) { return runtime::callMethod(resolver, member, args); });
+}
+
+Value Unserializer::callResolver(const runtime::Function& fn, const String& name) {
+  return withNameArg(name, [&](const runtime::Function::Args& args) { return fn.call(args); });
 }
 
 // ------------------------------------------------------------------- release

@@ -85,6 +85,8 @@ class Unserializer : public runtime::Object {
   static_assert(MAX_DEPTH <= UINT16_MAX);
 
   runtime::Value read();
+  template <class Put>
+  bool takeNumber(Put put);
   runtime::Value readToken(int c, std::int32_t p);
   int at(std::int64_t p) const;
   void advance(std::int64_t n);
@@ -92,7 +94,16 @@ class Unserializer : public runtime::Object {
   [[noreturn]] void fail(const runtime::String& message) const;
   [[noreturn]] void tooDeep() const;
 
+  // A class or enum name: the string-cache entry it refers to, or -1 and the
+  // name as given. The entry's string is taken (into `given`) before anything
+  // else may change the cache.
+  struct Name {
+    std::ptrdiff_t entry = -1;
+    runtime::String given;
+  };
   runtime::String readName();
+  Name readTypeName();
+  const runtime::String& nameText(Name& name);
   std::ptrdiff_t readStringReference();
   runtime::Value readString();
   runtime::Value readBytes();
@@ -107,11 +118,20 @@ class Unserializer : public runtime::Object {
   Reach readFields(const runtime::Value& target);
   const runtime::FieldInfo* readFieldKey(const runtime::ClassInfo* cls, runtime::String& name);
   int readConstructorName(const runtime::EnumInfo* e, runtime::String& name);
-  const runtime::ClassInfo* resolveClass(const runtime::String& name);
-  const runtime::EnumInfo* resolveEnum(const runtime::String& name);
+  const runtime::ClassInfo* resolveClass(Name& name);
+  const runtime::EnumInfo* resolveEnum(Name& name);
   runtime::Value askResolver(std::string_view member, const runtime::String& name);
-  enum class ResolverKind { Registry, Nothing, ByName };
+  runtime::Value callResolver(const runtime::Function& fn, const runtime::String& name);
+  template <class Call>
+  runtime::Value withNameArg(const runtime::String& name, Call call);
+  // Registry and Nothing: the two resolvers of this package. Fields: an
+  // anonymous object, whose members are its fields.
+  enum class ResolverKind { Registry, Nothing, Fields, ByName };
   ResolverKind resolverKind();
+  template <class Answer>
+  struct PureMember;
+  template <class Answer, class Interpret>
+  bool askPure(PureMember<Answer>& member, Name& name, Answer& answer, Interpret interpret);
 
   std::size_t addCache(const runtime::Ref<runtime::Object>& o);
   void finish(std::size_t slot, Reach content);
@@ -148,6 +168,17 @@ class Unserializer : public runtime::Object {
   // replaced by name at any time, so this is checked on each use.
   runtime::Ref<runtime::Object> seenResolver_;
   ResolverKind seenKind_ = ResolverKind::ByName;
+  // The answers of a pure function a resolver of fields holds as one member,
+  // by string-cache entry as field keys are; `held` keeps the function they
+  // are for alive, so that no other can take its address.
+  template <class Answer>
+  struct PureMember {
+    std::string_view name;
+    runtime::Ref<runtime::Object> held;
+    std::vector<NameMemo<runtime::Function, Answer>> memos;
+  };
+  PureMember<const runtime::ClassInfo*> classMember_{"resolveClass", nullptr, {}};
+  PureMember<const runtime::EnumInfo*> enumMember_{"resolveEnum", nullptr, {}};
   // The argument list of resolver calls, kept between calls, and whether a
   // call is under way.
   runtime::Function::Args nameArg_;

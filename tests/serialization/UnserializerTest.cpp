@@ -333,6 +333,36 @@ TEST_F(UnserializerTest, AnyObjectAnsweringByNameIsAResolver) {
   }
 }
 
+// A pure function is asked once per string-cache entry; the function a
+// resolver holds is looked at on every use, so a replaced one is asked again.
+TEST_F(UnserializerTest, PureResolverFunctionsAreAskedOncePerName) {
+  auto classOf = [](const char* name) {
+    return Value(runtime::registry().classObject(runtime::registry().findClass(name)));
+  };
+  auto resolver = runtime::make<runtime::Anon>();
+  int firstCalls = 0;
+  int secondCalls = 0;
+  auto second = runtime::makePureFunction([&](const runtime::Function::Args&) {
+    ++secondCalls;
+    return classOf("serialtest.Point3");
+  });
+  auto first = runtime::makePureFunction([&](const runtime::Function::Args& args) {
+    if (++firstCalls == 2) resolver->setField("resolveClass", Value(second));
+    return args[0].text() == "P" ? classOf("serialtest.Point") : Value();
+  });
+  resolver->setField("resolveClass", Value(first));
+
+  std::string points = "acy1:Py1:xi1gcR0R1i2gcR0R1i3gcR0R1i4gh";
+  auto reader = Unserializer::create(runtime::String(points));
+  reader->setResolver(Value(resolver));
+  EXPECT_EQ(ValuePrinter::toString(reader->unserialize()),
+            "[serialtest.Point{x: 1, y: 0, label: null}, serialtest.Point{x: 2, y: 0, label: null}, "
+            "serialtest.Point3{x: 3, y: 0, label: null, z: 0.0}, serialtest.Point3{x: 4, y: 0, label: null, z: 0.0}]");
+  // The name as written, then its entry; the new function once for the entry.
+  EXPECT_EQ(firstCalls, 2);
+  EXPECT_EQ(secondCalls, 1);
+}
+
 TEST_F(UnserializerTest, ClassesReadingTheirOwnContent) {
   auto custom = Unserializer::run("Cy17:serialtest.Customoy1:ai1gg").as<serialtest::Custom>();
   ASSERT_TRUE(custom);

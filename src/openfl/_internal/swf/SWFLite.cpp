@@ -80,15 +80,16 @@ class AnswerMemo {
 
 }  // namespace
 
-// Each of its two functions remembers its answers for the read it is made for.
+// Each of its two functions remembers its answers for the read it is made for,
+// so they are pure: the reader may keep them too.
 Value SWFLite::resolver() {
   auto classes = std::make_shared<AnswerMemo>();
   auto enums = std::make_shared<AnswerMemo>();
   auto r = runtime::make<runtime::Anon>();
-  r->setField("resolveClass", Value(runtime::makeFunction([classes](const runtime::Function::Args& args) {
+  r->setField("resolveClass", Value(runtime::makePureFunction([classes](const runtime::Function::Args& args) {
                 return classes->answer(args, &SWFLite::resolveClass);
               })));
-  r->setField("resolveEnum", Value(runtime::makeFunction([enums](const runtime::Function::Args& args) {
+  r->setField("resolveEnum", Value(runtime::makePureFunction([enums](const runtime::Function::Args& args) {
                 return enums->answer(args, &SWFLite::resolveEnum);
               })));
   return Value(r);
