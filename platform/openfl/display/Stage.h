@@ -97,8 +97,8 @@ class Stage : public DisplayObjectContainer, public lime::ui::WindowListener {
   void onWindowTextInput(const std::string& text) override;
   void onWindowUpdate(std::int32_t deltaTime) override;
   bool onWindowRender(lime::_internal::backend::native::FrameView& frame) override;
-  // Frames are wanted while something plays or listens to every frame, a
-  // "render" is due, or a change waits to be drawn.
+  // At once while a "render" is due or a change waits to be drawn; else
+  // when the display list next changes by itself.
   double onWindowTimeToNextChange() override;
 
   runtime::Weak<lime::ui::Window> __window;
