@@ -11,6 +11,8 @@ packages=(
   nlohmann-json3-dev libpcre2-dev libsndfile1-dev libsimdjson-dev
   xvfb xauth xdotool x11-utils xfonts-base imagemagick
   fonts-dotgothic16 fonts-misaki fonts-dejavu-core
+  # Where a hung end-to-end run waits, in its report.
+  gdb
 )
 
 missing=()

@@ -45,8 +45,26 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Where every thread of the program's processes waits, for a run that hangs:
+# a backtrace when gdb is there, the kernel's wait channel otherwise.
+show_threads() {
+  [ -n "$app_pid" ] || return 0
+  local pid task
+  for pid in $(pgrep -g "$app_pid"); do
+    echo "--- process $pid: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+    if command -v gdb >/dev/null; then
+      gdb -p "$pid" -batch -ex 'thread apply all bt 16' 2>/dev/null | grep -E '^(Thread|#)'
+    else
+      for task in /proc/"$pid"/task/*; do
+        echo "thread ${task##*/}: $(cat "$task/comm" 2>/dev/null) waits in $(cat "$task/wchan" 2>/dev/null)"
+      done
+    fi
+  done
+}
+
 fail() {
   echo "FAIL: $*"
+  running && show_threads
   if [ -f "$work/out.txt" ]; then
     echo "--- standard output (last lines)"
     tail -n 20 "$work/out.txt"

@@ -3,14 +3,29 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 
 #include "lime/_internal/backend/native/NativeBackend.h"
 #include "lime/app/Application.h"
+#include "lime/system/ThreadPool.h"
 #include "runtime/ClassBuilder.h"
 
 namespace lime::system {
 
 namespace native = _internal::backend::native;
+
+namespace {
+
+// The error box is drawn by a forked copy of this process, which inherits
+// every lock as it was at the fork: a worker caught inside the C library
+// (a read's error text, a file list) could leave the copy waiting for good.
+// The workers end before the box is shown.
+void reportFatal(const std::string& message) {
+  ThreadPool::shared().stop();
+  native::showFatalError(message);
+}
+
+}  // namespace
 
 runtime::Ref<runtime::StringMap> System::__applicationEntryPoint = runtime::make<runtime::StringMap>();
 runtime::Ref<runtime::StringMap> System::__applicationConfig = runtime::make<runtime::StringMap>();
@@ -44,9 +59,9 @@ std::int32_t System::__runMain(const std::function<void()>& main) {
     main();
     return 0;
   } catch (const runtime::Error& e) {
-    native::showFatalError(e.value().text());
+    reportFatal(e.value().text());
   } catch (const std::exception& e) {
-    native::showFatalError(e.what());
+    reportFatal(e.what());
   }
   return -1;
 }

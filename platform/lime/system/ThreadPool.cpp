@@ -19,17 +19,20 @@ ThreadPool& ThreadPool::shared() {
 
 ThreadPool::ThreadPool(unsigned threads) : threadCount_(std::max(threads, 1u)) {}
 
-// Work not yet started is dropped (on the thread that destroys the pool);
-// work that is running is finished, then the threads are joined.
-ThreadPool::~ThreadPool() {
+ThreadPool::~ThreadPool() { stop(); }
+
+// Work not yet started is dropped on the calling thread, outside the lock.
+void ThreadPool::stop() {
   std::deque<std::function<void()>> dropped;
+  std::vector<std::thread> threads;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
     dropped.swap(queue_);
+    threads.swap(threads_);
   }
   wake_.notify_all();
-  for (auto& t : threads_) t.join();
+  for (auto& t : threads) t.join();
 }
 
 // Threads start with the first work, so a program that reads no file in the

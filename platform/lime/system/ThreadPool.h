@@ -32,6 +32,9 @@ class ThreadPool {
   // ends, so afterwards every result is waiting in the main queue.
   void waitIdle();
   bool idle() const;
+  // Ends the pool for good: work not yet started is dropped, work that is
+  // running is finished, then the threads are joined; later work is refused.
+  void stop();
   unsigned threadCount() const { return threadCount_; }
 
  private:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,6 +109,31 @@ TEST(ThreadPool, JoinsItsThreadsWhenDestroyed) {
     pool.run([&] { ++done; });
   }  // the destructor finishes or drops what is left and joins
   EXPECT_GE(done.load(), 20);
+}
+
+// What a fatal error relies on before it forks its error box: once stop()
+// returns, no worker is left running and none starts again.
+TEST(ThreadPool, StopFinishesRunningWorkDropsQueuedWorkAndRefusesMore) {
+  ThreadPool pool(1);
+  std::atomic<bool> started = false, release = false, finished = false;
+  std::atomic<int> later = 0;
+  pool.run([&] {
+    started = true;
+    while (!release) std::this_thread::yield();
+    finished = true;
+  });
+  pool.run([&] { ++later; });  // queued behind the running work
+  while (!started) std::this_thread::yield();
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    release = true;
+  });
+  pool.stop();
+  EXPECT_TRUE(finished.load());
+  pool.run([&] { ++later; });
+  releaser.join();
+  EXPECT_EQ(later.load(), 0);
+  EXPECT_TRUE(pool.idle());
 }
 
 }  // namespace

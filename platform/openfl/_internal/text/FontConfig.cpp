@@ -170,6 +170,10 @@ void FontConfig::release() {
 void FontConfig::ensure() {
   if (config_) return;
   config_ = systemFonts_ ? FcInitLoadConfigAndFonts() : FcConfigCreate();
+  // A new font map sets up fontconfig's default configuration on a thread of
+  // its own, reading every configuration file a second time while start-up
+  // goes on. With this one as the default there is nothing left for it to do.
+  FcConfigSetCurrent(config_);
   fontMap_.reset(pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT));
   pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_.get()), config_);
 }
