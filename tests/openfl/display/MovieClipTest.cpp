@@ -422,6 +422,34 @@ TEST(MovieClip, MaskCoversTheDepthsAboveItUpToItsClipDepth) {
   EXPECT_EQ(clip->getChildAt(0)->get_mask(), mask);
 }
 
+// The current objects are kept by frame-object id: where two masks cover one
+// depth the one with the lower id wins, and equal depths keep id order,
+// whatever order the frame lists them in.
+TEST(MovieClip, OverlappingMasksAndEqualDepthsFollowFrameObjectIds) {
+  TimelineLibrary lib;
+  lib.rect(1, 0xFF0000, 10, 10);
+  lib.rect(2, 0x0000FF, 10, 10);
+  auto symbol = lib.sprite(100, 1);
+  TimelineLibrary::create(symbol, 1, 7, 1, 2)->clipDepth = 5;  // listed first, higher id
+  TimelineLibrary::create(symbol, 1, 3, 1, 1)->clipDepth = 5;
+  TimelineLibrary::create(symbol, 1, 9, 1, 4);
+  // Another symbol, or the two would be duplicates sharing one object.
+  TimelineLibrary::create(symbol, 1, 12, 2, 6);
+  TimelineLibrary::create(symbol, 1, 11, 1, 6);
+  auto clip = build(lib, symbol);
+  ASSERT_EQ(clip->get_numChildren(), 5);
+  auto lowerIdMask = clip->getChildAt(0);  // depth 1, id 3
+  auto higherIdMask = clip->getChildAt(1);  // depth 2, id 7
+  EXPECT_EQ(higherIdMask->get_mask(), lowerIdMask);
+  EXPECT_EQ(clip->getChildAt(2)->get_mask(), lowerIdMask);
+  auto shownFor = [&](std::int32_t id) {
+    return clip->__activeInstancesByFrameObjectID->get(id).as<openfl::display::_MovieClip::FrameSymbolInstance>()
+        ->displayObject;
+  };
+  EXPECT_EQ(clip->getChildAt(3), shownFor(11));
+  EXPECT_EQ(clip->getChildAt(4), shownFor(12));
+}
+
 TEST(MovieClip, FrameObjectWithoutFiltersClearsThem) {
   TimelineLibrary lib;
   lib.rect(1, 0xFF0000, 10, 10);
