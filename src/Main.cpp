@@ -81,8 +81,6 @@ void Main::construct() {
   if (!stage || !stage->get_window()) runtime::throwValue(Value("Main is built on a stage with a window"));
   auto window = stage->get_window();
   window->set_title("zelvic");
-  const double width = window->get_width();
-  const double height = window->get_height();
 
   addChild(movieClip("zelvic:ZelvicImage"));
 
@@ -90,6 +88,23 @@ void Main::construct() {
   auto format = runtime::make<openfl::text::TextFormat>();
   format->font = font ? font->name : String();
 
+  addPanel(format, window->get_width(), window->get_height());
+  addBalloon(format);
+  addButtons();
+  allList->push(Value("Voice"));
+
+  TextTable::read(openfl::utils::Assets::getText("ZelvicText"), *allList, txtList);
+
+  clearText();
+  StageTimer = openfl::utils::Timer::create(kIdleDelay);
+  listenWeakly(*StageTimer, "timer", this, &Main::onTimer);
+  SerifBox->set_visible(false);
+  StageTimer->start();
+}
+
+// The text panel at the top left, and the next-line icon in the window's
+// bottom right corner.
+void Main::addPanel(const Ref<openfl::text::TextFormat>& format, double width, double height) {
   zelvicText = movieClip("zelvic:TextClip");
   txtBox = textFieldOf(zelvicText, "zelvic:TextClip");
   txtBox->setTextFormat(format);
@@ -105,7 +120,10 @@ void Main::construct() {
   addChild(txtIcon);
 
   listenWeakly(*zelvicText, "click", this, &Main::onClick);
+}
 
+// The speech balloon, with its scripts at the pause (frame 61) and the end.
+void Main::addBalloon(const Ref<openfl::text::TextFormat>& format) {
   SerifBox = movieClip("zelvic:SerifClip");
   SerifTxtBox = textFieldOf(SerifBox, "zelvic:SerifClip");
   SerifTxtBox->setTextFormat(format);
@@ -124,7 +142,10 @@ void Main::construct() {
   SerifBox->addFrameScript(60, script(&Main::SerifStop));
   SerifBox->addFrameScript(frames - 1, script(&Main::SerifHide));
   addChild(SerifBox);
+}
 
+// One four-state button per category, named after it, in a container on top.
+void Main::addButtons() {
   buttonBox = MovieClip::create();
   allList = runtime::make<runtime::Array>();
   for (const char* category : {"Uranai", "Serif", "Song", "Story", "Ten"}) allList->push(Value(category));
@@ -144,15 +165,6 @@ void Main::construct() {
     listenWeakly(*button, "click", this, &Main::onClickButton);
   }
   addChild(buttonBox);
-  allList->push(Value("Voice"));
-
-  TextTable::read(openfl::utils::Assets::getText("ZelvicText"), *allList, txtList);
-
-  clearText();
-  StageTimer = openfl::utils::Timer::create(kIdleDelay);
-  listenWeakly(*StageTimer, "timer", this, &Main::onTimer);
-  SerifBox->set_visible(false);
-  StageTimer->start();
 }
 
 // ------------------------------------------------------------- behaviour

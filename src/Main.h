@@ -15,6 +15,7 @@ class Event;
 }
 namespace openfl::text {
 class TextField;
+class TextFormat;
 }
 namespace openfl::utils {
 class Timer;
@@ -68,4 +69,10 @@ class Main : public openfl::display::Sprite {
   // The constructor's body: builds the whole scene. The object must already
   // be on the stage, whose window it reads.
   void construct();
+
+ private:
+  // The layers of the scene above the picture, bottom to top.
+  void addPanel(const runtime::Ref<openfl::text::TextFormat>& format, double width, double height);
+  void addBalloon(const runtime::Ref<openfl::text::TextFormat>& format);
+  void addButtons();
 };
