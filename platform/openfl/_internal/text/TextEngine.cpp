@@ -127,6 +127,196 @@ double channel(std::uint32_t rgb, int shift, double multiplier, double offset) {
   return std::clamp(v, 0.0, 255.0) / 255.0;
 }
 
+// The text as laid out: the field's text, or one bullet per character for a
+// password, with each format range moved to the shown text's byte offsets and
+// resolved over the base format.
+class ShownText {
+ public:
+  struct Range {
+    std::size_t start;
+    std::size_t end;
+    Resolved format;
+  };
+
+  ShownText(const std::string& text, const std::vector<TextFormatRange>& ranges, const Resolved& base, bool password)
+      : base_(base), password_(password), starts_(utf8::charStarts(text)) {
+    if (password_) {
+      for (std::size_t i = 0; i + 1 < starts_.size(); ++i) text_ += "\u2022";
+    } else {
+      text_ = text;
+    }
+    for (const TextFormatRange& r : ranges) {
+      const std::size_t s = shownOffset(std::min(r.start, text.size()), text.size());
+      const std::size_t e = shownOffset(std::min(r.end, text.size()), text.size());
+      if (e <= s) continue;
+      Resolved f = base_;
+      applyFormat(f, r.format.get());
+      ranges_.push_back({s, e, std::move(f)});
+    }
+  }
+
+  const std::string& text() const { return text_; }
+  const std::vector<Range>& ranges() const { return ranges_; }
+  const Resolved& base() const { return base_; }
+
+  const Resolved& formatAt(std::size_t byte) const {
+    for (const Range& r : ranges_) {
+      if (byte >= r.start && byte < r.end) return r.format;
+    }
+    // Past the last character (an empty last paragraph): the last format.
+    if (!ranges_.empty() && byte >= ranges_.back().end) return ranges_.back().format;
+    return base_;
+  }
+
+  // A shown byte offset as an offset into the field's own text.
+  std::size_t originalOffset(std::size_t byte) const {
+    if (!password_) return byte;
+    return starts_[std::min(byte / 3, starts_.size() - 1)];
+  }
+
+ private:
+  std::size_t shownOffset(std::size_t byte, std::size_t textSize) const {
+    if (!password_) return byte;
+    const auto it = std::lower_bound(starts_.begin(), starts_.end(), std::min(byte, textSize));
+    return static_cast<std::size_t>(it - starts_.begin()) * 3;  // U+2022 is three bytes
+  }
+
+  Resolved base_;
+  bool password_;
+  std::vector<std::size_t> starts_;
+  std::string text_;
+  std::vector<Range> ranges_;
+};
+
+// Pixel fonts draw aliased and fully hinted (their registration asks for the
+// auto-hinter, which puts their squares on the pixel grid); other text draws
+// smoothed with light hinting. Left to itself, a text draws as pixels when
+// every font it uses is a pixel font.
+bool drawsAsPixels(AntiAlias mode, const ShownText& shown) {
+  if (mode != AntiAlias::Auto) return mode == AntiAlias::None;
+  auto isPixelFont = [](const Resolved& r) {
+    const RegisteredFont* font = FontConfig::instance().find(r.family);
+    return font && font->pixel;
+  };
+  if (shown.ranges().empty()) return isPixelFont(shown.base());
+  return std::all_of(shown.ranges().begin(), shown.ranges().end(),
+                     [&](const ShownText::Range& r) { return isPixelFont(r.format); });
+}
+
+// One paragraph's Pango layout: its own text with one set of attributes per
+// format range (font, size, weight, style, letter spacing; colour and
+// underline only to keep runs apart, since they are drawn here), wrapped to
+// `available` pixels when the field wraps.
+GObjectPtr<PangoLayout> paragraphLayout(PangoContext* context, const ShownText& shown, std::size_t start,
+                                        std::size_t end, const Resolved& para, double available, bool wordWrap) {
+  GObjectPtr<PangoLayout> paragraph(pango_layout_new(context));
+  PangoLayout* pl = paragraph.get();
+  pango_layout_set_text(pl, shown.text().data() + start, static_cast<int>(end - start));
+  pango_layout_set_font_description(pl, describe(para).get());
+  AttrListPtr attributes(pango_attr_list_new());
+  PangoAttrList* attrs = attributes.get();
+  // A word broken between characters gets no hyphen.
+  pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
+  for (const ShownText::Range& range : shown.ranges()) {
+    const std::size_t s = std::max(range.start, start);
+    const std::size_t e = std::min(range.end, end);
+    if (s >= e) continue;
+    const Resolved& f = range.format;
+    auto add = [&](PangoAttribute* a) {
+      a->start_index = static_cast<guint>(s - start);
+      a->end_index = static_cast<guint>(e - start);
+      pango_attr_list_insert(attrs, a);
+    };
+    add(pango_attr_font_desc_new(describe(f).get()));
+    if (f.letterSpacing != 0) add(pango_attr_letter_spacing_new(static_cast<int>(f.letterSpacing * PANGO_SCALE)));
+    add(pango_attr_foreground_new(static_cast<guint16>(((f.color >> 16) & 0xFF) * 257),
+                                  static_cast<guint16>(((f.color >> 8) & 0xFF) * 257),
+                                  static_cast<guint16>((f.color & 0xFF) * 257)));
+    if (f.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  }
+  pango_layout_set_attributes(pl, attrs);
+  if (wordWrap) {
+    pango_layout_set_width(pl, std::max(1, static_cast<int>(std::min(available, 1e6) * PANGO_SCALE)));
+    pango_layout_set_wrap(pl, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_justify(pl, para.align == Align::Justify);
+  }
+  if (para.indent > 0) pango_layout_set_indent(pl, para.indent * PANGO_SCALE);
+  return paragraph;
+}
+
+// The runs of one line, each on whole pixels, with the line's width in
+// `metrics.width` and its ascent and descent: the largest of its runs' fonts,
+// or of the paragraph's font for an empty line.
+Line lineOf(PangoContext* context, const PangoLayoutLine* pline, const ShownText& shown, std::size_t paragraphStart,
+            const Resolved& para) {
+  Line line;
+  double ascent = 0;
+  double descent = 0;
+  double pen = 0;
+  for (GSList* r = pline->runs; r; r = r->next) {
+    auto* run = static_cast<PangoGlyphItem*>(r->data);
+    const Resolved& f = shown.formatAt(paragraphStart + static_cast<std::size_t>(run->item->offset));
+    DrawRun d;
+    d.font = retain(run->item->analysis.font);
+    d.glyphs.reset(pango_glyph_string_copy(run->glyphs));
+    d.x = pen;
+    d.width = pixels(snapGlyphs(d.glyphs.get()));
+    d.color = f.color;
+    pen += d.width;
+    FontMetricsPtr metrics(pango_font_get_metrics(d.font.get(), nullptr));
+    PangoFontMetrics* m = metrics.get();
+    if (f.ascent) {
+      ascent = std::max(ascent, std::round(*f.ascent * f.size));
+      descent = std::max(descent, std::round(*f.descent * f.size));
+    } else {
+      ascent = std::max(ascent, std::round(pixels(pango_font_metrics_get_ascent(m))));
+      descent = std::max(descent, std::round(pixels(pango_font_metrics_get_descent(m))));
+    }
+    if (f.underline) {
+      d.underline = true;
+      d.underlinePosition = std::max(1.0, std::round(-pixels(pango_font_metrics_get_underline_position(m))));
+      d.underlineThickness = std::max(1.0, std::round(pixels(pango_font_metrics_get_underline_thickness(m))));
+    }
+    line.runs.push_back(std::move(d));
+  }
+  if (line.runs.empty()) {
+    // An empty line is as tall as its paragraph's font.
+    if (para.ascent) {
+      ascent = std::round(*para.ascent * para.size);
+      descent = std::round(*para.descent * para.size);
+    } else {
+      FontMetricsPtr metrics(pango_context_get_metrics(context, describe(para).get(), nullptr));
+      ascent = std::round(pixels(pango_font_metrics_get_ascent(metrics.get())));
+      descent = std::round(pixels(pango_font_metrics_get_descent(metrics.get())));
+    }
+  }
+  line.metrics.width = pen;
+  line.metrics.ascent = ascent;
+  line.metrics.descent = descent;
+  return line;
+}
+
+// Where a line of `width` pixels starts across: inside the box less the
+// gutter and the margins, after the first line's indent, by the alignment.
+double lineX(const Resolved& para, double available, double width, bool firstLine) {
+  const double indent = firstLine ? std::max(0, para.indent) : 0;
+  double x = TextEngine::GUTTER + para.leftMargin + indent;
+  if (firstLine && para.indent < 0) x += para.indent;
+  const double room = available - indent;
+  if (para.align == Align::Center) {
+    x += std::floor((room - width) / 2 + 0.5);
+  } else if (para.align == Align::Right) {
+    x += room - width;
+  }
+  return std::round(x);
+}
+
+// The start of the paragraph after the break at `end` ("\r\n" is one break).
+std::size_t nextParagraph(const std::string& text, std::size_t end) {
+  const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+  return end + (crlf ? 2 : 1);
+}
+
 }  // namespace
 
 struct TextEngine::Layout {
@@ -139,6 +329,19 @@ struct TextEngine::Layout {
   std::uint32_t caretColor = 0;
 
   void clearLines() { lines.clear(); }
+
+  // Advances are whole pixels either way.
+  void useFontOptions(bool pixel) {
+    if (optionsSet && pixel == pixelMode) return;
+    renderer::cairo::FontOptionsPtr owned(cairo_font_options_create());
+    cairo_font_options_t* options = owned.get();
+    cairo_font_options_set_antialias(options, pixel ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, pixel ? CAIRO_HINT_STYLE_FULL : CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    pango_cairo_context_set_font_options(context.get(), options);
+    pixelMode = pixel;
+    optionsSet = true;
+  }
 };
 
 TextEngine::TextEngine() : layout_(std::make_unique<Layout>()) {}
@@ -205,14 +408,11 @@ void TextEngine::update() {
 /*
  * Layout. The text is cut into paragraphs at line breaks; each paragraph takes
  * its alignment, margins, indent and leading from the format of its first
- * character and gets a Pango layout of its own, with one set of attributes per
- * format range (font, size, weight, style, letter spacing; colour and
- * underline only to keep runs apart, since they are drawn here). Pango breaks
- * the lines (words, or between characters where the script allows or a word
- * does not fit) when the field wraps; lines are then placed by this engine:
- * across by their alignment inside the box less the 2-pixel gutter and the
- * margins, down by their ascent, descent and the paragraph's leading, all on
- * whole pixels.
+ * character and gets a Pango layout of its own. Pango breaks the lines (words,
+ * or between characters where the script allows or a word does not fit) when
+ * the field wraps; lines are then placed by this engine: across by their
+ * alignment, down by their ascent, descent and the paragraph's leading, all
+ * on whole pixels.
  */
 void TextEngine::layout() {
   dirty_ = false;
@@ -222,202 +422,52 @@ void TextEngine::layout() {
 
   Resolved base;
   applyFormat(base, defaultFormat_.get());
-
-  // The text as shown, and its formats in the shown text's byte offsets.
-  std::string shown;
-  std::vector<TextFormatRange> ranges;
-  const std::vector<std::size_t> starts = utf8::charStarts(text_);
-  auto shownOffset = [&](std::size_t byte) -> std::size_t {
-    if (!password_) return byte;
-    const auto it = std::lower_bound(starts.begin(), starts.end(), std::min(byte, text_.size()));
-    return static_cast<std::size_t>(it - starts.begin()) * 3;  // U+2022 is three bytes
-  };
-  auto originalOffset = [&](std::size_t byte) -> std::size_t {
-    if (!password_) return byte;
-    return starts[std::min(byte / 3, starts.size() - 1)];
-  };
-  if (password_) {
-    for (std::size_t i = 0; i + 1 < starts.size(); ++i) shown += "\u2022";
-  } else {
-    shown = text_;
-  }
-  for (const TextFormatRange& r : ranges_) {
-    const std::size_t s = shownOffset(std::min(r.start, text_.size()));
-    const std::size_t e = shownOffset(std::min(r.end, text_.size()));
-    if (e > s) ranges.push_back({r.format, s, e});
-  }
-  std::vector<Resolved> resolved;
-  resolved.reserve(ranges.size());
-  for (const TextFormatRange& r : ranges) {
-    Resolved f = base;
-    applyFormat(f, r.format.get());
-    resolved.push_back(std::move(f));
-  }
-  auto formatAt = [&](std::size_t byte) -> const Resolved& {
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
-      if (byte >= ranges[i].start && byte < ranges[i].end) return resolved[i];
-    }
-    // Past the last character (an empty last paragraph): the last format.
-    if (!ranges.empty() && byte >= ranges.back().end) return resolved.back();
-    return base;
-  };
-
-  // Font options: pixel fonts draw aliased and fully hinted (their registration
-  // asks for the auto-hinter, which puts their squares on the pixel grid);
-  // other text draws smoothed with light hinting; advances are whole pixels.
-  bool pixel = antiAlias_ == AntiAlias::None;
-  if (antiAlias_ == AntiAlias::Auto) {
-    auto isPixelFont = [](const Resolved& r) {
-      const RegisteredFont* font = FontConfig::instance().find(r.family);
-      return font && font->pixel;
-    };
-    pixel = resolved.empty() ? isPixelFont(base) : std::all_of(resolved.begin(), resolved.end(), isPixelFont);
-  }
-  if (!L.optionsSet || pixel != L.pixelMode) {
-    renderer::cairo::FontOptionsPtr owned(cairo_font_options_create());
-    cairo_font_options_t* options = owned.get();
-    cairo_font_options_set_antialias(options, pixel ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, pixel ? CAIRO_HINT_STYLE_FULL : CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-    pango_cairo_context_set_font_options(L.context.get(), options);
-    L.pixelMode = pixel;
-    L.optionsSet = true;
-  }
+  const ShownText shown(text_, ranges_, base, password_);
+  L.useFontOptions(drawsAsPixels(antiAlias_, shown));
 
   double top = GUTTER;
   double textWidth = 0;
-  double textHeight = 0;
   std::size_t paragraphStart = 0;
-  while (true) {
-    std::size_t paragraphEnd = shown.find_first_of("\r\n", paragraphStart);
+  for (;;) {
+    std::size_t paragraphEnd = shown.text().find_first_of("\r\n", paragraphStart);
     const bool last = paragraphEnd == std::string::npos;
-    if (last) paragraphEnd = shown.size();
-    const Resolved& para = formatAt(paragraphStart);
-
-    GObjectPtr<PangoLayout> paragraph(pango_layout_new(L.context.get()));
-    PangoLayout* pl = paragraph.get();
-    pango_layout_set_text(pl, shown.data() + paragraphStart, static_cast<int>(paragraphEnd - paragraphStart));
-    pango_layout_set_font_description(pl, describe(para).get());
-    AttrListPtr attributes(pango_attr_list_new());
-    PangoAttrList* attrs = attributes.get();
-    // A word broken between characters gets no hyphen.
-    pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
-      const std::size_t s = std::max(ranges[i].start, paragraphStart);
-      const std::size_t e = std::min(ranges[i].end, paragraphEnd);
-      if (s >= e) continue;
-      const Resolved& f = resolved[i];
-      auto add = [&](PangoAttribute* a) {
-        a->start_index = static_cast<guint>(s - paragraphStart);
-        a->end_index = static_cast<guint>(e - paragraphStart);
-        pango_attr_list_insert(attrs, a);
-      };
-      add(pango_attr_font_desc_new(describe(f).get()));
-      if (f.letterSpacing != 0) add(pango_attr_letter_spacing_new(static_cast<int>(f.letterSpacing * PANGO_SCALE)));
-      add(pango_attr_foreground_new(static_cast<guint16>(((f.color >> 16) & 0xFF) * 257),
-                                    static_cast<guint16>(((f.color >> 8) & 0xFF) * 257),
-                                    static_cast<guint16>((f.color & 0xFF) * 257)));
-      if (f.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    }
-    pango_layout_set_attributes(pl, attrs);
-
+    if (last) paragraphEnd = shown.text().size();
+    const Resolved& para = shown.formatAt(paragraphStart);
     const double available = std::max(0.0, width_ - 2 * GUTTER - para.leftMargin - para.rightMargin);
-    if (wordWrap_) {
-      pango_layout_set_width(pl, std::max(1, static_cast<int>(std::min(available, 1e6) * PANGO_SCALE)));
-      pango_layout_set_wrap(pl, PANGO_WRAP_WORD_CHAR);
-      pango_layout_set_justify(pl, para.align == Align::Justify);
-    }
-    if (para.indent > 0) pango_layout_set_indent(pl, para.indent * PANGO_SCALE);
+    GObjectPtr<PangoLayout> paragraph =
+        paragraphLayout(L.context.get(), shown, paragraphStart, paragraphEnd, para, available, wordWrap_);
 
-    LayoutIterPtr lines(pango_layout_get_iter(pl));
-    PangoLayoutIter* it = lines.get();
+    LayoutIterPtr lines(pango_layout_get_iter(paragraph.get()));
     bool firstLine = true;
     do {
-      PangoLayoutLine* pline = pango_layout_iter_get_line_readonly(it);
-      Line line;
-      double ascent = 0;
-      double descent = 0;
-      double pen = 0;
-      for (GSList* r = pline->runs; r; r = r->next) {
-        auto* run = static_cast<PangoGlyphItem*>(r->data);
-        const std::size_t at = paragraphStart + static_cast<std::size_t>(run->item->offset);
-        const Resolved& f = formatAt(at);
-        DrawRun d;
-        d.font = retain(run->item->analysis.font);
-        d.glyphs.reset(pango_glyph_string_copy(run->glyphs));
-        d.x = pen;
-        d.width = pixels(snapGlyphs(d.glyphs.get()));
-        d.color = f.color;
-        pen += d.width;
-        FontMetricsPtr metrics(pango_font_get_metrics(d.font.get(), nullptr));
-        PangoFontMetrics* m = metrics.get();
-        if (f.ascent) {
-          ascent = std::max(ascent, std::round(*f.ascent * f.size));
-          descent = std::max(descent, std::round(*f.descent * f.size));
-        } else {
-          ascent = std::max(ascent, std::round(pixels(pango_font_metrics_get_ascent(m))));
-          descent = std::max(descent, std::round(pixels(pango_font_metrics_get_descent(m))));
-        }
-        if (f.underline) {
-          d.underline = true;
-          d.underlinePosition = std::max(1.0, std::round(-pixels(pango_font_metrics_get_underline_position(m))));
-          d.underlineThickness = std::max(1.0, std::round(pixels(pango_font_metrics_get_underline_thickness(m))));
-        }
-        line.runs.push_back(std::move(d));
-      }
-      if (line.runs.empty()) {
-        // An empty line is as tall as its paragraph's font.
-        if (para.ascent) {
-          ascent = std::round(*para.ascent * para.size);
-          descent = std::round(*para.descent * para.size);
-        } else {
-          FontMetricsPtr metrics(pango_context_get_metrics(L.context.get(), describe(para).get(), nullptr));
-          ascent = std::round(pixels(pango_font_metrics_get_ascent(metrics.get())));
-          descent = std::round(pixels(pango_font_metrics_get_descent(metrics.get())));
-        }
-      }
-      const double indent = firstLine ? std::max(0, para.indent) : 0;
-      double x = GUTTER + para.leftMargin + indent;
-      if (firstLine && para.indent < 0) x += para.indent;
-      const double room = available - indent;
-      if (para.align == Align::Center) {
-        x += std::floor((room - pen) / 2 + 0.5);
-      } else if (para.align == Align::Right) {
-        x += room - pen;
-      }
-      x = std::round(x);
-
-      line.metrics.x = x;
-      line.metrics.y = top;
-      line.metrics.width = pen;
-      line.metrics.ascent = ascent;
-      line.metrics.descent = descent;
-      line.metrics.leading = para.leading;
-      line.metrics.height = ascent + descent + para.leading;
+      const PangoLayoutLine* pline = pango_layout_iter_get_line_readonly(lines.get());
+      Line line = lineOf(L.context.get(), pline, shown, paragraphStart, para);
+      LineMetrics& m = line.metrics;
+      m.x = lineX(para, available, m.width, firstLine);
+      m.y = top;
+      m.leading = para.leading;
+      m.height = m.ascent + m.descent + para.leading;
       const std::size_t lineStart = paragraphStart + static_cast<std::size_t>(pline->start_index);
-      line.metrics.start = originalOffset(lineStart);
-      line.metrics.end = originalOffset(lineStart + static_cast<std::size_t>(pline->length));
-      line.baseline = top + ascent;
-      top += ascent + descent + para.leading;
-      textWidth = std::max(textWidth, pen);
+      m.start = shown.originalOffset(lineStart);
+      m.end = shown.originalOffset(lineStart + static_cast<std::size_t>(pline->length));
+      line.baseline = top + m.ascent;
+      top += m.height;
+      textWidth = std::max(textWidth, m.width);
       L.lines.push_back(std::move(line));
       firstLine = false;
-    } while (pango_layout_iter_next_line(it));
+    } while (pango_layout_iter_next_line(lines.get()));
 
     if (last) break;
-    // "\r\n" is one break.
-    paragraphStart = paragraphEnd + ((shown[paragraphEnd] == '\r' && paragraphEnd + 1 < shown.size() &&
-                                      shown[paragraphEnd + 1] == '\n')
-                                         ? 2
-                                         : 1);
+    paragraphStart = nextParagraph(shown.text(), paragraphEnd);
   }
+  double textHeight = 0;
   for (std::size_t i = 0; i < L.lines.size(); ++i) {
     const LineMetrics& m = L.lines[i].metrics;
     textHeight += m.ascent + m.descent + (i + 1 < L.lines.size() ? m.leading : 0);
   }
   L.textWidth = textWidth;
   L.textHeight = textHeight;
-  L.caretColor = formatAt(shown.size()).color;
+  L.caretColor = shown.formatAt(shown.text().size()).color;
 }
 
 int TextEngine::numLines() {
