@@ -183,39 +183,10 @@ void Serializer::writeObject(const Ref<Object>& object) {
     for (const Value& v : static_cast<List&>(o).items) writeValue(v);
     out_ += 'h';
   } else if (is<Date>(o)) {
-    // Milliseconds as a float run: NaN is the empty run and the infinities
-    // are out-of-range texts that parse to them.
-    double ms = static_cast<Date&>(o).millis;
-    out_ += 'v';
-    if (std::isinf(ms)) {
-      out_ += ms > 0 ? "1e999" : "-1e999";
-    } else if (!std::isnan(ms)) {
-      writeFloatText(ms);
-    }
+    writeDate(static_cast<Date&>(o).millis);
     remember(object);
   } else if (auto* raw = dynamic_cast<const RawBytes*>(&o)) {
-    const auto& data = raw->rawBytes();
-    std::size_t n = data.size();
-    out_ += 's';
-    writeInt(static_cast<std::int64_t>(n / 3 * 4 + (n % 3 ? n % 3 + 1 : 0)));
-    out_ += ':';
-    std::size_t i = 0;
-    for (; i + 3 <= n; i += 3) {
-      unsigned v = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-      out_ += kBase64[v >> 18];
-      out_ += kBase64[(v >> 12) & 63];
-      out_ += kBase64[(v >> 6) & 63];
-      out_ += kBase64[v & 63];
-    }
-    if (n - i == 1) {
-      out_ += kBase64[data[i] >> 2];
-      out_ += kBase64[(data[i] & 3) << 4];
-    } else if (n - i == 2) {
-      unsigned v = (data[i] << 8) | data[i + 1];
-      out_ += kBase64[v >> 10];
-      out_ += kBase64[(v >> 4) & 63];
-      out_ += kBase64[(v & 15) << 2];
-    }
+    writeBytes(raw->rawBytes());
     remember(object);
   } else if (is<ClassObject>(o)) {
     out_ += 'A';
@@ -224,15 +195,7 @@ void Serializer::writeObject(const Ref<Object>& object) {
     out_ += 'B';
     writeName(static_cast<EnumObject&>(o).info->name());
   } else if (is<EnumValue>(o)) {
-    auto& e = static_cast<EnumValue&>(o);
-    if (!enumsInProgress_.insert(&o).second) throwValue(Value("Cannot serialize an enum value inside its own arguments"));
-    out_ += 'w';
-    writeName(e.enumInfo->name());
-    writeName(e.name());
-    out_ += ':';
-    writeInt(static_cast<std::int64_t>(e.args.size()));
-    for (const Value& v : e.args) writeValue(v);
-    enumsInProgress_.erase(&o);
+    writeEnumValue(static_cast<EnumValue&>(o));
     remember(object);
   } else if (is<Function>(o)) {
     throwValue(Value("Cannot serialize a function"));
@@ -242,6 +205,53 @@ void Serializer::writeObject(const Ref<Object>& object) {
   } else {
     throwValue(Value("Cannot serialize an object of an unregistered class"));
   }
+}
+
+// Milliseconds as a float run: NaN is the empty run and the infinities are
+// out-of-range texts that parse to them.
+void Serializer::writeDate(double ms) {
+  out_ += 'v';
+  if (std::isinf(ms)) {
+    out_ += ms > 0 ? "1e999" : "-1e999";
+  } else if (!std::isnan(ms)) {
+    writeFloatText(ms);
+  }
+}
+
+// Bytes as a base64 run (this format's alphabet, no padding) after its length.
+void Serializer::writeBytes(const std::vector<std::uint8_t>& data) {
+  std::size_t n = data.size();
+  out_ += 's';
+  writeInt(static_cast<std::int64_t>(n / 3 * 4 + (n % 3 ? n % 3 + 1 : 0)));
+  out_ += ':';
+  std::size_t i = 0;
+  for (; i + 3 <= n; i += 3) {
+    unsigned v = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+    out_ += kBase64[v >> 18];
+    out_ += kBase64[(v >> 12) & 63];
+    out_ += kBase64[(v >> 6) & 63];
+    out_ += kBase64[v & 63];
+  }
+  if (n - i == 1) {
+    out_ += kBase64[data[i] >> 2];
+    out_ += kBase64[(data[i] & 3) << 4];
+  } else if (n - i == 2) {
+    unsigned v = (data[i] << 8) | data[i + 1];
+    out_ += kBase64[v >> 10];
+    out_ += kBase64[(v >> 4) & 63];
+    out_ += kBase64[(v & 15) << 2];
+  }
+}
+
+void Serializer::writeEnumValue(EnumValue& e) {
+  if (!enumsInProgress_.insert(&e).second) throwValue(Value("Cannot serialize an enum value inside its own arguments"));
+  out_ += 'w';
+  writeName(e.enumInfo->name());
+  writeName(e.name());
+  out_ += ':';
+  writeInt(static_cast<std::int64_t>(e.args.size()));
+  for (const Value& v : e.args) writeValue(v);
+  enumsInProgress_.erase(&e);
 }
 
 // An instance is its class name and every stored field (no property, no

@@ -14,6 +14,8 @@
 
 namespace runtime {
 
+class EnumValue;
+
 class Serializer {
  public:
   // Values nested deeper than this fail with "Nesting too deep"; the reader
@@ -34,6 +36,9 @@ class Serializer {
   void writeFloatText(double f);
   void writeInt(std::int64_t i);
   void writeObject(const Ref<Object>& object);
+  void writeDate(double millis);
+  void writeBytes(const std::vector<std::uint8_t>& data);
+  void writeEnumValue(EnumValue& value);
   void writeInstance(Object& object, const ClassInfo& cls);
   void remember(const Ref<Object>& object);
 
