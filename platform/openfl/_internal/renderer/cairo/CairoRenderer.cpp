@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "openfl/_internal/renderer/cairo/RenderSession.h"
 #include "openfl/display/BitmapData.h"
@@ -321,15 +322,16 @@ bool CairoRenderer::keepsAsLayer(display::DisplayObject& object, const RenderSes
   return true;
 }
 
-void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& session, bool kept) {
-  cairo_t* cr = session.cr;
-  // Where the layer can show: its bounds, within the clip grown by the
-  // filters' reach (a blur takes pixels from outside what is shown). A kept
-  // layer covers all of its bounds on the surface, so that it still serves
-  // when later frames are clipped to other damaged rectangles.
+namespace {
+
+// The whole frame pixels a layer takes: its bounds, within the clip grown by
+// the filters' reach (a blur takes pixels from outside what is shown). A
+// kept layer covers all of its bounds on the surface, so that it still serves
+// when later frames are clipped to other damaged rectangles.
+std::optional<LayerRect> layerRect(display::DisplayObject& object, cairo_t* cr, bool kept) {
   Box bounds;
   object.__getRenderBounds(bounds, object.__worldTransform);
-  if (bounds.empty()) return;
+  if (bounds.empty()) return std::nullopt;
   int padX = 0, padY = 0;
   for (const auto& f : object.__filters) {
     filters::FilterPadding p = f->__padding();
@@ -337,58 +339,23 @@ void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& s
     padY += std::max(p.top, p.bottom);
   }
   Box region = bounds.intersection(kept ? targetExtents(cr) : inflated(clipExtents(cr), padX, padY));
-  if (region.empty()) return;
-  int x0 = static_cast<int>(std::floor(region.xMin)), y0 = static_cast<int>(std::floor(region.yMin));
-  int w = std::min(static_cast<int>(std::ceil(region.xMax)) - x0, kMaxSurfaceSide);
-  int h = std::min(static_cast<int>(std::ceil(region.yMax)) - y0, kMaxSurfaceSide);
-  if (w <= 0 || h <= 0) return;
+  if (region.empty()) return std::nullopt;
+  LayerRect r;
+  r.x = static_cast<int>(std::floor(region.xMin));
+  r.y = static_cast<int>(std::floor(region.yMin));
+  r.width = std::min(static_cast<int>(std::ceil(region.xMax)) - r.x, kMaxSurfaceSide);
+  r.height = std::min(static_cast<int>(std::ceil(region.yMax)) - r.y, kMaxSurfaceSide);
+  if (r.width <= 0 || r.height <= 0) return std::nullopt;
+  return r;
+}
 
-  auto& cache = object.__layerCache;
-  std::uint64_t bitmaps = display::BitmapData::__globalVersion();
-  bool valid = cache && cache->complete && (kept || !object.__renderDirty) && cache->world == object.__worldTransform &&
-               cache->color == object.__renderColorTransform && cache->x == x0 && cache->y == y0 &&
-               cache->width == w && cache->height == h && cache->bitmapVersion == bitmaps;
-  if (!valid) {
-    if (!cache) cache = std::make_shared<LayerCache>();
-    cache->complete = false;
-    if (cache->surface && (cache->width != w || cache->height != h)) cache->surface.reset();
-    if (!cache->surface) cache->surface = createImageSurface(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_surface_t* surface = cache->surface.get();
-    cairo_surface_set_device_offset(surface, -x0, -y0);
-    {
-      ContextPtr lcr = createContext(surface);
-      cairo_set_operator(lcr.get(), CAIRO_OPERATOR_CLEAR);
-      cairo_paint(lcr.get());
-      cairo_set_operator(lcr.get(), CAIRO_OPERATOR_OVER);
-      RenderSession layer(lcr.get(), session.renderer);
-      layer.allowSmoothing = session.allowSmoothing;
-      layer.insideKeptLayer = kept || session.insideKeptLayer;
-      object.__renderCairoContent(layer);
-    }
-    cairo_surface_flush(surface);
-    if (!object.__filters.empty()) {
-      filters::PixelBuffer pixels{reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)), w, h,
-                                  cairo_image_surface_get_stride(surface) / 4};
-      for (const auto& f : object.__filters) f->__apply(pixels);
-      cairo_surface_mark_dirty(surface);
-    }
-    cache->world = object.__worldTransform;
-    cache->color = object.__renderColorTransform;
-    cache->x = x0;
-    cache->y = y0;
-    cache->width = w;
-    cache->height = h;
-    cache->bitmapVersion = bitmaps;
-    cache->complete = true;
-  }
-
-  double alpha = kept ? 1.0 : std::clamp(object.__worldColorTransform.alphaMultiplier, 0.0, 1.0);
-  cairo_surface_t* layer = cache->surface.get();
+// Puts the layer on `cr` through the object's blend mode, faded by `alpha`.
+void compositeLayer(cairo_t* cr, cairo_surface_t* layer, const LayerRect& r, BlendMode mode, double alpha) {
   SaveGuard saved(cr);
   cairo_identity_matrix(cr);
-  switch (object.__blendMode) {
+  switch (mode) {
     case BlendMode::SUBTRACT:
-      compositeSubtract(cr, layer, x0, y0, w, h, alpha);
+      compositeSubtract(cr, layer, r.x, r.y, r.width, r.height, alpha);
       break;
     case BlendMode::INVERT:
       // White through the layer's coverage with "difference" turns what lies below into its inverse.
@@ -398,20 +365,70 @@ void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& s
       break;
     case BlendMode::ALPHA:
       // Bounded to the layer's rectangle: the background outside it is left alone.
-      cairo_rectangle(cr, x0, y0, w, h);
+      cairo_rectangle(cr, r.x, r.y, r.width, r.height);
       cairo_clip(cr);
       cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
       cairo_set_source_surface(cr, layer, 0, 0);
       cairo_paint_with_alpha(cr, alpha);
       break;
     default:
-      cairo_set_operator(cr, cairoOperator(object.__blendMode));
+      cairo_set_operator(cr, cairoOperator(mode));
       cairo_set_source_surface(cr, layer, 0, 0);
-      cairo_rectangle(cr, x0, y0, w, h);
+      cairo_rectangle(cr, r.x, r.y, r.width, r.height);
       cairo_clip(cr);
       cairo_paint_with_alpha(cr, alpha);
       break;
   }
+}
+
+}  // namespace
+
+void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& session, bool kept) {
+  const std::optional<LayerRect> rect = layerRect(object, session.cr, kept);
+  if (!rect) return;
+  auto& cache = object.__layerCache;
+  const std::uint64_t bitmaps = display::BitmapData::__globalVersion();
+  const bool valid = cache && cache->complete && (kept || !object.__renderDirty) &&
+                     cache->world == object.__worldTransform && cache->color == object.__renderColorTransform &&
+                     cache->rect == *rect && cache->bitmapVersion == bitmaps;
+  if (!valid) {
+    if (!cache) cache = std::make_shared<LayerCache>();
+    drawLayer(object, session, kept, *rect, *cache);
+    cache->bitmapVersion = bitmaps;
+  }
+  const double alpha = kept ? 1.0 : std::clamp(object.__worldColorTransform.alphaMultiplier, 0.0, 1.0);
+  compositeLayer(session.cr, cache->surface.get(), *rect, object.__blendMode, alpha);
+}
+
+// The object's content and filters, drawn again into the cache's surface.
+void CairoRenderer::drawLayer(display::DisplayObject& object, RenderSession& session, bool kept, const LayerRect& r,
+                              LayerCache& cache) {
+  cache.complete = false;
+  if (cache.surface && (cache.rect.width != r.width || cache.rect.height != r.height)) cache.surface.reset();
+  if (!cache.surface) cache.surface = createImageSurface(CAIRO_FORMAT_ARGB32, r.width, r.height);
+  cairo_surface_t* surface = cache.surface.get();
+  cairo_surface_set_device_offset(surface, -r.x, -r.y);
+  {
+    ContextPtr lcr = createContext(surface);
+    cairo_set_operator(lcr.get(), CAIRO_OPERATOR_CLEAR);
+    cairo_paint(lcr.get());
+    cairo_set_operator(lcr.get(), CAIRO_OPERATOR_OVER);
+    RenderSession layer(lcr.get(), session.renderer);
+    layer.allowSmoothing = session.allowSmoothing;
+    layer.insideKeptLayer = kept || session.insideKeptLayer;
+    object.__renderCairoContent(layer);
+  }
+  cairo_surface_flush(surface);
+  if (!object.__filters.empty()) {
+    filters::PixelBuffer pixels{reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)), r.width,
+                                r.height, cairo_image_surface_get_stride(surface) / 4};
+    for (const auto& f : object.__filters) f->__apply(pixels);
+    cairo_surface_mark_dirty(surface);
+  }
+  cache.world = object.__worldTransform;
+  cache.color = object.__renderColorTransform;
+  cache.rect = r;
+  cache.complete = true;
 }
 
 }  // namespace openfl::_internal::renderer::cairo

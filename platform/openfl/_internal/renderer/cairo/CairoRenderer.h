@@ -27,6 +27,12 @@ namespace openfl::_internal::renderer::cairo {
 
 class RenderSession;
 
+// Where a layer lies on the frame, in whole pixels.
+struct LayerRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const LayerRect&) const = default;
+};
+
 // A display object's last layer: its pixels after filters, in device space.
 class LayerCache {
  public:
@@ -35,7 +41,7 @@ class LayerCache {
   bool complete = false;
   geom::Affine world;
   geom::ColorXform color;
-  int x = 0, y = 0, width = 0, height = 0;
+  LayerRect rect;
   std::uint64_t bitmapVersion = 0;
 };
 
@@ -81,6 +87,8 @@ class CairoRenderer {
   static bool keepsAsLayer(display::DisplayObject& object, const RenderSession& session);
 
  private:
+  static void drawLayer(display::DisplayObject& object, RenderSession& session, bool kept, const LayerRect& rect,
+                        LayerCache& cache);
   void ensureSurface(std::int32_t width, std::int32_t height);
   void draw(display::Stage& stage, const std::vector<geom::Box>& clip);
   std::vector<geom::Box> collectDamage(display::Stage& stage);

@@ -656,7 +656,7 @@ TEST(CairoRendererDamage, AnUnchangedLongDrawingIsKeptWholeUnderAMover) {
       EXPECT_EQ(scene.picture->__layerCache->surface.get(), kept) << "the kept layer was made again";
     }
     kept = scene.picture->__layerCache->surface.get();
-    EXPECT_GE(scene.picture->__layerCache->width, 150);
+    EXPECT_GE(scene.picture->__layerCache->rect.width, 150);
     EXPECT_NE(scene.group->__layerCache, nullptr);
     EXPECT_EQ(scene.inner->__layerCache, nullptr);
   }
