@@ -317,13 +317,75 @@ bool near(const geom::Box& b, double x, double y, double pad) {
   return x >= b.xMin - pad && x <= b.xMax + pad && y >= b.yMin - pad && y <= b.yMax + pad;
 }
 
-// The clip of `cr` in frame pixels.
-geom::Box clipExtents(cairo_t* cr) {
-  SaveGuard saved(cr);
-  cairo_identity_matrix(cr);
-  double x0, y0, x1, y1;
-  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-  return {x0, y0, x1, y1};
+
+// The current path stroked with the line style, through the colour transform.
+void strokePath(cairo_t* cr, const LineStyle& l, const Affine& world, const ColorXform& ct) {
+  bool device = false;
+  double width = strokeWidth(l, world, device);
+  if (device) cairo_identity_matrix(cr);
+  cairo_set_line_width(cr, width);
+  applyLineStyle(cr, l);
+  double c[4];
+  CairoGraphics::applyColor(ct, l.color, l.alpha, c);
+  cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]);
+  cairo_stroke(cr);
+}
+
+// The current path filled with a bitmap; a fill without pixels or with a
+// flat matrix draws nothing.
+void fillWithBitmap(cairo_t* cr, const FillStyle& f, const ColorXform& ct, bool allowSmoothing) {
+  double alpha = 1;
+  cairo_surface_t* surface = f.bitmap ? CairoBitmap::surfaceFor(*f.bitmap, ct, alpha) : nullptr;
+  Affine m = f.matrix.value_or(Affine{});
+  if (!surface || m.determinant() == 0) {
+    cairo_new_path(cr);
+    return;
+  }
+  PatternPtr pattern = createSurfacePattern(surface);
+  cairo_pattern_t* p = pattern.get();
+  cairo_pattern_set_extend(p, f.repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(p, f.smooth && allowSmoothing ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+  Affine inv = m.inverted();
+  cairo_matrix_t pm{inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty};
+  cairo_pattern_set_matrix(p, &pm);
+  cairo_set_source(cr, p);
+  if (alpha >= 1) {
+    cairo_fill(cr);
+  } else {
+    SaveGuard saved(cr);
+    cairo_clip(cr);
+    cairo_paint_with_alpha(cr, alpha);
+  }
+}
+
+// The current path filled with the operation's fill; a gradient's pattern is
+// kept with the operation until the colour transform changes.
+void fillPath(cairo_t* cr, GraphicsOp& op, const ColorXform& ct, bool allowSmoothing) {
+  const FillStyle& f = *op.fill;
+  switch (f.kind) {
+    case FillStyle::Kind::Solid: {
+      double c[4];
+      CairoGraphics::applyColor(ct, f.color, f.alpha, c);
+      cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]);
+      cairo_fill(cr);
+      break;
+    }
+    case FillStyle::Kind::Gradient:
+      if (!op.pattern || !(op.patternColor == ct)) {
+        op.pattern = makeGradient(f, ct);
+        op.patternColor = ct;
+      }
+      if (!op.pattern) {
+        cairo_new_path(cr);
+        break;
+      }
+      cairo_set_source(cr, op.pattern.get());
+      cairo_fill(cr);
+      break;
+    case FillStyle::Kind::Bitmap:
+      fillWithBitmap(cr, f, ct, allowSmoothing);
+      break;
+  }
 }
 
 }  // namespace
@@ -336,7 +398,7 @@ void CairoGraphics::render(display::Graphics& graphics, RenderSession& session, 
   if (graphics.__commands().empty() || world.determinant() == 0) return;
   GraphicsCache& cache = GraphicsCache::of(graphics);
   cairo_t* cr = session.cr;
-  geom::Box clip = clipExtents(cr);
+  geom::Box clip = deviceClipExtents(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   for (GraphicsOp& op : cache.ops) {
     geom::Box drawn;
@@ -349,69 +411,9 @@ void CairoGraphics::render(display::Graphics& graphics, RenderSession& session, 
     cairo_path_t path = op.path();
     cairo_append_path(cr, &path);
     if (op.stroke) {
-      const LineStyle& l = *op.line;
-      bool device = false;
-      double width = strokeWidth(l, world, device);
-      if (device) cairo_identity_matrix(cr);
-      cairo_set_line_width(cr, width);
-      applyLineStyle(cr, l);
-      double c[4];
-      applyColor(ct, l.color, l.alpha, c);
-      cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]);
-      cairo_stroke(cr);
-      continue;
-    }
-    const FillStyle& f = *op.fill;
-    switch (f.kind) {
-      case FillStyle::Kind::Solid: {
-        double c[4];
-        applyColor(ct, f.color, f.alpha, c);
-        cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]);
-        cairo_fill(cr);
-        break;
-      }
-      case FillStyle::Kind::Gradient: {
-        if (!op.pattern || !(op.patternColor == ct)) {
-          op.pattern = makeGradient(f, ct);
-          op.patternColor = ct;
-        }
-        if (!op.pattern) {
-          cairo_new_path(cr);
-          break;
-        }
-        cairo_set_source(cr, op.pattern.get());
-        cairo_fill(cr);
-        break;
-      }
-      case FillStyle::Kind::Bitmap: {
-        if (!f.bitmap) {
-          cairo_new_path(cr);
-          break;
-        }
-        double alpha = 1;
-        cairo_surface_t* surface = CairoBitmap::surfaceFor(*f.bitmap, ct, alpha);
-        Affine m = f.matrix.value_or(Affine{});
-        if (!surface || m.determinant() == 0) {
-          cairo_new_path(cr);
-          break;
-        }
-        PatternPtr pattern = createSurfacePattern(surface);
-        cairo_pattern_t* p = pattern.get();
-        cairo_pattern_set_extend(p, f.repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(p, f.smooth && session.allowSmoothing ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
-        Affine inv = m.inverted();
-        cairo_matrix_t pm{inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty};
-        cairo_pattern_set_matrix(p, &pm);
-        cairo_set_source(cr, p);
-        if (alpha >= 1) {
-          cairo_fill(cr);
-        } else {
-          SaveGuard saved(cr);
-          cairo_clip(cr);
-          cairo_paint_with_alpha(cr, alpha);
-        }
-        break;
-      }
+      strokePath(cr, *op.line, world, ct);
+    } else {
+      fillPath(cr, op, ct, session.allowSmoothing);
     }
   }
   cairo_identity_matrix(cr);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "openfl/geom/GeomValues.h"
 #include "runtime/Error.h"
 
 namespace openfl::_internal::renderer::cairo {
@@ -42,6 +43,14 @@ PatternPtr createSurfacePattern(cairo_surface_t* surface) {
   PatternPtr p(cairo_pattern_create_for_surface(surface));
   if (cairo_status_t status = cairo_pattern_status(p.get()); status != CAIRO_STATUS_SUCCESS) fail("a pattern", status);
   return p;
+}
+
+geom::Box deviceClipExtents(cairo_t* cr) {
+  SaveGuard saved(cr);
+  cairo_identity_matrix(cr);
+  double x0, y0, x1, y1;
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  return {x0, y0, x1, y1};
 }
 
 }  // namespace openfl::_internal::renderer::cairo

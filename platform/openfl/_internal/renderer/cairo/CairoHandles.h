@@ -9,6 +9,10 @@
 
 #include <memory>
 
+namespace openfl::geom {
+struct Box;
+}
+
 namespace openfl::_internal::renderer::cairo {
 
 struct SurfaceDeleter {
@@ -53,5 +57,8 @@ class SaveGuard {
  private:
   cairo_t* cr_;
 };
+
+// The clip of `cr` in device space (frame pixels), whatever its matrix.
+geom::Box deviceClipExtents(cairo_t* cr);
 
 }  // namespace openfl::_internal::renderer::cairo

@@ -236,19 +236,10 @@ cairo_operator_t cairoOperator(BlendMode mode) {
   }
 }
 
-// The clip of `cr` in frame pixels.
-Box clipExtents(cairo_t* cr) {
-  SaveGuard saved(cr);
-  cairo_identity_matrix(cr);
-  double x0, y0, x1, y1;
-  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-  return {x0, y0, x1, y1};
-}
-
 // All that the surface `cr` draws on covers, in frame pixels, whatever the clip.
 Box targetExtents(cairo_t* cr) {
   cairo_surface_t* target = cairo_get_group_target(cr);
-  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return clipExtents(cr);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return deviceClipExtents(cr);
   double ox = 0, oy = 0;
   cairo_surface_get_device_offset(target, &ox, &oy);
   return {-ox, -oy, cairo_image_surface_get_width(target) - ox, cairo_image_surface_get_height(target) - oy};
@@ -338,7 +329,7 @@ std::optional<LayerRect> layerRect(display::DisplayObject& object, cairo_t* cr, 
     padX += std::max(p.left, p.right);
     padY += std::max(p.top, p.bottom);
   }
-  Box region = bounds.intersection(kept ? targetExtents(cr) : inflated(clipExtents(cr), padX, padY));
+  Box region = bounds.intersection(kept ? targetExtents(cr) : inflated(deviceClipExtents(cr), padX, padY));
   if (region.empty()) return std::nullopt;
   LayerRect r;
   r.x = static_cast<int>(std::floor(region.xMin));
