@@ -367,6 +367,14 @@ class FoldedChanges {
 // depth order at the front of the child list; children that program code
 // added stay after them.
 void MovieClip::rebuildChildren() {
+  const std::map<std::int32_t, Ref<Instance>> current = currentInstances();
+  const std::size_t placed = placeInstances(current);
+  removeTimelineChildrenFrom(placed);
+}
+
+// The instances the current frame shows, by frame-object id, each with every
+// frame object up to this frame applied to its display object.
+std::map<std::int32_t, Ref<MovieClip::Instance>> MovieClip::currentInstances() {
   std::map<std::int32_t, Ref<Instance>> current;
   FoldedChanges changes;
   const Ref<runtime::Array>& frames = __symbol->frames;
@@ -390,7 +398,13 @@ void MovieClip::rebuildChildren() {
     }
   }
   for (const auto& [object, change] : changes.folded()) __updateDisplayObject(object, change);
+  return current;
+}
 
+// Puts the shown instances' objects first in the child list, in depth order,
+// each under the first mask (in id order) whose depth range covers it. An
+// instance stored under two ids is placed once. Answers how many were placed.
+std::size_t MovieClip::placeInstances(const std::map<std::int32_t, Ref<Instance>>& current) {
   std::vector<Ref<Instance>> shown;
   std::vector<Ref<Instance>> masks;
   for (const auto& [id, instance] : current) {
@@ -418,7 +432,12 @@ void MovieClip::rebuildChildren() {
     if (mask) child->set_mask(mask);
     else if (child->get_mask()) child->set_mask(nullptr);
   }
+  return shown.size();
+}
 
+// Takes out the children from index `from` on that are objects of this
+// timeline; children that program code added stay.
+void MovieClip::removeTimelineChildrenFrom(std::size_t from) {
   auto isTimelineObject = [&](const DisplayObject::Ptr& child) {
     for (const Value& v : __activeInstances->items) {
       auto instance = v.as<Instance>();
@@ -426,7 +445,7 @@ void MovieClip::rebuildChildren() {
     }
     return false;
   };
-  for (std::size_t i = shown.size(); i < __children.size();) {
+  for (std::size_t i = from; i < __children.size();) {
     DisplayObject::Ptr child = __children[i];
     if (isTimelineObject(child)) removeChild(child);
     else ++i;

@@ -14,7 +14,9 @@
 // construction, as it would call the base constructor; children of the
 // timeline whose instance name matches one of its stored fields that can
 // hold them land in that field.
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 
 #include "openfl/display/Sprite.h"
@@ -114,6 +116,9 @@ class MovieClip : public Sprite {
 
  private:
   void rebuildChildren();
+  std::map<std::int32_t, runtime::Ref<Instance>> currentInstances();
+  std::size_t placeInstances(const std::map<std::int32_t, runtime::Ref<Instance>>& current);
+  void removeTimelineChildrenFrom(std::size_t from);
   void assignNamedChildren();
   std::int32_t frameCount() const;
 };
