@@ -358,6 +358,76 @@ void SDLBackend::watchDisplay(SDL_Window* window) {
 
 // The window system is asked for new events once per batch (SDL_PollEvent
 // would ask on every call); the batch ends when the queue is empty.
+namespace {
+
+// The program's form of an SDL event; false for one it does not use.
+bool translate(const SDL_Event& e, NativeEvent& out) {
+  out = NativeEvent{};
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      out.type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
+      out.windowId = e.button.windowID;
+      out.x = e.button.x;
+      out.y = e.button.y;
+      out.button = mouseButton(e.button.button);
+      return true;
+    case SDL_MOUSEMOTION:
+      out.type = EventType::MouseMove;
+      out.windowId = e.motion.windowID;
+      out.x = e.motion.x;
+      out.y = e.motion.y;
+      return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      out.type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
+      out.windowId = e.key.windowID;
+      out.keyCode = e.key.keysym.sym;
+      out.modifiers = e.key.keysym.mod;
+      return true;
+    case SDL_TEXTINPUT:
+      out.type = EventType::TextInput;
+      out.windowId = e.text.windowID;
+      out.text = e.text.text;
+      return true;
+    case SDL_QUIT:
+      out.type = EventType::Quit;
+      return true;
+    case SDL_WINDOWEVENT:
+      out.windowId = e.window.windowID;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          out.type = EventType::WindowResize;
+          out.width = e.window.data1;
+          out.height = e.window.data2;
+          return true;
+        case SDL_WINDOWEVENT_CLOSE:
+          out.type = EventType::WindowClose;
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          out.type = EventType::WindowFocusIn;
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          out.type = EventType::WindowFocusOut;
+          return true;
+        case SDL_WINDOWEVENT_LEAVE:
+          out.type = EventType::MouseLeave;
+          return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+          out.type = EventType::WindowExpose;
+          return true;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool SDLBackend::pollEvent(NativeEvent& out) {
   SDL_Event e;
   if (!pumped_) {
@@ -365,67 +435,7 @@ bool SDLBackend::pollEvent(NativeEvent& out) {
     pumped_ = true;
   }
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-    out = NativeEvent{};
-    switch (e.type) {
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        out.type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
-        out.windowId = e.button.windowID;
-        out.x = e.button.x;
-        out.y = e.button.y;
-        out.button = mouseButton(e.button.button);
-        return true;
-      case SDL_MOUSEMOTION:
-        out.type = EventType::MouseMove;
-        out.windowId = e.motion.windowID;
-        out.x = e.motion.x;
-        out.y = e.motion.y;
-        return true;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        out.type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
-        out.windowId = e.key.windowID;
-        out.keyCode = e.key.keysym.sym;
-        out.modifiers = e.key.keysym.mod;
-        return true;
-      case SDL_TEXTINPUT:
-        out.type = EventType::TextInput;
-        out.windowId = e.text.windowID;
-        out.text = e.text.text;
-        return true;
-      case SDL_QUIT:
-        out.type = EventType::Quit;
-        return true;
-      case SDL_WINDOWEVENT:
-        out.windowId = e.window.windowID;
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-            out.type = EventType::WindowResize;
-            out.width = e.window.data1;
-            out.height = e.window.data2;
-            return true;
-          case SDL_WINDOWEVENT_CLOSE:
-            out.type = EventType::WindowClose;
-            return true;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            out.type = EventType::WindowFocusIn;
-            return true;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            out.type = EventType::WindowFocusOut;
-            return true;
-          case SDL_WINDOWEVENT_LEAVE:
-            out.type = EventType::MouseLeave;
-            return true;
-          case SDL_WINDOWEVENT_EXPOSED:
-            out.type = EventType::WindowExpose;
-            return true;
-          default:
-            break;
-        }
-        break;
-      default:
-        break;
-    }
+    if (translate(e, out)) return true;
   }
   pumped_ = false;
   return false;
