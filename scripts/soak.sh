@@ -13,8 +13,8 @@
 # - memory is not flat: after the warm-up (the first minute, or the first half
 #   of a run shorter than two minutes) the resident set may not grow more than
 #   SOAK_RSS_BOUND_KB (default 4096 KiB) above its peak during the warm-up. The
-#   warm-up already shows the largest and the smallest window, so their frame
-#   buffers are in its peak.
+#   largest window is measured near the end of the warm-up and at the end, so
+#   that both peaks hold its frame buffers.
 # The last ten seconds send no input: the CPU use reported for them is idle CPU.
 set -euo pipefail
 
@@ -84,6 +84,8 @@ clk_tck=$(getconf CLK_TCK)
 start_ns=$(date +%s%N)
 now() { echo $((($(date +%s%N) - start_ns) / 1000000000)); }
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$app_pid/status" 2>/dev/null; }
+# Heap, mapped files and shared memory (the window's pixels), in KiB.
+rss_parts() { awk '/^Rss(Anon|File|Shmem):/ { printf " %s %s", tolower(substr($1, 4, length($1) - 4)), $2 }' "/proc/$app_pid/status" 2>/dev/null; }
 # utime + stime in clock ticks; the fields after the command name, which may hold blanks.
 cpu_ticks() { sed 's/^.*) //' "/proc/$app_pid/stat" 2>/dev/null | awk '{ print $12 + $13 }'; }
 alive() {
@@ -157,7 +159,30 @@ sample() {
     cpu_samples=$((cpu_samples + 1))
     cpu_peak=$(awk -v a="$cpu_peak" -v b="$cpu" 'BEGIN { print (b > a ? b : a) }')
   fi
-  printf 'soak: %4d s  rss %6d KiB  cpu %5s %%\n' "$elapsed" "$rss" "$cpu"
+  printf 'soak: %4d s  rss %6d KiB  cpu %5s %% (%s )\n' "$elapsed" "$rss" "$cpu" "$(rss_parts)"
+}
+
+# Samples come only every few seconds and a window keeps a size for a
+# moment, so a sampled peak may or may not hold the largest window's frame
+# buffers. Both peaks are made to hold them: the largest window is held for a
+# second and measured near the end of the warm-up (fonts and caches are in
+# place by then) and again at the end of the run.
+largest_measured=0
+measure_largest() {
+  resize_to 800 700
+  sleep 1
+  local rss
+  rss=$(rss_kb)
+  [ -n "$rss" ] || alive
+  if ((elapsed <= warmup)); then
+    ((rss > warm_peak)) && warm_peak=$rss
+  else
+    ((rss > late_peak)) && late_peak=$rss
+  fi
+  ((rss > peak)) && peak=$rss
+  echo "soak: rss $rss KiB at the largest window (800x700)"
+  resize_to 450 450
+  largest_measured=1
 }
 
 # The warm-up shows the largest and the smallest window first.
@@ -172,7 +197,9 @@ while :; do
     next_sample=$((next_sample + sample_every))
   fi
   if ((elapsed < duration - quiet)); then
-    if ((elapsed >= next_probe)); then
+    if ((!largest_measured && elapsed >= warmup - 3)); then
+      measure_largest
+    elif ((elapsed >= next_probe)); then
       probe
       next_probe=$((next_probe + probe_every))
     elif ((RANDOM % 12 == 0)); then
@@ -186,6 +213,8 @@ while :; do
   fi
 done
 alive
+elapsed=$(now)
+measure_largest
 probe
 
 growth=$((late_peak > 0 ? late_peak - warm_peak : 0))
