@@ -564,14 +564,35 @@ namespace openfl::_internal::symbols {
 
 using runtime::Ref;
 
+namespace {
+
+// Sprites nest through the objects of their frames (a button's states are
+// sprites too). A library whose sprite holds itself, directly or through
+// others, or that nests deeper than any drawing needs, would build without
+// end; such an inner sprite is not built.
+constexpr std::size_t kMaxSpriteNesting = 64;
+
+std::vector<const SpriteSymbol*>& spritesBeingBuilt() {
+  static std::vector<const SpriteSymbol*> chain;
+  return chain;
+}
+
+}  // namespace
+
 // The hand-over is cleared on the way out whatever happens, so that a class
-// that makes no movie clip (or fails) leaves nothing for the next clip.
+// that makes no movie clip (or fails) leaves nothing for the next clip. A
+// sprite that is already being built further out, or one nested too deep,
+// yields null, which the frame's build skips like a missing symbol.
 Ref<display::DisplayObject> SpriteSymbol::__createObject(const Ref<swf::SWFLite>& swf) {
   using display::MovieClip;
+  auto& chain = spritesBeingBuilt();
+  if (chain.size() >= kMaxSpriteNesting || std::find(chain.begin(), chain.end(), this) != chain.end()) return nullptr;
+  chain.push_back(this);
   struct ClearHandOver {
     ~ClearHandOver() {
       MovieClip::__initSWF = nullptr;
       MovieClip::__initSymbol = nullptr;
+      spritesBeingBuilt().pop_back();
     }
   } clear;
   MovieClip::__initSWF = swf;

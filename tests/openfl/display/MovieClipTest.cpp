@@ -450,6 +450,42 @@ TEST(MovieClip, OverlappingMasksAndEqualDepthsFollowFrameObjectIds) {
   EXPECT_EQ(clip->getChildAt(4), shownFor(12));
 }
 
+// A crafted library can make a sprite hold itself; the inner copy is skipped
+// like a missing symbol, and so is a sprite nested past the bound.
+TEST(MovieClip, ASpriteInsideItselfOrNestedTooDeepIsNotBuilt) {
+  TimelineLibrary lib;
+  auto self = lib.sprite(100, 1);
+  TimelineLibrary::create(self, 1, 1, 100, 1);
+  auto alone = build(lib, self);
+  EXPECT_EQ(alone->get_numChildren(), 0);
+
+  auto outer = lib.sprite(101, 1);
+  auto inner = lib.sprite(102, 1);
+  TimelineLibrary::create(outer, 1, 1, 102, 1);
+  TimelineLibrary::create(inner, 1, 1, 101, 1);
+  auto pair = build(lib, outer);
+  ASSERT_EQ(pair->get_numChildren(), 1);
+  auto innerClip = std::dynamic_pointer_cast<MovieClip>(pair->getChildAt(0));
+  ASSERT_TRUE(innerClip);
+  EXPECT_EQ(innerClip->get_numChildren(), 0);
+
+  // A chain of 100 distinct sprites, each holding the next.
+  auto top = lib.sprite(200, 1);
+  TimelineLibrary::create(top, 1, 1, 201, 1);
+  for (std::int32_t id = 201; id < 300; ++id) TimelineLibrary::create(lib.sprite(id, 1), 1, 1, id + 1, 1);
+  lib.sprite(300, 1);
+  auto deep = build(lib, top);
+  int levels = 1;
+  for (DisplayObject::Ptr at = deep; auto clip = std::dynamic_pointer_cast<MovieClip>(at);) {
+    if (clip->get_numChildren() == 0) break;
+    at = clip->getChildAt(0);
+    ++levels;
+  }
+  EXPECT_EQ(levels, 64);
+  // Building again after a skipped sprite works as before.
+  EXPECT_EQ(build(lib, outer)->get_numChildren(), 1);
+}
+
 TEST(MovieClip, FrameObjectWithoutFiltersClearsThem) {
   TimelineLibrary lib;
   lib.rect(1, 0xFF0000, 10, 10);
