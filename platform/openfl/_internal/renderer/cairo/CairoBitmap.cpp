@@ -78,13 +78,7 @@ void CairoBitmap::render(display::Bitmap& bitmap, display::BitmapData& data, Ren
                                                                                                 : CAIRO_FILTER_NEAREST);
   cairo_new_path(cr);
   cairo_rectangle(cr, 0, 0, data.width, data.height);
-  if (alpha >= 1) {
-    cairo_fill(cr);
-  } else {
-    SaveGuard saved(cr);
-    cairo_clip(cr);
-    cairo_paint_with_alpha(cr, alpha);
-  }
+  fillWithAlpha(cr, alpha);
   cairo_identity_matrix(cr);
 }
 

@@ -349,13 +349,7 @@ void fillWithBitmap(cairo_t* cr, const FillStyle& f, const ColorXform& ct, bool 
   cairo_matrix_t pm{inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty};
   cairo_pattern_set_matrix(p, &pm);
   cairo_set_source(cr, p);
-  if (alpha >= 1) {
-    cairo_fill(cr);
-  } else {
-    SaveGuard saved(cr);
-    cairo_clip(cr);
-    cairo_paint_with_alpha(cr, alpha);
-  }
+  fillWithAlpha(cr, alpha);
 }
 
 // The current path filled with the operation's fill; a gradient's pattern is

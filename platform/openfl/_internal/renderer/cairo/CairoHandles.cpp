@@ -53,4 +53,16 @@ geom::Box deviceClipExtents(cairo_t* cr) {
   return {x0, y0, x1, y1};
 }
 
+// cairo has no faded fill: a fill below full alpha clips to the path and
+// paints through it.
+void fillWithAlpha(cairo_t* cr, double alpha) {
+  if (alpha >= 1) {
+    cairo_fill(cr);
+    return;
+  }
+  SaveGuard saved(cr);
+  cairo_clip(cr);
+  cairo_paint_with_alpha(cr, alpha);
+}
+
 }  // namespace openfl::_internal::renderer::cairo

@@ -61,4 +61,7 @@ class SaveGuard {
 // The clip of `cr` in device space (frame pixels), whatever its matrix.
 geom::Box deviceClipExtents(cairo_t* cr);
 
+// Fills the current path with the current source, faded by `alpha`.
+void fillWithAlpha(cairo_t* cr, double alpha);
+
 }  // namespace openfl::_internal::renderer::cairo
