@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::size_t baseline = threadCount();
   using openfl::_internal::text::FontConfig;
   auto bytes = runtime::make<lime::utils::Bytes>(std::vector<std::uint8_t>(data, data + size));
-  auto font = openfl::text::Font::__fromLimeFont(lime::text::Font::fromBytes(bytes));
+  auto font = openfl::text::Font::_fromLimeFont(lime::text::Font::fromBytes(bytes));
   if (!font) return 0;
   if (font->unitsPerEM < 0 || font->numGlyphs < 0) std::abort();
   waitForPangoThreads(baseline);
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cairo_surface_destroy(surface);
 
   // Each input starts from no registered fonts.
-  openfl::text::Font::__registeredFonts->items.clear();
-  openfl::text::Font::__fontByName->entries.clear();
+  openfl::text::Font::_registeredFonts->items.clear();
+  openfl::text::Font::_fontByName->entries.clear();
   return 0;
 }

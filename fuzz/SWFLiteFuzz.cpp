@@ -27,7 +27,7 @@ void createEverySymbol(const runtime::Ref<SWFLite>& swf) {
   for (const auto& [id, value] : swf->symbols->entries) {
     auto symbol = value.as<openfl::_internal::symbols::SWFSymbol>();
     if (!symbol || value.as<openfl::_internal::symbols::DynamicTextSymbol>()) continue;
-    symbol->__createObject(swf);
+    symbol->_createObject(swf);
   }
 }
 

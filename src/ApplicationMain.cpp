@@ -54,7 +54,7 @@ void ApplicationMain::main() {
     create(args.empty() ? Value() : args[0]);
     return Value();
   });
-  lime::system::System::__registerEntryPoint("Zelvic", Value(entry), Value(config));
+  lime::system::System::_registerEntryPoint("Zelvic", Value(entry), Value(config));
   create(Value(config));
 }
 
@@ -95,7 +95,7 @@ void ApplicationMain::start(const Ref<openfl::display::Stage>& stage) {
           openfl::events::FullScreenEvent::create(openfl::events::FullScreenEvent::FULL_SCREEN, false, false, true, true));
     }
   } catch (const runtime::Error& e) {
-    stage->__handleError(e.value());
+    stage->_handleError(e.value());
   }
 }
 

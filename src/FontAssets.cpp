@@ -12,9 +12,9 @@ void declare(const char* name) {
 }  // namespace
 
 void registerFontAssets() {
-  declare<__ASSET__OPENFL__assetspath_font_k8x12l_ttf, openfl::text::Font>(
+  declare<AssetOpenflAssetspathFontK8x12lTtf, openfl::text::Font>(
       "__ASSET__OPENFL__assetspath_font_k8x12l_ttf");
-  declare<__ASSET__OPENFL__font_k8x12l_ttf, openfl::text::Font>("__ASSET__OPENFL__font_k8x12l_ttf");
-  declare<__ASSET__assetspath_font_k8x12l_ttf, lime::text::Font>("__ASSET__assetspath_font_k8x12l_ttf");
-  declare<__ASSET__font_k8x12l_ttf, lime::text::Font>("__ASSET__font_k8x12l_ttf");
+  declare<AssetOpenflFontK8x12lTtf, openfl::text::Font>("__ASSET__OPENFL__font_k8x12l_ttf");
+  declare<AssetAssetspathFontK8x12lTtf, lime::text::Font>("__ASSET__assetspath_font_k8x12l_ttf");
+  declare<AssetFontK8x12lTtf, lime::text::Font>("__ASSET__font_k8x12l_ttf");
 }

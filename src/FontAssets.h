@@ -12,7 +12,7 @@ class FontAsset : public Base {
   // constructor runs without a name, so the name stays "k8x12L".
   static runtime::Ref<FontAsset> create() {
     auto font = runtime::make<FontAsset>();
-    font->__fontPath = Path;
+    font->_fontPath = Path;
     font->name = "k8x12L";
     font->construct(runtime::String());
     return font;
@@ -24,9 +24,9 @@ inline constexpr char kFontFile[] = "font/k8x12L.ttf";
 
 // The two display fonts are registered at start-up; the two application fonts
 // are made only by name, by a library asked for a font asset that names them.
-using __ASSET__OPENFL__assetspath_font_k8x12l_ttf = FontAsset<openfl::text::Font, kAssetsPathFontFile>;
-using __ASSET__OPENFL__font_k8x12l_ttf = FontAsset<openfl::text::Font, kFontFile>;
-using __ASSET__assetspath_font_k8x12l_ttf = FontAsset<lime::text::Font, kAssetsPathFontFile>;
-using __ASSET__font_k8x12l_ttf = FontAsset<lime::text::Font, kFontFile>;
+using AssetOpenflAssetspathFontK8x12lTtf = FontAsset<openfl::text::Font, kAssetsPathFontFile>;
+using AssetOpenflFontK8x12lTtf = FontAsset<openfl::text::Font, kFontFile>;
+using AssetAssetspathFontK8x12lTtf = FontAsset<lime::text::Font, kAssetsPathFontFile>;
+using AssetFontK8x12lTtf = FontAsset<lime::text::Font, kFontFile>;
 
 void registerFontAssets();

@@ -35,8 +35,8 @@ void ManifestResources::init(const Value& config) {
 
   auto& classes = runtime::registry();
   openfl::text::Font::registerFont(
-      Value(classes.classObject(classes.classOf<__ASSET__OPENFL__assetspath_font_k8x12l_ttf>())));
-  openfl::text::Font::registerFont(Value(classes.classObject(classes.classOf<__ASSET__OPENFL__font_k8x12l_ttf>())));
+      Value(classes.classObject(classes.classOf<AssetOpenflAssetspathFontK8x12lTtf>())));
+  openfl::text::Font::registerFont(Value(classes.classObject(classes.classOf<AssetOpenflFontK8x12lTtf>())));
 
   lime::utils::Assets::libraryPaths->set("zelvic", Value(root + "lib/zelvic.json"));
   lime::utils::Assets::libraryPaths->set("default", Value(root + "manifest/default.json"));

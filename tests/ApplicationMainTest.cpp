@@ -48,7 +48,7 @@ TEST(ApplicationMainConfiguration, CancelledExitEndsWithZero) {
   auto app = lime::app::Application::create();
   lime::app::Application::current = app;
   app->onExit.add([&](std::int32_t) { app->onExit.cancel(); });
-  EXPECT_EQ(lime::system::System::__runMain([] { lime::system::System::exit(3); }), 0);
+  EXPECT_EQ(lime::system::System::runMain([] { lime::system::System::exit(3); }), 0);
   lime::app::Application::current = nullptr;
   lime::_internal::backend::native::installBackend(nullptr);
 }

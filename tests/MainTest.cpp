@@ -53,7 +53,7 @@ class MainTest : public support::MascotTest {
   }
   // Plays the balloon on until it stands at `frame` or stops.
   void playBalloonTo(std::int32_t frame) {
-    for (int i = 0; i < 200 && balloon().get_currentFrame() != frame; ++i) balloon().__enterFrame(100);
+    for (int i = 0; i < 200 && balloon().get_currentFrame() != frame; ++i) balloon()._enterFrame(100);
     ASSERT_EQ(balloon().get_currentFrame(), frame);
   }
   bool reading() { return main().txtIcon->get_visible(); }
@@ -374,7 +374,7 @@ TEST_F(MainTest, TicksFramesAndClicksMoveThroughTheStates) {
   EXPECT_EQ(balloon().get_currentFrame(), 1);
   EXPECT_TRUE(reading());
   // Reading: no tick comes, and the balloon stands at frame 1.
-  for (int i = 0; i < 10; ++i) balloon().__enterFrame(100);
+  for (int i = 0; i < 10; ++i) balloon()._enterFrame(100);
   EXPECT_EQ(balloon().get_currentFrame(), 1);
 }
 

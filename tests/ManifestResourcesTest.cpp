@@ -31,8 +31,8 @@ class ManifestResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Assets::reset();
-    openfl::text::Font::__registeredFonts->items.clear();
-    openfl::text::Font::__fontByName->entries.clear();
+    openfl::text::Font::_registeredFonts->items.clear();
+    openfl::text::Font::_fontByName->entries.clear();
     openfl::_internal::text::FontConfig::instance().reset(true);
   }
   void TearDown() override {
@@ -96,16 +96,16 @@ TEST_F(ManifestResourcesTest, FontsAreReadFromTheWorkingDirectoryInOrder) {
   ASSERT_EQ(fonts->length(), 2u);
   auto first = fonts->get(0).as<openfl::text::Font>();
   auto second = fonts->get(1).as<openfl::text::Font>();
-  EXPECT_TRUE(std::dynamic_pointer_cast<__ASSET__OPENFL__assetspath_font_k8x12l_ttf>(first));
-  EXPECT_TRUE(std::dynamic_pointer_cast<__ASSET__OPENFL__font_k8x12l_ttf>(second));
-  EXPECT_EQ(first->__fontPath, "AssetsPath/font/k8x12L.ttf");
-  EXPECT_EQ(second->__fontPath, "font/k8x12L.ttf");
+  EXPECT_TRUE(std::dynamic_pointer_cast<AssetOpenflAssetspathFontK8x12lTtf>(first));
+  EXPECT_TRUE(std::dynamic_pointer_cast<AssetOpenflFontK8x12lTtf>(second));
+  EXPECT_EQ(first->_fontPath, "AssetsPath/font/k8x12L.ttf");
+  EXPECT_EQ(second->_fontPath, "font/k8x12L.ttf");
   for (const auto& font : {first, second}) {
     EXPECT_EQ(font->name, "k8x12L");
     EXPECT_TRUE(font->hasGlyphData());
-    EXPECT_TRUE(font->__fontID.isNull());
+    EXPECT_TRUE(font->_fontID.isNull());
   }
-  EXPECT_EQ(openfl::text::Font::__fontByName->get("k8x12L").as<openfl::text::Font>(), second);
+  EXPECT_EQ(openfl::text::Font::_fontByName->get("k8x12L").as<openfl::text::Font>(), second);
 }
 
 TEST_F(ManifestResourcesTest, MissingFontFilesLeaveFontsWithoutGlyphs) {

@@ -21,9 +21,9 @@ class ArgsLibrary : public lime::utils::AssetLibrary {
     library->args = runtime::make<runtime::Array>(std::vector<runtime::Value>{runtime::Value(first), runtime::Value(second)});
     return library;
   }
-  void __fromManifest(const runtime::Ref<lime::utils::AssetManifest>& manifest) override {
+  void _fromManifest(const runtime::Ref<lime::utils::AssetManifest>& manifest) override {
     ++fromManifestCalls;
-    AssetLibrary::__fromManifest(manifest);
+    AssetLibrary::_fromManifest(manifest);
   }
 
   runtime::Ref<runtime::Array> args;

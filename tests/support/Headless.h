@@ -72,7 +72,7 @@ inline runtime::Ref<runtime::Anon> programConfig(int width = 450, int height = 4
 class DisplayAppTest : public HeadlessTest {
  protected:
   void TearDown() override {
-    openfl::utils::Timer::__stopAll();
+    openfl::utils::Timer::stopAll();
     openfl::Lib::current = nullptr;
     stage.reset();
     app.reset();

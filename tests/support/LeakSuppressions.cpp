@@ -18,6 +18,11 @@
 
 #include <initializer_list>
 
+// LeakSanitizer looks this hook up by its reserved name.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreserved-identifier"
+#endif
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libdbus-1.so\n"
          "leak:swrast_dri.so\n"
@@ -25,6 +30,9 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libLLVM\n"
          "leak:libfontconfig.so\n";
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 namespace {
 const bool kRasteriserThreadless = [] { return setenv("LP_NUM_THREADS", "0", /*overwrite=*/0) == 0; }();

@@ -56,8 +56,8 @@ class MascotTest : public DisplayAppTest {
     lime::utils::Assets::reset();
     savedThrow_ = lime::utils::Log::throwErrors;
     lime::utils::Log::throwErrors = true;
-    openfl::text::Font::__registeredFonts->items.clear();
-    openfl::text::Font::__fontByName->entries.clear();
+    openfl::text::Font::_registeredFonts->items.clear();
+    openfl::text::Font::_fontByName->entries.clear();
     makeApp();
   }
   void TearDown() override {
@@ -100,7 +100,7 @@ class MascotTest : public DisplayAppTest {
 
     dir.write("data/ZelvicText.xml", pack.text);
     auto defaults = lime::utils::AssetLibrary::create();
-    defaults->__fromManifest(
+    defaults->_fromManifest(
         manifest({entry({{"id", "ZelvicText"}, {"path", "data/ZelvicText.xml"}, {"type", "TEXT"}}),
                   entry({{"id", "font/k8x12L.ttf"},
                          {"path", "font/k8x12L.ttf"},

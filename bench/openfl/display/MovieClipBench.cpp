@@ -156,7 +156,7 @@ struct Scene {
     root = std::dynamic_pointer_cast<openfl::display::MovieClip>(library->createMovieClip(runtime::String()));
     stage->addChild(root);
     body = std::dynamic_pointer_cast<openfl::display::MovieClip>(root->getChildAt(0));
-    stage->__render();
+    stage->render();
   }
   Ref<swf::SWFLite> library;
   Ref<openfl::display::Stage> stage;
@@ -172,7 +172,7 @@ Scene& scene() {
 void BM_StepWithoutNewFrame(benchmark::State& state) {
   Scene& s = scene();
   s.body->play();
-  for (auto _ : state) s.stage->__enterFrame(0);
+  for (auto _ : state) s.stage->_enterFrame(0);
 }
 
 void BM_RebuildAtFrame(benchmark::State& state) {
@@ -192,16 +192,16 @@ void BM_RebuildAtFrame(benchmark::State& state) {
 void BM_StepAt60(benchmark::State& state) {
   Scene& s = scene();
   s.body->play();
-  for (auto _ : state) s.stage->__enterFrame(16);
+  for (auto _ : state) s.stage->_enterFrame(16);
 }
 
 void BM_FrameWithDrawing(benchmark::State& state) {
   Scene& s = scene();
   s.body->play();
   for (auto _ : state) {
-    s.stage->__enterFrame(16);
-    s.stage->__render();
-    benchmark::DoNotOptimize(s.stage->__frameData());
+    s.stage->_enterFrame(16);
+    s.stage->render();
+    benchmark::DoNotOptimize(s.stage->frameData());
   }
 }
 

@@ -128,16 +128,16 @@ struct Scene {
     masked->set_mask(mask);
     glowing->setFilters({openfl::filters::GlowFilter::create(0xFFFF00, 1, 8, 8, 2, 2)});
     root->addChild(glowing);
-    stage->__render();
+    stage->render();
   }
 };
 
 void DisplayListRedraw(benchmark::State& state) {
   Scene scene;
   for (auto _ : state) {
-    scene.stage->__setRenderDirty();
-    scene.stage->__render();
-    benchmark::DoNotOptimize(scene.stage->__frameData());
+    scene.stage->setRenderDirty();
+    scene.stage->render();
+    benchmark::DoNotOptimize(scene.stage->frameData());
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -147,8 +147,8 @@ void DisplayListAllMoving(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     scene.root->set_x((++frame & 1) ? 1 : 0);
-    scene.stage->__render();
-    benchmark::DoNotOptimize(scene.stage->__frameData());
+    scene.stage->render();
+    benchmark::DoNotOptimize(scene.stage->frameData());
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -163,8 +163,8 @@ void DisplayListOneMoving(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     cursor->set_x(++frame % 450);
-    scene.stage->__render();
-    benchmark::DoNotOptimize(scene.stage->__frameData());
+    scene.stage->render();
+    benchmark::DoNotOptimize(scene.stage->frameData());
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -172,7 +172,7 @@ void DisplayListOneMoving(benchmark::State& state) {
 void DisplayListUnchanged(benchmark::State& state) {
   Scene scene;
   for (auto _ : state) {
-    bool drawn = scene.stage->__render();
+    bool drawn = scene.stage->render();
     benchmark::DoNotOptimize(drawn);
   }
   state.SetItemsProcessed(state.iterations());
@@ -221,7 +221,7 @@ void PlainCairo(benchmark::State& state) {
       cairo_fill(cr);
     }
   };
-  cairo_surface_t* bmp = scene.bitmap->__surface();
+  cairo_surface_t* bmp = scene.bitmap->surface();
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   for (auto _ : state) {
     cairo_set_source_rgb(cr, 1, 1, 1);

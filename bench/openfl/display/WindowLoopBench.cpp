@@ -351,7 +351,7 @@ int runScenario(const std::string& path, const std::string& scenario, double sec
               percentile(app->frameMs, 0.5), percentile(app->frameMs, 0.95), percentile(log.fullMs, 0.5),
               percentile(log.fullMs, 0.95), log.fullMs.size(), percentile(log.partialMs, 0.5), log.partialMs.size(),
               app->frameMs.empty() ? 0.0 : log.changedPixels / app->frameMs.size());
-  openfl::utils::Timer::__stopAll();
+  openfl::utils::Timer::stopAll();
   openfl::Lib::current = nullptr;
   lime::app::Application::current = nullptr;
   app.reset();

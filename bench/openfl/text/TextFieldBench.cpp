@@ -60,7 +60,7 @@ void BM_TextField_SetTextAndDraw(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     s.field->set_text(kTexts[i++ % 2]);
-    benchmark::DoNotOptimize(s.stage->__render());
+    benchmark::DoNotOptimize(s.stage->render());
   }
   if (s.field->get_numLines() != 3) state.SkipWithError("the text is not three lines");
   state.SetItemsProcessed(state.iterations());
@@ -71,13 +71,13 @@ BENCHMARK(BM_TextField_SetTextAndDraw)->Unit(benchmark::kMicrosecond);
 void BM_TextField_DrawUnchanged(benchmark::State& state) {
   Scene s = makeScene();
   s.field->set_text(kTexts[0]);
-  s.stage->__render();
-  const int layouts = s.field->__textEngine().layoutCount();
+  s.stage->render();
+  const int layouts = s.field->textEngine().layoutCount();
   for (auto _ : state) {
-    s.field->__setRenderDirty();  // a new frame is asked for; the text stays
-    benchmark::DoNotOptimize(s.stage->__render());
+    s.field->setRenderDirty();  // a new frame is asked for; the text stays
+    benchmark::DoNotOptimize(s.stage->render());
   }
-  if (s.field->__textEngine().layoutCount() != layouts) state.SkipWithError("an unchanged field was laid out again");
+  if (s.field->textEngine().layoutCount() != layouts) state.SkipWithError("an unchanged field was laid out again");
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TextField_DrawUnchanged)->Unit(benchmark::kMicrosecond);

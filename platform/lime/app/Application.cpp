@@ -47,7 +47,7 @@ void Application::quit(std::int32_t exitCode) {
   exitCode_ = exitCode;
 }
 
-bool Application::__dispatchExit(std::int32_t exitCode) {
+bool Application::dispatchExit(std::int32_t exitCode) {
   onExit.dispatch(exitCode);
   return onExit.canceled();
 }

@@ -30,7 +30,7 @@ class Application : public runtime::Object {
   bool running() const { return running_; }
 
   // Dispatches `onExit` with the code; true when a listener cancelled it.
-  bool __dispatchExit(std::int32_t exitCode);
+  bool dispatchExit(std::int32_t exitCode);
 
   // Opens a window for this application.
   runtime::Ref<ui::Window> createWindow(const _internal::backend::native::WindowConfig& config);

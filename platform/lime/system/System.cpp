@@ -27,19 +27,19 @@ void reportFatal(const std::string& message) {
 
 }  // namespace
 
-runtime::Ref<runtime::StringMap> System::__applicationEntryPoint = runtime::make<runtime::StringMap>();
-runtime::Ref<runtime::StringMap> System::__applicationConfig = runtime::make<runtime::StringMap>();
+runtime::Ref<runtime::StringMap> System::_applicationEntryPoint = runtime::make<runtime::StringMap>();
+runtime::Ref<runtime::StringMap> System::_applicationConfig = runtime::make<runtime::StringMap>();
 
-void System::__registerEntryPoint(runtime::String projectName, runtime::Value entryPoint, runtime::Value config) {
-  __applicationEntryPoint->set(projectName.str(), entryPoint);
-  __applicationConfig->set(projectName.str(), config);
+void System::_registerEntryPoint(runtime::String projectName, runtime::Value entryPoint, runtime::Value config) {
+  _applicationEntryPoint->set(projectName.str(), entryPoint);
+  _applicationConfig->set(projectName.str(), config);
 }
 
 // The windows close before the process ends, so that the native layer lets go
 // of the display in order rather than from static destructors.
 void System::exit(std::int32_t code) {
   if (auto app = app::Application::current) {
-    if (app->__dispatchExit(code)) return;
+    if (app->dispatchExit(code)) return;
     auto windows = app->windows;
     for (const auto& w : windows) w->close();
   }
@@ -53,7 +53,7 @@ std::int32_t System::getTimer() {
   return static_cast<std::int32_t>(ms);
 }
 
-std::int32_t System::__runMain(const std::function<void()>& main) {
+std::int32_t System::runMain(const std::function<void()>& main) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   try {
     main();
@@ -68,9 +68,9 @@ std::int32_t System::__runMain(const std::function<void()>& main) {
 
 void System::registerClass() {
   runtime::ClassBuilder<System>("lime.system.System")
-      .staticVar("__applicationEntryPoint", &System::__applicationEntryPoint)
-      .staticVar("__applicationConfig", &System::__applicationConfig)
-      .staticMethod("__registerEntryPoint", &System::__registerEntryPoint)
+      .staticVar("__applicationEntryPoint", &System::_applicationEntryPoint)
+      .staticVar("__applicationConfig", &System::_applicationConfig)
+      .staticMethod("__registerEntryPoint", &System::_registerEntryPoint)
       .staticMethod("exit", &System::exit)
       .staticMethod("getTimer", &System::getTimer);
 }

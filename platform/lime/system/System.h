@@ -17,11 +17,11 @@ class System : public runtime::Object {
  public:
   static void registerClass();
   // Entry functions and configurations by project name.
-  static runtime::Ref<runtime::StringMap> __applicationEntryPoint;
-  static runtime::Ref<runtime::StringMap> __applicationConfig;
+  static runtime::Ref<runtime::StringMap> _applicationEntryPoint;
+  static runtime::Ref<runtime::StringMap> _applicationConfig;
 
   // Stores the entry function and the configuration under the project name.
-  static void __registerEntryPoint(runtime::String projectName, runtime::Value entryPoint, runtime::Value config);
+  static void _registerEntryPoint(runtime::String projectName, runtime::Value entryPoint, runtime::Value config);
   // Dispatches the current application's exit event with the code and, unless
   // a listener cancels it, ends the process with that code. Returns when cancelled.
   static void exit(std::int32_t code);
@@ -31,7 +31,7 @@ class System : public runtime::Object {
   // Runs the program's entry: standard output unbuffered, and an error that
   // escapes shown in the "Error" box and answered with -1. Returns 0 when the
   // entry returns (an exit cancelled by a listener).
-  static std::int32_t __runMain(const std::function<void()>& main);
+  static std::int32_t runMain(const std::function<void()>& main);
 };
 
 }  // namespace lime::system

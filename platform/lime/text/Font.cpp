@@ -145,10 +145,10 @@ void Font::adopt(std::shared_ptr<NativeFont> native) {
 // The path is kept as given: a relative path is read from the working
 // directory, and the text engine resolves it again when the font is registered.
 void Font::setPath(const String& path) {
-  __fontPath = path;
+  _fontPath = path;
   const std::string& p = path.str();
   std::size_t slash = p.find_last_of("/\\");
-  __fontPathWithoutDirectory = slash == std::string::npos ? path : String(p.substr(slash + 1));
+  _fontPathWithoutDirectory = slash == std::string::npos ? path : String(p.substr(slash + 1));
 }
 
 Ref<Font> Font::create(const String& name) {
@@ -159,14 +159,14 @@ Ref<Font> Font::create(const String& name) {
 
 void Font::construct(const String& fontName) {
   if (!fontName.isNull()) name = fontName;
-  if (!__fontID.isNull() && localAssetBytes) {
-    if (auto bytes = localAssetBytes(__fontID)) {
+  if (!_fontID.isNull() && localAssetBytes) {
+    if (auto bytes = localAssetBytes(_fontID)) {
       adopt(decode(bytes->data));
       return;
     }
   }
-  if (!__fontPath.isNull()) {
-    String path = __fontPath;
+  if (!_fontPath.isNull()) {
+    String path = _fontPath;
     setPath(path);
     if (auto shared = decodedFileAlready(path.str())) {
       adopt(std::move(shared));
@@ -180,7 +180,7 @@ void Font::construct(const String& fontName) {
 Ref<Font> Font::fromFile(const String& path) {
   if (path.isNull()) return nullptr;
   auto font = runtime::make<Font>();
-  font->__fontPath = path;
+  font->_fontPath = path;
   font->construct(String());
   return font->hasGlyphData() ? font : nullptr;
 }
@@ -217,9 +217,9 @@ Ref<app::Future<Ref<Font>>> Font::loadFromFile(const String& path) {
 
 void Font::copyFrom(const Font& other) {
   name = other.name;
-  __fontID = other.__fontID;
-  __fontPath = other.__fontPath;
-  __fontPathWithoutDirectory = other.__fontPathWithoutDirectory;
+  _fontID = other._fontID;
+  _fontPath = other._fontPath;
+  _fontPathWithoutDirectory = other._fontPathWithoutDirectory;
   ascender = other.ascender;
   descender = other.descender;
   height = other.height;
@@ -241,9 +241,9 @@ void Font::registerClass() {
   runtime::ClassBuilder<Font>("lime.text.Font")
       .constructor(&Font::create)
       .field("name", &Font::name)
-      .field("__fontID", &Font::__fontID)
-      .field("__fontPath", &Font::__fontPath)
-      .field("__fontPathWithoutDirectory", &Font::__fontPathWithoutDirectory)
+      .field("__fontID", &Font::_fontID)
+      .field("__fontPath", &Font::_fontPath)
+      .field("__fontPathWithoutDirectory", &Font::_fontPathWithoutDirectory)
       .field("ascender", &Font::ascender)
       .field("descender", &Font::descender)
       .field("height", &Font::height)

@@ -57,11 +57,11 @@ class Font : public runtime::Object {
 
   runtime::String name;
   // Asset identifier of the font's bytes, when it comes from an asset library.
-  runtime::String __fontID;
+  runtime::String _fontID;
   // The file the font was read from, as given.
-  runtime::String __fontPath;
+  runtime::String _fontPath;
   // The last component of the path as given.
-  runtime::String __fontPathWithoutDirectory;
+  runtime::String _fontPathWithoutDirectory;
   // Metrics in font units (see unitsPerEM), from the decoded face.
   std::int32_t ascender = 0;
   std::int32_t descender = 0;

@@ -90,13 +90,13 @@ void Application::create(const Value& configuration) {
     auto stage = Stage::create(follow ? window->get_width() : (wc.width > 0 ? wc.width : window->get_width()),
                                follow ? window->get_height() : (wc.height > 0 ? wc.height : window->get_height()),
                                background.isNumber() ? background.toInt() : 0xFFFFFF);
-    stage->__followWindow = follow;
+    stage->followWindow_ = follow;
     stage->frameRate = get_frameRate();
-    stage->__window = window;
+    stage->window_ = window;
     window->stage = stage;
     if (!Lib::current->get_stage()) {
-      if (!Lib::current->__loaderInfo) {
-        Lib::current->__loaderInfo = LoaderInfo::create(Lib::current, runtime::getField(entry, "parameters"));
+      if (!Lib::current->loaderInfo_) {
+        Lib::current->loaderInfo_ = LoaderInfo::create(Lib::current, runtime::getField(entry, "parameters"));
       }
       stage->addChildAt(Lib::current, 0);
     }
@@ -109,8 +109,8 @@ Ref<Stage> Application::stageOf(const Ref<lime::ui::Window>& window) {
   return window ? std::dynamic_pointer_cast<Stage>(window->stage) : nullptr;
 }
 
-void Application::pollTimers() { utils::Timer::__checkTimers(utils::Timer::__now()); }
-double Application::nextTimerDue() { return utils::Timer::__nextDue(); }
+void Application::pollTimers() { utils::Timer::checkTimers(utils::Timer::now()); }
+double Application::nextTimerDue() { return utils::Timer::nextDue(); }
 
 void Application::registerClass() {
   runtime::ClassBuilder<Application>("openfl.display.Application")

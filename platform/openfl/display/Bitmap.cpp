@@ -21,40 +21,40 @@ Ref<Bitmap> Bitmap::create(const Ref<BitmapData>& bitmapData, std::optional<Pixe
 
 void Bitmap::set_bitmapData(const Ref<BitmapData>& data) {
   bitmapData_ = data;
-  __setRenderDirty();
+  setRenderDirty();
 }
 
 void Bitmap::set_pixelSnapping(PixelSnapping v) {
   pixelSnapping_ = v;
-  __setRenderDirty();
+  setRenderDirty();
 }
 
 void Bitmap::set_smoothing(bool v) {
   smoothing_ = v;
-  __setRenderDirty();
+  setRenderDirty();
 }
 
-void Bitmap::__getBounds(geom::Box& rect, const geom::Affine& matrix) {
+void Bitmap::collectBounds(geom::Box& rect, const geom::Affine& matrix) {
   if (bitmapData_) rect.addTransformed(geom::Box::of(0, 0, bitmapData_->width, bitmapData_->height), matrix);
 }
 
 // A bitmap is hit anywhere inside its rectangle, whatever its pixels' alpha.
-bool Bitmap::__hitTestContent(double lx, double ly, bool) {
+bool Bitmap::hitTestContent(double lx, double ly, bool) {
   return bitmapData_ && geom::Box::of(0, 0, bitmapData_->width, bitmapData_->height).contains(lx, ly);
 }
 
-bool Bitmap::__hitTestMask(double x, double y) {
-  geom::Affine inv = __worldTransform.inverted();
-  return __hitTestContent(inv.mapX(x, y), inv.mapY(x, y), true);
+bool Bitmap::hitTestMask(double x, double y) {
+  geom::Affine inv = worldTransform_.inverted();
+  return hitTestContent(inv.mapX(x, y), inv.mapY(x, y), true);
 }
 
-void Bitmap::__renderCairoContent(RenderSession& session) {
+void Bitmap::renderCairoContent(RenderSession& session) {
   if (bitmapData_) {
     cairo::CairoBitmap::render(*this, *bitmapData_, session, pixelSnapping_, smoothing_);
   }
 }
 
-void Bitmap::__renderCairoMask(RenderSession& session) {
+void Bitmap::renderCairoMask(RenderSession& session) {
   if (bitmapData_) cairo::CairoBitmap::appendMaskPath(*this, *bitmapData_, session);
 }
 

@@ -21,11 +21,11 @@ class Bitmap : public DisplayObject {
   bool get_smoothing() const { return smoothing_; }
   void set_smoothing(bool v);
 
-  void __getBounds(geom::Box& rect, const geom::Affine& matrix) override;
-  bool __hitTestContent(double localX, double localY, bool shapeFlag) override;
-  bool __hitTestMask(double x, double y) override;
-  void __renderCairoContent(RenderSession& session) override;
-  void __renderCairoMask(RenderSession& session) override;
+  void collectBounds(geom::Box& rect, const geom::Affine& matrix) override;
+  bool hitTestContent(double localX, double localY, bool shapeFlag) override;
+  bool hitTestMask(double x, double y) override;
+  void renderCairoContent(RenderSession& session) override;
+  void renderCairoMask(RenderSession& session) override;
 
  private:
   runtime::Ref<BitmapData> bitmapData_;

@@ -67,7 +67,7 @@ std::uint32_t* BitmapData::pixels() const {
   return reinterpret_cast<std::uint32_t*>(data.data());
 }
 
-cairo_surface_t* BitmapData::__surface() {
+cairo_surface_t* BitmapData::surface() {
   std::uint32_t* px = pixels();
   if (surface_ && (!px || cairo_image_surface_get_data(surface_.get()) != reinterpret_cast<unsigned char*>(px))) {
     surface_.reset();  // the image's storage moved
@@ -79,13 +79,13 @@ cairo_surface_t* BitmapData::__surface() {
   return surface_.get();
 }
 
-void BitmapData::__pixelsChanged() {
+void BitmapData::pixelsChanged() {
   ++version_;
   ++globalVersion;
   if (surface_) cairo_surface_mark_dirty(surface_.get());
 }
 
-std::uint64_t BitmapData::__globalVersion() { return globalVersion; }
+std::uint64_t BitmapData::latestVersion() { return globalVersion; }
 
 Ref<geom::Rectangle> BitmapData::get_rect() const { return geom::Rectangle::create(0, 0, width, height); }
 
@@ -104,7 +104,7 @@ void BitmapData::setPixel32(std::int32_t x, std::int32_t y, std::int32_t color) 
   if (!transparent) c |= 0xFF000000u;
   if (surface_) cairo_surface_flush(surface_.get());
   px[y * width + x] = premultiply(c);
-  __pixelsChanged();
+  pixelsChanged();
 }
 
 void BitmapData::fillRect(const Ref<geom::Rectangle>& rect, std::int32_t color) {
@@ -118,14 +118,14 @@ void BitmapData::fillRect(const Ref<geom::Rectangle>& rect, std::int32_t color) 
   int y1 = std::min(height, static_cast<int>(rect->y + rect->height));
   if (surface_) cairo_surface_flush(surface_.get());
   for (int y = y0; y < y1; ++y) std::fill(px + y * width + x0, px + y * width + std::max(x0, x1), c);
-  __pixelsChanged();
+  pixelsChanged();
 }
 
 void BitmapData::dispose() {
   surface_.reset();
   image = nullptr;
   width = height = 0;
-  __pixelsChanged();
+  pixelsChanged();
 }
 
 void BitmapData::registerClass() {

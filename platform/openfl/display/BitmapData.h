@@ -48,15 +48,15 @@ class BitmapData : public runtime::Object {
 
   // The cairo surface over the image's pixels, made on first use; null when
   // the image has no pixels of the expected size.
-  cairo_surface_t* __surface();
+  cairo_surface_t* surface();
   // Call after writing the image's pixels directly: caches drawn from them are dropped.
-  void __pixelsChanged();
-  std::uint64_t __version() const { return version_; }
+  void pixelsChanged();
+  std::uint64_t version() const { return version_; }
   // Grows whenever any bitmap data's pixels change.
-  static std::uint64_t __globalVersion();
+  static std::uint64_t latestVersion();
 
   // The renderer's colour-transformed copy of the pixels.
-  std::shared_ptr<_internal::renderer::cairo::TintCache> __tintCache;
+  std::shared_ptr<_internal::renderer::cairo::TintCache> tintCache_;
 
   runtime::Ref<lime::graphics::Image> image;
   std::int32_t width = 0;

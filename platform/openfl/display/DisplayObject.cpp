@@ -49,19 +49,19 @@ void DisplayObject::updateMatrixFromComponents() {
   matrix_.b = scaleX_ * sn;
   matrix_.c = -scaleY_ * sn;
   matrix_.d = scaleY_ * cs;
-  __setTransformDirty();
+  setTransformDirty();
 }
 
 void DisplayObject::set_x(double v) {
   if (matrix_.tx == v) return;
   matrix_.tx = v;
-  __setTransformDirty();
+  setTransformDirty();
 }
 
 void DisplayObject::set_y(double v) {
   if (matrix_.ty == v) return;
   matrix_.ty = v;
-  __setTransformDirty();
+  setTransformDirty();
 }
 
 void DisplayObject::set_scaleX(double v) {
@@ -84,77 +84,77 @@ void DisplayObject::set_rotation(double v) {
 
 // Scale and rotation are read back from the matrix: scaleX and scaleY are
 // the lengths of its columns, a mirror shows as a negative scaleY.
-void DisplayObject::__setLocalMatrix(const Affine& m) {
+void DisplayObject::setLocalMatrix(const Affine& m) {
   matrix_ = m;
   scaleX_ = std::hypot(m.a, m.b);
   scaleY_ = std::hypot(m.c, m.d);
   if (m.determinant() < 0) scaleY_ = -scaleY_;
   rotation_ = (m.b == 0 && m.a >= 0) ? 0 : std::atan2(m.b, m.a) * 180 / std::numbers::pi;
-  __setTransformDirty();
+  setTransformDirty();
 }
 
-void DisplayObject::__setColorTransform(const geom::ColorXform& ct) {
+void DisplayObject::setColorTransform(const geom::ColorXform& ct) {
   if (colorTransform_ == ct) return;
   colorTransform_ = ct;
-  __setRenderDirty();
+  setRenderDirty();
 }
 
 void DisplayObject::set_alpha(double v) {
   v = std::clamp(v, 0.0, 1.0);
   if (colorTransform_.alphaMultiplier == v) return;
   colorTransform_.alphaMultiplier = v;
-  __setRenderDirty();
+  setRenderDirty();
 }
 
 // Marked while shown: the marks of a hidden object stop at it.
 void DisplayObject::set_visible(bool v) {
   if (visible_ == v) return;
-  if (!v) __setRenderDirty();
+  if (!v) setRenderDirty();
   visible_ = v;
-  if (v) __setRenderDirty();
+  if (v) setRenderDirty();
 }
 
 double DisplayObject::get_width() {
   Box b;
-  __getBounds(b, matrix_);
+  collectBounds(b, matrix_);
   return b.width();
 }
 
 double DisplayObject::get_height() {
   Box b;
-  __getBounds(b, matrix_);
+  collectBounds(b, matrix_);
   return b.height();
 }
 
 void DisplayObject::set_width(double v) {
   Box b;
-  __getBounds(b, Affine{});
+  collectBounds(b, Affine{});
   if (b.width() == 0) return;
   set_scaleX(v / b.width());
 }
 
 void DisplayObject::set_height(double v) {
   Box b;
-  __getBounds(b, Affine{});
+  collectBounds(b, Affine{});
   if (b.height() == 0) return;
   set_scaleY(v / b.height());
 }
 
-DisplayObject::Ptr DisplayObject::__getRenderChainParent() const {
-  if (auto rp = __renderParent.lock()) return rp;
-  return __parent.lock();
+DisplayObject::Ptr DisplayObject::getRenderChainParent() const {
+  if (auto rp = renderParent_.lock()) return rp;
+  return parent_.lock();
 }
 
-Affine DisplayObject::__getWorldTransform() const {
+Affine DisplayObject::getWorldTransform() const {
   Affine local = matrix_;
-  if (__scrollRect) local = Affine::translation(-__scrollRect->xMin, -__scrollRect->yMin) * local;
-  Ptr up = __getRenderChainParent();
-  return up ? local * up->__getWorldTransform() : local;
+  if (scrollRect_) local = Affine::translation(-scrollRect_->xMin, -scrollRect_->yMin) * local;
+  Ptr up = getRenderChainParent();
+  return up ? local * up->getWorldTransform() : local;
 }
 
-geom::ColorXform DisplayObject::__getWorldColorTransform() const {
-  Ptr up = __getRenderChainParent();
-  return up ? colorTransform_ * up->__getWorldColorTransform() : colorTransform_;
+geom::ColorXform DisplayObject::getWorldColorTransform() const {
+  Ptr up = getRenderChainParent();
+  return up ? colorTransform_ * up->getWorldColorTransform() : colorTransform_;
 }
 
 DisplayObject::Ptr DisplayObject::get_root() {
@@ -164,19 +164,19 @@ DisplayObject::Ptr DisplayObject::get_root() {
 }
 
 void DisplayObject::set_mask(const Ptr& mask) {
-  if (mask == __mask) return;
-  if (__mask) {
-    __mask->__isMask = false;
-    __mask->__maskOwner.reset();
-    __mask->__setRenderDirty();
+  if (mask == mask_) return;
+  if (mask_) {
+    mask_->isMask_ = false;
+    mask_->maskOwner_.reset();
+    mask_->setRenderDirty();
   }
-  __mask = mask;
+  mask_ = mask;
   if (mask) {
-    mask->__isMask = true;
-    mask->__maskOwner = self<DisplayObject>();
-    mask->__setRenderDirty();
+    mask->isMask_ = true;
+    mask->maskOwner_ = self<DisplayObject>();
+    mask->setRenderDirty();
   }
-  __setRenderDirty();
+  setRenderDirty();
 }
 
 Ref<geom::Transform> DisplayObject::get_transform() {
@@ -186,19 +186,19 @@ Ref<geom::Transform> DisplayObject::get_transform() {
 
 void DisplayObject::set_transform(const Ref<geom::Transform>& t) {
   if (!t) return;
-  __setLocalMatrix(t->get_matrix()->toAffine());
-  __setColorTransform(t->get_colorTransform()->toValue());
+  setLocalMatrix(t->get_matrix()->toAffine());
+  setColorTransform(t->get_colorTransform()->toValue());
 }
 
 void DisplayObject::set_blendMode(BlendMode mode) {
-  if (mode == __blendMode) return;
-  __blendMode = mode;
-  __setRenderDirty();
+  if (mode == blendMode_) return;
+  blendMode_ = mode;
+  setRenderDirty();
 }
 
 Ref<runtime::Array> DisplayObject::get_filters() const {
   auto out = runtime::make<runtime::Array>();
-  for (const auto& f : __filters) out->push(runtime::Value(f->clone()));
+  for (const auto& f : filters_) out->push(runtime::Value(f->clone()));
   return out;
 }
 
@@ -219,80 +219,80 @@ void DisplayObject::setFilters(const std::vector<Ref<filters::BitmapFilter>>& fi
   for (const auto& f : filters) {
     if (f) given.push_back(f.get());
   }
-  if (std::equal(given.begin(), given.end(), __filters.begin(), __filters.end(),
-                 [](const filters::BitmapFilter* a, const Ref<filters::BitmapFilter>& b) { return b->__sameAs(*a); })) {
+  if (std::equal(given.begin(), given.end(), filters_.begin(), filters_.end(),
+                 [](const filters::BitmapFilter* a, const Ref<filters::BitmapFilter>& b) { return b->sameAs(*a); })) {
     return;
   }
-  __filters.clear();
+  filters_.clear();
   for (const auto& f : filters) {
-    if (f) __filters.push_back(f->clone());
+    if (f) filters_.push_back(f->clone());
   }
-  __setRenderDirty();
+  setRenderDirty();
 }
 
 Ref<geom::Rectangle> DisplayObject::get_scrollRect() const {
-  return __scrollRect ? geom::Rectangle::fromBox(*__scrollRect) : nullptr;
+  return scrollRect_ ? geom::Rectangle::fromBox(*scrollRect_) : nullptr;
 }
 
 void DisplayObject::set_scrollRect(const Ref<geom::Rectangle>& rect) {
-  if (rect) __scrollRect = rect->toBox();
-  else __scrollRect.reset();
-  __setTransformDirty();
+  if (rect) scrollRect_ = rect->toBox();
+  else scrollRect_.reset();
+  setTransformDirty();
 }
 
 // ------------------------------------------------------------------ methods
 
 Ref<geom::Rectangle> DisplayObject::getBounds(const Ptr& target) {
-  Affine m = __getWorldTransform();
-  if (target) m = m * target->__getWorldTransform().inverted();
+  Affine m = getWorldTransform();
+  if (target) m = m * target->getWorldTransform().inverted();
   else m = Affine{};
   Box b;
-  __getBounds(b, m);
+  collectBounds(b, m);
   return geom::Rectangle::fromBox(b);
 }
 
 bool DisplayObject::hitTestPoint(double x, double y, std::optional<bool> shapeFlag) {
   Ptr top = self<DisplayObject>();
-  while (Ptr up = top->__getRenderChainParent()) top = up;
-  top->__update(true, true);
+  while (Ptr up = top->getRenderChainParent()) top = up;
+  top->_update(true, true);
   // An object reached only through a render parent is not among top's children.
-  if (top.get() != this) __update(true, true);
-  return __hitTest(x, y, shapeFlag.value_or(false), nullptr, false, self<DisplayObject>());
+  if (top.get() != this) _update(true, true);
+  return hitTestTree(x, y, shapeFlag.value_or(false), nullptr, false, self<DisplayObject>());
 }
 
 bool DisplayObject::hitTestObject(const Ptr& other) {
   if (!other) return false;
   Box a, b;
-  __getBounds(a, __getWorldTransform());
-  other->__getBounds(b, other->__getWorldTransform());
+  collectBounds(a, getWorldTransform());
+  other->collectBounds(b, other->getWorldTransform());
   return !a.intersection(b).empty();
 }
 
 Ref<geom::Point> DisplayObject::localToGlobal(const Ref<geom::Point>& p) {
-  Affine m = __getWorldTransform();
+  Affine m = getWorldTransform();
   return geom::Point::create(m.mapX(p->x, p->y), m.mapY(p->x, p->y));
 }
 
 Ref<geom::Point> DisplayObject::globalToLocal(const Ref<geom::Point>& p) {
-  Affine m = __getWorldTransform().inverted();
+  Affine m = getWorldTransform().inverted();
   return geom::Point::create(m.mapX(p->x, p->y), m.mapY(p->x, p->y));
 }
 
 // -------------------------------------------------------------------- hooks
 
-void DisplayObject::__enterFrame(std::int32_t) {}
-void DisplayObject::__stopAllMovieClips() {}
+void DisplayObject::_enterFrame(std::int32_t) {}
+void DisplayObject::_stopAllMovieClips() {}
 
-void DisplayObject::__getBounds(Box& rect, const Affine& matrix) {
-  if (__graphics) rect.addTransformed(__graphics->__bounds(), matrix);
+void DisplayObject::collectBounds(Box& rect, const Affine& matrix) {
+  if (graphics_) rect.addTransformed(graphics_->bounds(), matrix);
 }
 
-void DisplayObject::__getRenderBounds(Box& rect, const Affine& matrix) {
+void DisplayObject::collectRenderBounds(Box& rect, const Affine& matrix) {
   Box own;
-  __getBounds(own, matrix);
+  collectBounds(own, matrix);
   if (own.empty()) return;
-  for (const auto& f : __filters) {
-    filters::FilterPadding p = f->__padding();
+  for (const auto& f : filters_) {
+    filters::FilterPadding p = f->padding();
     own.xMin -= p.left;
     own.yMin -= p.top;
     own.xMax += p.right;
@@ -301,77 +301,77 @@ void DisplayObject::__getRenderBounds(Box& rect, const Affine& matrix) {
   rect.add(own);
 }
 
-bool DisplayObject::__hitTestAllowed(double x, double y, const Ptr& hitObject) {
-  if (!visible_ || (hitObject && !hitObject->visible_) || __isMask) return false;
-  if (__mask && !__mask->__hitTestMask(x, y)) return false;
-  if (__scrollRect) {
-    Affine inv = __worldTransform.inverted();
-    if (!__scrollRect->contains(inv.mapX(x, y), inv.mapY(x, y))) return false;
+bool DisplayObject::hitTestAllowed(double x, double y, const Ptr& hitObject) {
+  if (!visible_ || (hitObject && !hitObject->visible_) || isMask_) return false;
+  if (mask_ && !mask_->hitTestMask(x, y)) return false;
+  if (scrollRect_) {
+    Affine inv = worldTransform_.inverted();
+    if (!scrollRect_->contains(inv.mapX(x, y), inv.mapY(x, y))) return false;
   }
   return true;
 }
 
-bool DisplayObject::__hitTest(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
+bool DisplayObject::hitTestTree(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
                               const Ptr& hitObject) {
-  if (!__hitTestAllowed(x, y, hitObject)) return false;
-  Affine inv = __worldTransform.inverted();
-  if (!__hitTestContent(inv.mapX(x, y), inv.mapY(x, y), shapeFlag)) return false;
+  if (!hitTestAllowed(x, y, hitObject)) return false;
+  Affine inv = worldTransform_.inverted();
+  if (!hitTestContent(inv.mapX(x, y), inv.mapY(x, y), shapeFlag)) return false;
   if (stack && !interactiveOnly) stack->push_back(hitObject);
   return true;
 }
 
-bool DisplayObject::__hitTestContent(double lx, double ly, bool shapeFlag) {
-  if (!__graphics) return false;
-  if (!__graphics->__bounds().contains(lx, ly)) return false;
-  return !shapeFlag || cairo::CairoGraphics::hitTest(*__graphics, lx, ly);
+bool DisplayObject::hitTestContent(double lx, double ly, bool shapeFlag) {
+  if (!graphics_) return false;
+  if (!graphics_->bounds().contains(lx, ly)) return false;
+  return !shapeFlag || cairo::CairoGraphics::hitTest(*graphics_, lx, ly);
 }
 
-bool DisplayObject::__hitTestMask(double x, double y) {
-  if (!__graphics) return false;
-  Affine inv = __worldTransform.inverted();
+bool DisplayObject::hitTestMask(double x, double y) {
+  if (!graphics_) return false;
+  Affine inv = worldTransform_.inverted();
   double lx = inv.mapX(x, y), ly = inv.mapY(x, y);
-  return __graphics->__bounds().contains(lx, ly) && cairo::CairoGraphics::hitTest(*__graphics, lx, ly);
+  return graphics_->bounds().contains(lx, ly) && cairo::CairoGraphics::hitTest(*graphics_, lx, ly);
 }
 
-void DisplayObject::__renderCairo(RenderSession& session) {
-  if (!__renderable || __isMask || __worldColorTransform.hidesEverything()) return;
+void DisplayObject::renderCairo(RenderSession& session) {
+  if (!renderable_ || isMask_ || worldColorTransform_.hidesEverything()) return;
   {
     cairo::CairoMaskManager::ObjectScope clip(session.maskManager, *this, true);
-    if (__needsLayer()) cairo::CairoRenderer::renderLayer(*this, session, false);
+    if (needsLayer()) cairo::CairoRenderer::renderLayer(*this, session, false);
     else if (cairo::CairoRenderer::keepsAsLayer(*this, session)) cairo::CairoRenderer::renderLayer(*this, session, true);
-    else __renderCairoContent(session);
+    else renderCairoContent(session);
   }
-  __renderDirty = false;
+  renderDirty_ = false;
 }
 
-void DisplayObject::__renderCairoContent(RenderSession& session) {
-  if (__graphics) cairo::CairoGraphics::render(*__graphics, session, __worldTransform, __renderColorTransform);
+void DisplayObject::renderCairoContent(RenderSession& session) {
+  if (graphics_) cairo::CairoGraphics::render(*graphics_, session, worldTransform_, renderColorTransform_);
 }
 
-void DisplayObject::__renderCairoMask(RenderSession& session) {
-  if (__graphics) cairo::CairoGraphics::appendMaskPath(*__graphics, session, __worldTransform);
+void DisplayObject::renderCairoMask(RenderSession& session) {
+  if (graphics_) cairo::CairoGraphics::appendMaskPath(*graphics_, session, worldTransform_);
 }
 
 // A stage change reaches the object before its children (a container's
 // override walks them), each with its own event.
-void DisplayObject::__setStageReference(const runtime::Ref<Stage>& stage) {
-  runtime::Ref<Stage> old = __stage.lock();
+void DisplayObject::setStageReference(const runtime::Ref<Stage>& stage) {
+  runtime::Ref<Stage> old = stage_.lock();
   if (old == stage) return;
   if (old) {
-    __stage.reset();
-    __dispatchSimple(events::Event::REMOVED_FROM_STAGE, false);
+    stage_.reset();
+    dispatchSimple(events::Event::REMOVED_FROM_STAGE, false);
   }
-  __stage = stage;
-  if (stage) __dispatchSimple(events::Event::ADDED_TO_STAGE, false);
+  stage_ = stage;
+  if (stage) dispatchSimple(events::Event::ADDED_TO_STAGE, false);
 }
 
-void DisplayObject::__dispatchSimple(const char* type, bool bubbles) {
+void DisplayObject::dispatchSimple(const char* type, bool bubbles) {
   dispatchEvent(events::Event::create(type, bubbles, false));
 }
 
-void DisplayObject::__setTransformDirty() {
-  __transformDirty = true;
-  __setRenderDirty();
+void DisplayObject::setTransformDirty() {
+  transformDirty_ = true;
+  setRenderDirty();
 }
 
 // Every object up the chain is marked, even when this one is already marked:
@@ -379,65 +379,65 @@ void DisplayObject::__setTransformDirty() {
 // ancestors lose theirs. The marks stop at a hidden object: nothing below it
 // shows, and showing it again marks it and the chain above (so a hidden clip
 // that plays on leaves the frame alone).
-void DisplayObject::__setRenderDirty() {
-  __damageSelf = true;
+void DisplayObject::setRenderDirty() {
+  damageSelf_ = true;
   for (DisplayObject* d = this; d;) {
-    d->__renderDirty = true;
-    d->__damageBelow = true;
-    if (d->__isMask) {
-      Ptr owner = d->__maskOwner.lock();
-      if (owner && !owner->__damageSelf) owner->__setRenderDirty();
+    d->renderDirty_ = true;
+    d->damageBelow_ = true;
+    if (d->isMask_) {
+      Ptr owner = d->maskOwner_.lock();
+      if (owner && !owner->damageSelf_) owner->setRenderDirty();
     }
     if (!d->visible_) break;
-    Ptr up = d->__renderParent.lock();
-    if (up) up->__damageSelf = true;
-    else up = d->__parent.lock();
+    Ptr up = d->renderParent_.lock();
+    if (up) up->damageSelf_ = true;
+    else up = d->parent_.lock();
     d = up.get();
   }
 }
 
-void DisplayObject::__update(bool transformOnly, bool updateChildren) {
-  __updateTransforms();
+void DisplayObject::_update(bool transformOnly, bool updateChildren) {
+  updateTransforms();
   if (!transformOnly) {
-    Ptr up = __getRenderChainParent();
-    __worldColorTransform = up ? colorTransform_ * up->__renderColorTransform : colorTransform_;
-    __worldAlpha = __worldColorTransform.alphaMultiplier;
-    __renderColorTransform = __worldColorTransform;
-    if (__needsLayer()) {
-      __renderColorTransform.alphaMultiplier = 1;
-      __renderColorTransform.alphaOffset = 0;
+    Ptr up = getRenderChainParent();
+    worldColorTransform_ = up ? colorTransform_ * up->renderColorTransform_ : colorTransform_;
+    worldAlpha_ = worldColorTransform_.alphaMultiplier;
+    renderColorTransform_ = worldColorTransform_;
+    if (needsLayer()) {
+      renderColorTransform_.alphaMultiplier = 1;
+      renderColorTransform_.alphaOffset = 0;
     }
-    __renderable = visible_;
+    renderable_ = visible_;
     // A long drawing weighs like that many objects: redrawing its paths
     // under a small change nearby costs more than compositing its layer.
-    __subtreeSize = 1 + (__graphics ? static_cast<std::int32_t>(__graphics->__commands().size()) : 0);
-    __subtreeBlends = __blendMode != BlendMode::NORMAL && __blendMode != BlendMode::LAYER &&
-                      __blendMode != BlendMode::SHADER;
+    subtreeSize_ = 1 + (graphics_ ? static_cast<std::int32_t>(graphics_->commands().size()) : 0);
+    subtreeBlends_ = blendMode_ != BlendMode::NORMAL && blendMode_ != BlendMode::LAYER &&
+                      blendMode_ != BlendMode::SHADER;
   }
   // A mask outside the display list follows no parent: it is placed by its own transform.
-  if (__mask && !__mask->__getRenderChainParent()) __mask->__update(transformOnly, true);
-  if (updateChildren) __updateChildren(transformOnly);
+  if (mask_ && !mask_->getRenderChainParent()) mask_->_update(transformOnly, true);
+  if (updateChildren) updateDescendants(transformOnly);
 }
 
-void DisplayObject::__updateChildren(bool) {}
+void DisplayObject::updateDescendants(bool) {}
 
-void DisplayObject::__updateTransforms(const Affine* overrideTransform) {
+void DisplayObject::updateTransforms(const Affine* overrideTransform) {
   Affine local = overrideTransform ? *overrideTransform : matrix_;
-  if (__scrollRect) local = Affine::translation(-__scrollRect->xMin, -__scrollRect->yMin) * local;
-  Ptr up = __getRenderChainParent();
-  __worldTransform = up ? local * up->__worldTransform : local;
-  __transformDirty = false;
+  if (scrollRect_) local = Affine::translation(-scrollRect_->xMin, -scrollRect_->yMin) * local;
+  Ptr up = getRenderChainParent();
+  worldTransform_ = up ? local * up->worldTransform_ : local;
+  transformDirty_ = false;
 }
 
-bool DisplayObject::__needsLayer() const {
-  return !__filters.empty() || (__blendMode != BlendMode::NORMAL && __blendMode != BlendMode::SHADER);
+bool DisplayObject::needsLayer() const {
+  return !filters_.empty() || (blendMode_ != BlendMode::NORMAL && blendMode_ != BlendMode::SHADER);
 }
 
 // The loop asks every object on each wake-up: the common answer (no frame
 // listener anywhere) must cost no string made and no list walked.
-double DisplayObject::__timeToNextChange() {
+double DisplayObject::timeToNextChange() {
   constexpr double kNever = std::numeric_limits<double>::infinity();
-  if (!events::EventDispatcher::__anyFrameListener()) return kNever;
+  if (!events::EventDispatcher::anyFrameListener()) return kNever;
   static const runtime::String kFrameEvents[] = {events::Event::ENTER_FRAME, events::Event::EXIT_FRAME,
                                                  events::Event::FRAME_CONSTRUCTED};
   for (const runtime::String& type : kFrameEvents) {
@@ -446,12 +446,12 @@ double DisplayObject::__timeToNextChange() {
   return kNever;
 }
 
-runtime::Ref<events::EventDispatcher> DisplayObject::__eventParent() { return __parent.lock(); }
+runtime::Ref<events::EventDispatcher> DisplayObject::eventParent() { return parent_.lock(); }
 
 runtime::Ref<LoaderInfo> DisplayObject::get_loaderInfo() const {
-  if (__loaderInfo) return __loaderInfo;
-  for (auto p = __parent.lock(); p; p = p->__parent.lock()) {
-    if (p->__loaderInfo) return p->__loaderInfo;
+  if (loaderInfo_) return loaderInfo_;
+  for (auto p = parent_.lock(); p; p = p->parent_.lock()) {
+    if (p->loaderInfo_) return p->loaderInfo_;
   }
   return nullptr;
 }

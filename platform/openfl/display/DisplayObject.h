@@ -20,51 +20,51 @@
 //   __enterFrame(ms)        the per-frame step; nothing here, a container
 //                           passes it to its children in child order.
 //   __update(transformOnly, updateChildren)
-//                           recomputes __worldTransform (through
-//                           __updateTransforms), and unless transformOnly the
-//                           world colour transform and __renderable; then
-//                           __updateChildren when updateChildren is set.
+//                           recomputes worldTransform_ (through
+//                           updateTransforms), and unless transformOnly the
+//                           world colour transform and renderable_; then
+//                           updateDescendants when updateChildren is set.
 //                           An object with objects of its own outside the
 //                           child list (button states) forwards to them.
-//   __renderCairo(session)  draws the object: skips it when it is hidden or
+//   renderCairo(session)  draws the object: skips it when it is hidden or
 //                           fully transparent, applies its mask and scroll
 //                           rectangle through session.maskManager
 //                           (pushObject/popObject), draws through a layer when
 //                           it has filters or a blend mode, and calls
-//                           __renderCairoContent for the drawing itself.
-//   __renderCairoContent(session)
+//                           renderCairoContent for the drawing itself.
+//   renderCairoContent(session)
 //                           the object's own pixels, in device space through
-//                           __worldTransform and coloured by
-//                           __renderColorTransform: the base draws
-//                           __graphics; a container then draws its children.
+//                           worldTransform_ and coloured by
+//                           renderColorTransform_: the base draws
+//                           graphics_; a container then draws its children.
 //                           Most new kinds override only this one.
-//   __renderCairoMask(session)
+//   renderCairoMask(session)
 //                           appends the object's shapes to the current cairo
 //                           path (in device space) when it is used as a mask.
 //
 //  Geometry (matrix maps this object's local space to the target space):
-//   __getBounds(rect, matrix)        grows rect by the content; a container
+//   collectBounds(rect, matrix)        grows rect by the content; a container
 //                                    adds its children under child matrix x matrix.
-//   __getRenderBounds(rect, matrix)  the same plus the filters' reach.
+//   collectRenderBounds(rect, matrix)  the same plus the filters' reach.
 //
-//  Hit testing, in stage coordinates through __worldTransform (the stage
+//  Hit testing, in stage coordinates through worldTransform_ (the stage
 //  brings world transforms up to date before it tests):
-//   __hitTest(x, y, shapeFlag, stack, interactiveOnly, hitObject)
+//   hitTestTree(x, y, shapeFlag, stack, interactiveOnly, hitObject)
 //        true when the point hits; hitObject is the object to report (the
 //        object itself, or the one it stands for). The base tests visibility
-//        (its own and hitObject's), __isMask, the mask and the scroll
-//        rectangle, then __hitTestContent. With interactiveOnly (the mouse's
+//        (its own and hitObject's), isMask_, the mask and the scroll
+//        rectangle, then hitTestContent. With interactiveOnly (the mouse's
 //        test) a non-interactive object never reports itself: its container
 //        does. When stack is set, the objects to report are appended,
 //        outermost first, so that after the stage's test the last entry is
 //        the target.
-//   __hitTestContent(localX, localY, shapeFlag)
+//   hitTestContent(localX, localY, shapeFlag)
 //        the object's own content at a local point: shape outlines when
 //        shapeFlag, else its bounds. Most new kinds override only this one.
-//   __hitTestMask(x, y)
+//   hitTestMask(x, y)
 //        used as a mask: whether its shapes hold the stage point.
 //
-//  Sleeping: __timeToNextChange() is how many milliseconds after the last
+//  Sleeping: timeToNextChange() is how many milliseconds after the last
 //  frame step the object next changes by itself: 0 when it listens to the
 //  per-frame events (a listener may change anything on any frame), the time
 //  to a playing timeline's next frame, infinity when nothing moves it; a
@@ -73,17 +73,17 @@
 //  on the stage moves and nothing waits to be drawn.
 //
 //  Damage: a kind that changes its own drawing (its graphics, text, bitmap,
-//  shown state or frame) calls __setRenderDirty(); one that changes its
-//  placement calls __setTransformDirty(). Either marks the object's own old
-//  and new bounds (__getRenderBounds, so filter reach included) as damaged
+//  shown state or frame) calls setRenderDirty(); one that changes its
+//  placement calls setTransformDirty(). Either marks the object's own old
+//  and new bounds (collectRenderBounds, so filter reach included) as damaged
 //  for the next frame, and everything up its chain as having a change below.
 //  An object drawn through a render parent damages that parent as a whole,
 //  and a mask damages the object it masks: the renderer only walks child
 //  lists. Nothing else is needed for a new kind to be redrawn correctly.
 //
-//  Other: __getCursor (the cursor over the object), __setStageReference
+//  Other: getCursor (the cursor over the object), setStageReference
 //  (propagates the stage with "addedToStage" / "removedFromStage"),
-//  __setTransformDirty and __setRenderDirty (marking for the next frame),
+//  setTransformDirty and setRenderDirty (marking for the next frame),
 //  __stopAllMovieClips (nothing here; containers pass it on).
 #include <cstdint>
 #include <memory>
@@ -155,15 +155,15 @@ class DisplayObject : public events::EventDispatcher {
   void set_visible(bool v);
   runtime::String get_name() const { return name_; }
   void set_name(runtime::String v) { name_ = std::move(v); }
-  runtime::Ref<DisplayObjectContainer> get_parent() const { return __parent.lock(); }
-  runtime::Ref<Stage> get_stage() const { return __stage.lock(); }
+  runtime::Ref<DisplayObjectContainer> get_parent() const { return parent_.lock(); }
+  runtime::Ref<Stage> get_stage() const { return stage_.lock(); }
   // The topmost container above this object (the stage when it is on the stage).
   Ptr get_root();
-  Ptr get_mask() const { return __mask; }
+  Ptr get_mask() const { return mask_; }
   void set_mask(const Ptr& mask);
   runtime::Ref<geom::Transform> get_transform();
   void set_transform(const runtime::Ref<geom::Transform>& t);
-  BlendMode get_blendMode() const { return __blendMode; }
+  BlendMode get_blendMode() const { return blendMode_; }
   void set_blendMode(BlendMode mode);
   // Copies of the filters; setting takes copies too (null or empty removes them).
   runtime::Ref<runtime::Array> get_filters() const;
@@ -187,91 +187,91 @@ class DisplayObject : public events::EventDispatcher {
   runtime::Ref<geom::Point> globalToLocal(const runtime::Ref<geom::Point>& point);
 
   // -------------------------------------------------- transforms as values
-  const geom::Affine& __getLocalMatrix() const { return matrix_; }
-  void __setLocalMatrix(const geom::Affine& m);
-  const geom::ColorXform& __getColorTransform() const { return colorTransform_; }
-  void __setColorTransform(const geom::ColorXform& ct);
+  const geom::Affine& getLocalMatrix() const { return matrix_; }
+  void setLocalMatrix(const geom::Affine& m);
+  const geom::ColorXform& getColorTransform() const { return colorTransform_; }
+  void setColorTransform(const geom::ColorXform& ct);
   // Computed now through the render parent chain (no cached state used).
-  geom::Affine __getWorldTransform() const;
-  geom::ColorXform __getWorldColorTransform() const;
+  geom::Affine getWorldTransform() const;
+  geom::ColorXform getWorldColorTransform() const;
   // The render parent when set, else the parent.
-  Ptr __getRenderChainParent() const;
+  Ptr getRenderChainParent() const;
 
   // ----------------------------------------------------------------- hooks
-  virtual void __enterFrame(std::int32_t deltaTime);
-  virtual void __stopAllMovieClips();
-  virtual void __getBounds(geom::Box& rect, const geom::Affine& matrix);
-  virtual void __getRenderBounds(geom::Box& rect, const geom::Affine& matrix);
-  virtual bool __hitTest(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
+  virtual void _enterFrame(std::int32_t deltaTime);
+  virtual void _stopAllMovieClips();
+  virtual void collectBounds(geom::Box& rect, const geom::Affine& matrix);
+  virtual void collectRenderBounds(geom::Box& rect, const geom::Affine& matrix);
+  virtual bool hitTestTree(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
                          const Ptr& hitObject);
-  virtual bool __hitTestContent(double localX, double localY, bool shapeFlag);
-  virtual bool __hitTestMask(double x, double y);
-  virtual void __renderCairo(RenderSession& session);
-  virtual void __renderCairoContent(RenderSession& session);
-  virtual void __renderCairoMask(RenderSession& session);
-  virtual Cursor __getCursor() { return Cursor::None; }
-  virtual void __setStageReference(const runtime::Ref<Stage>& stage);
-  virtual void __setTransformDirty();
-  virtual void __update(bool transformOnly, bool updateChildren);
-  virtual void __updateChildren(bool transformOnly);
+  virtual bool hitTestContent(double localX, double localY, bool shapeFlag);
+  virtual bool hitTestMask(double x, double y);
+  virtual void renderCairo(RenderSession& session);
+  virtual void renderCairoContent(RenderSession& session);
+  virtual void renderCairoMask(RenderSession& session);
+  virtual Cursor getCursor() { return Cursor::None; }
+  virtual void setStageReference(const runtime::Ref<Stage>& stage);
+  virtual void setTransformDirty();
+  virtual void _update(bool transformOnly, bool updateChildren);
+  virtual void updateDescendants(bool transformOnly);
   // World transform from the local one (or `overrideTransform` in its place).
-  virtual void __updateTransforms(const geom::Affine* overrideTransform = nullptr);
-  virtual bool __isInteractive() const { return false; }
-  virtual double __timeToNextChange();
+  virtual void updateTransforms(const geom::Affine* overrideTransform = nullptr);
+  virtual bool isInteractive() const { return false; }
+  virtual double timeToNextChange();
   // Marks this object and every object up its render parent chain, so that
   // the next frame redraws and the layer caches on the way are dropped.
-  void __setRenderDirty();
+  void setRenderDirty();
   // True when the object draws through a layer of its own (filters, blend mode).
-  bool __needsLayer() const;
-  // Visibility, mask and scroll-rectangle part of __hitTest.
-  bool __hitTestAllowed(double x, double y, const Ptr& hitObject);
-  runtime::Ref<events::EventDispatcher> __eventParent() override;
+  bool needsLayer() const;
+  // Visibility, mask and scroll-rectangle part of hitTestTree.
+  bool hitTestAllowed(double x, double y, const Ptr& hitObject);
+  runtime::Ref<events::EventDispatcher> eventParent() override;
 
   // ------------------------------------------------- state for the kinds
   // Written directly by builders that place objects themselves (no events).
-  runtime::Weak<DisplayObjectContainer> __parent;
-  runtime::Weak<Stage> __stage;
-  runtime::Weak<DisplayObject> __renderParent;
+  runtime::Weak<DisplayObjectContainer> parent_;
+  runtime::Weak<Stage> stage_;
+  runtime::Weak<DisplayObject> renderParent_;
   // The drawing of Shape and Sprite (made on first use of their `graphics`).
-  runtime::Ref<Graphics> __graphics;
+  runtime::Ref<Graphics> graphics_;
   // Set on content that was loaded (the root clip).
-  runtime::Ref<LoaderInfo> __loaderInfo;
-  Ptr __mask;
-  bool __isMask = false;
-  BlendMode __blendMode = BlendMode::NORMAL;
-  std::vector<runtime::Ref<filters::BitmapFilter>> __filters;
-  std::optional<geom::Box> __scrollRect;
-  bool __renderDirty = true;
-  bool __transformDirty = true;
+  runtime::Ref<LoaderInfo> loaderInfo_;
+  Ptr mask_;
+  bool isMask_ = false;
+  BlendMode blendMode_ = BlendMode::NORMAL;
+  std::vector<runtime::Ref<filters::BitmapFilter>> filters_;
+  std::optional<geom::Box> scrollRect_;
+  bool renderDirty_ = true;
+  bool transformDirty_ = true;
   // Updated by __update:
-  geom::Affine __worldTransform;
-  geom::ColorXform __worldColorTransform;
+  geom::Affine worldTransform_;
+  geom::ColorXform worldColorTransform_;
   // What the content is coloured with: the world colour transform, without
   // the alpha when the object draws through a layer (the layer carries it).
-  geom::ColorXform __renderColorTransform;
-  double __worldAlpha = 1;
-  bool __renderable = true;
+  geom::ColorXform renderColorTransform_;
+  double worldAlpha_ = 1;
+  bool renderable_ = true;
   // Objects in this subtree (itself included), each counting its drawing
   // commands too, and whether any of them blends with what lies below other
   // than normally; set by __update.
-  std::int32_t __subtreeSize = 1;
-  bool __subtreeBlends = false;
+  std::int32_t subtreeSize_ = 1;
+  bool subtreeBlends_ = false;
   // Frames drawn in a row without a change below this object.
-  std::int32_t __unchangedFrames = 0;
-  std::shared_ptr<_internal::renderer::cairo::LayerCache> __layerCache;
-  // Damage bookkeeping, written by __setRenderDirty and the renderer only:
+  std::int32_t unchangedFrames_ = 0;
+  std::shared_ptr<_internal::renderer::cairo::LayerCache> layerCache_;
+  // Damage bookkeeping, written by setRenderDirty and the renderer only:
   // this object changed / something below it changed since the last frame,
   // and the frame bounds its subtree covered then (valid once measured).
-  bool __damageSelf = true;
-  bool __damageBelow = true;
-  bool __damageValid = false;
-  geom::Box __damageBounds;
+  bool damageSelf_ = true;
+  bool damageBelow_ = true;
+  bool damageValid_ = false;
+  geom::Box damageBounds_;
   // The object this one masks.
-  runtime::Weak<DisplayObject> __maskOwner;
+  runtime::Weak<DisplayObject> maskOwner_;
 
  protected:
   void initDisplayObject();
-  void __dispatchSimple(const char* type, bool bubbles);
+  void dispatchSimple(const char* type, bool bubbles);
 
  private:
   void updateMatrixFromComponents();

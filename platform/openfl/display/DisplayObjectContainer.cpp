@@ -26,7 +26,7 @@ void DisplayObjectContainer::initContainer() { initInteractiveObject(); }
 
 // Children outlive the container only when held elsewhere; they lose their parent.
 DisplayObjectContainer::~DisplayObjectContainer() {
-  for (const ObjRef& c : __children) c->__parent.reset();
+  for (const ObjRef& c : children_) c->parent_.reset();
 }
 
 // A builder placed the object with a stage reference of its own; while it
@@ -37,10 +37,10 @@ static void writeStageQuietly(const ObjRef& top, const Ref<Stage>& stage) {
   while (!todo.empty()) {
     DisplayObject* d = todo.back();
     todo.pop_back();
-    if (d->__stage.lock() == stage) continue;
-    d->__stage = stage;
+    if (d->stage_.lock() == stage) continue;
+    d->stage_ = stage;
     if (auto* c = dynamic_cast<DisplayObjectContainer*>(d)) {
-      for (const ObjRef& child : c->__children) todo.push_back(child.get());
+      for (const ObjRef& child : c->children_) todo.push_back(child.get());
     }
   }
 }
@@ -59,24 +59,24 @@ ObjRef DisplayObjectContainer::addChildAt(const ObjRef& child, std::int32_t inde
     errors::raise<errors::RangeError>("Error #2006: The supplied index is out of bounds.");
   }
   if (child->get_parent().get() == this) {
-    auto it = std::find(__children.begin(), __children.end(), child);
-    if (it != __children.end()) __children.erase(it);
-    __children.insert(__children.begin() + std::min<std::size_t>(index, __children.size()), child);
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it != children_.end()) children_.erase(it);
+    children_.insert(children_.begin() + std::min<std::size_t>(index, children_.size()), child);
     writeStageQuietly(child, get_stage());
-    child->__setTransformDirty();
-    __setRenderDirty();
+    child->setTransformDirty();
+    setRenderDirty();
     return child;
   }
   if (auto old = child->get_parent()) old->removeChild(child);
   // The old parent's listeners may have moved things: clamp again.
   index = std::min(index, get_numChildren());
-  __children.insert(__children.begin() + index, child);
-  child->__parent = self<DisplayObjectContainer>();
-  child->__renderParent.reset();
-  child->__setTransformDirty();
-  __setRenderDirty();
+  children_.insert(children_.begin() + index, child);
+  child->parent_ = self<DisplayObjectContainer>();
+  child->renderParent_.reset();
+  child->setTransformDirty();
+  setRenderDirty();
   child->dispatchEvent(events::Event::create(events::Event::ADDED, true, false));
-  if (child->get_parent().get() == this) child->__setStageReference(get_stage());
+  if (child->get_parent().get() == this) child->setStageReference(get_stage());
   return child;
 }
 
@@ -86,19 +86,19 @@ ObjRef DisplayObjectContainer::removeChild(const ObjRef& child) {
   if (!child || child->get_parent().get() != this) {
     errors::raise<errors::ArgumentError>("Error #2025: The supplied DisplayObject must be a child of the caller.");
   }
-  auto it = std::find(__children.begin(), __children.end(), child);
-  if (it == __children.end()) {
-    child->__parent.reset();
-    child->__stage.reset();
+  auto it = std::find(children_.begin(), children_.end(), child);
+  if (it == children_.end()) {
+    child->parent_.reset();
+    child->stage_.reset();
     return child;
   }
   child->dispatchEvent(events::Event::create(events::Event::REMOVED, true, false));
-  child->__setStageReference(nullptr);
-  it = std::find(__children.begin(), __children.end(), child);
-  if (it != __children.end()) __children.erase(it);
-  if (child->get_parent().get() == this) child->__parent.reset();
-  child->__setTransformDirty();
-  __setRenderDirty();
+  child->setStageReference(nullptr);
+  it = std::find(children_.begin(), children_.end(), child);
+  if (it != children_.end()) children_.erase(it);
+  if (child->get_parent().get() == this) child->parent_.reset();
+  child->setTransformDirty();
+  setRenderDirty();
   return child;
 }
 
@@ -106,7 +106,7 @@ ObjRef DisplayObjectContainer::removeChildAt(std::int32_t index) {
   if (index < 0 || index >= get_numChildren()) {
     errors::raise<errors::RangeError>("Error #2006: The supplied index is out of bounds.");
   }
-  return removeChild(__children[static_cast<std::size_t>(index)]);
+  return removeChild(children_[static_cast<std::size_t>(index)]);
 }
 
 void DisplayObjectContainer::removeChildren(std::optional<std::int32_t> beginIndex,
@@ -121,19 +121,19 @@ void DisplayObjectContainer::removeChildren(std::optional<std::int32_t> beginInd
 
 ObjRef DisplayObjectContainer::getChildAt(std::int32_t index) const {
   if (index < 0 || index >= get_numChildren()) return nullptr;
-  return __children[static_cast<std::size_t>(index)];
+  return children_[static_cast<std::size_t>(index)];
 }
 
 ObjRef DisplayObjectContainer::getChildByName(const runtime::String& name) const {
-  for (const ObjRef& c : __children) {
+  for (const ObjRef& c : children_) {
     if (c->get_name() == name) return c;
   }
   return nullptr;
 }
 
 std::int32_t DisplayObjectContainer::getChildIndex(const ObjRef& child) const {
-  auto it = std::find(__children.begin(), __children.end(), child);
-  return it == __children.end() ? -1 : static_cast<std::int32_t>(it - __children.begin());
+  auto it = std::find(children_.begin(), children_.end(), child);
+  return it == children_.end() ? -1 : static_cast<std::int32_t>(it - children_.begin());
 }
 
 void DisplayObjectContainer::setChildIndex(const ObjRef& child, std::int32_t index) {
@@ -142,16 +142,16 @@ void DisplayObjectContainer::setChildIndex(const ObjRef& child, std::int32_t ind
   if (index < 0 || index >= get_numChildren()) {
     errors::raise<errors::RangeError>("Error #2006: The supplied index is out of bounds.");
   }
-  __children.erase(__children.begin() + at);
-  __children.insert(__children.begin() + index, child);
-  __setRenderDirty();
+  children_.erase(children_.begin() + at);
+  children_.insert(children_.begin() + index, child);
+  setRenderDirty();
 }
 
 void DisplayObjectContainer::swapChildren(const ObjRef& a, const ObjRef& b) {
   std::int32_t ia = getChildIndex(a), ib = getChildIndex(b);
   if (ia < 0 || ib < 0) errors::raise<errors::ArgumentError>("Error #2025: The supplied DisplayObject must be a child of the caller.");
-  std::swap(__children[static_cast<std::size_t>(ia)], __children[static_cast<std::size_t>(ib)]);
-  __setRenderDirty();
+  std::swap(children_[static_cast<std::size_t>(ia)], children_[static_cast<std::size_t>(ib)]);
+  setRenderDirty();
 }
 
 bool DisplayObjectContainer::contains(const ObjRef& child) const {
@@ -167,42 +167,42 @@ bool DisplayObjectContainer::contains(const ObjRef& child) const {
 // Every child present at the start is stepped once, whatever the steps do to
 // the list. Most containers have a few children: they are held on the stack
 // (this runs for the whole display list on every frame).
-void DisplayObjectContainer::__enterFrame(std::int32_t deltaTime) {
+void DisplayObjectContainer::_enterFrame(std::int32_t deltaTime) {
   constexpr std::size_t kHeldOnStack = 8;
-  const std::size_t count = __children.size();
+  const std::size_t count = children_.size();
   if (count <= kHeldOnStack) {
     std::array<ObjRef, kHeldOnStack> children;
-    std::copy(__children.begin(), __children.end(), children.begin());
-    for (std::size_t i = 0; i < count; ++i) children[i]->__enterFrame(deltaTime);
+    std::copy(children_.begin(), children_.end(), children.begin());
+    for (std::size_t i = 0; i < count; ++i) children[i]->_enterFrame(deltaTime);
     return;
   }
-  std::vector<ObjRef> children = __children;
-  for (const ObjRef& c : children) c->__enterFrame(deltaTime);
+  std::vector<ObjRef> children = children_;
+  for (const ObjRef& c : children) c->_enterFrame(deltaTime);
 }
 
-void DisplayObjectContainer::__stopAllMovieClips() {
-  std::vector<ObjRef> children = __children;
-  for (const ObjRef& c : children) c->__stopAllMovieClips();
+void DisplayObjectContainer::_stopAllMovieClips() {
+  std::vector<ObjRef> children = children_;
+  for (const ObjRef& c : children) c->_stopAllMovieClips();
 }
 
-void DisplayObjectContainer::__getBounds(Box& rect, const Affine& matrix) {
-  DisplayObject::__getBounds(rect, matrix);
-  for (const ObjRef& c : __children) c->__getBounds(rect, c->__getLocalMatrix() * matrix);
+void DisplayObjectContainer::collectBounds(Box& rect, const Affine& matrix) {
+  DisplayObject::collectBounds(rect, matrix);
+  for (const ObjRef& c : children_) c->collectBounds(rect, c->getLocalMatrix() * matrix);
 }
 
-void DisplayObjectContainer::__getRenderBounds(Box& rect, const Affine& matrix) {
+void DisplayObjectContainer::collectRenderBounds(Box& rect, const Affine& matrix) {
   Box own;
-  DisplayObject::__getRenderBounds(own, matrix);  // graphics and this object's filters
+  DisplayObject::collectRenderBounds(own, matrix);  // graphics and this object's filters
   Box children;
-  for (const ObjRef& c : __children) {
-    if (c->__isMask) continue;
-    Affine m = c->__getLocalMatrix();
-    if (c->__scrollRect) m = Affine::translation(-c->__scrollRect->xMin, -c->__scrollRect->yMin) * m;
-    c->__getRenderBounds(children, m * matrix);
+  for (const ObjRef& c : children_) {
+    if (c->isMask_) continue;
+    Affine m = c->getLocalMatrix();
+    if (c->scrollRect_) m = Affine::translation(-c->scrollRect_->xMin, -c->scrollRect_->yMin) * m;
+    c->collectRenderBounds(children, m * matrix);
   }
   if (!children.empty()) {
-    for (const auto& f : __filters) {
-      filters::FilterPadding p = f->__padding();
+    for (const auto& f : filters_) {
+      filters::FilterPadding p = f->padding();
       children.xMin -= p.left;
       children.yMin -= p.top;
       children.xMax += p.right;
@@ -218,26 +218,26 @@ void DisplayObjectContainer::__getRenderBounds(Box& rect, const Affine& matrix) 
 // hit on plain content (a shape, a bitmap) makes this container the target,
 // or passes through when mouseEnabled is off. With mouseChildren off the
 // container reports itself for any hit below it.
-bool DisplayObjectContainer::__hitTest(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
+bool DisplayObjectContainer::hitTestTree(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
                                        const ObjRef& hitObject) {
   if (interactiveOnly && !mouseEnabled && !mouseChildren) return false;
-  if (!__hitTestAllowed(x, y, hitObject)) return false;
-  for (auto it = __children.rbegin(); it != __children.rend(); ++it) {
+  if (!hitTestAllowed(x, y, hitObject)) return false;
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     const ObjRef& child = *it;
     if (!interactiveOnly) {
-      if (child->__hitTest(x, y, shapeFlag, stack, false, child)) return true;
+      if (child->hitTestTree(x, y, shapeFlag, stack, false, child)) return true;
       continue;
     }
     if (!mouseChildren) {
-      if (child->__hitTest(x, y, shapeFlag, nullptr, true, child)) {
+      if (child->hitTestTree(x, y, shapeFlag, nullptr, true, child)) {
         if (stack) stack->push_back(hitObject);
         return true;
       }
       continue;
     }
     std::size_t before = stack ? stack->size() : 0;
-    if (!child->__hitTest(x, y, shapeFlag, stack, true, child)) continue;
-    if (child->__isInteractive()) {
+    if (!child->hitTestTree(x, y, shapeFlag, stack, true, child)) continue;
+    if (child->isInteractive()) {
       if (stack) stack->insert(stack->begin() + static_cast<std::ptrdiff_t>(before), hitObject);
       return true;
     }
@@ -246,59 +246,59 @@ bool DisplayObjectContainer::__hitTest(double x, double y, bool shapeFlag, HitSt
       return true;
     }
   }
-  return __hitTestOwnContent(x, y, shapeFlag, stack, interactiveOnly, hitObject);
+  return hitTestOwnContent(x, y, shapeFlag, stack, interactiveOnly, hitObject);
 }
 
-bool DisplayObjectContainer::__hitTestOwnContent(double x, double y, bool shapeFlag, HitStack* stack,
+bool DisplayObjectContainer::hitTestOwnContent(double x, double y, bool shapeFlag, HitStack* stack,
                                                  bool interactiveOnly, const ObjRef& hitObject) {
   if (interactiveOnly && !mouseEnabled) return false;
-  Affine inv = __worldTransform.inverted();
-  if (!__hitTestContent(inv.mapX(x, y), inv.mapY(x, y), shapeFlag)) return false;
+  Affine inv = worldTransform_.inverted();
+  if (!hitTestContent(inv.mapX(x, y), inv.mapY(x, y), shapeFlag)) return false;
   if (stack) stack->push_back(hitObject);
   return true;
 }
 
-bool DisplayObjectContainer::__hitTestMask(double x, double y) {
-  if (DisplayObject::__hitTestMask(x, y)) return true;
-  for (const ObjRef& c : __children) {
-    if (c->__hitTestMask(x, y)) return true;
+bool DisplayObjectContainer::hitTestMask(double x, double y) {
+  if (DisplayObject::hitTestMask(x, y)) return true;
+  for (const ObjRef& c : children_) {
+    if (c->hitTestMask(x, y)) return true;
   }
   return false;
 }
 
-void DisplayObjectContainer::__renderCairoContent(RenderSession& session) {
-  DisplayObject::__renderCairoContent(session);
-  for (const ObjRef& c : __children) c->__renderCairo(session);
+void DisplayObjectContainer::renderCairoContent(RenderSession& session) {
+  DisplayObject::renderCairoContent(session);
+  for (const ObjRef& c : children_) c->renderCairo(session);
 }
 
-void DisplayObjectContainer::__renderCairoMask(RenderSession& session) {
-  DisplayObject::__renderCairoMask(session);
-  for (const ObjRef& c : __children) c->__renderCairoMask(session);
+void DisplayObjectContainer::renderCairoMask(RenderSession& session) {
+  DisplayObject::renderCairoMask(session);
+  for (const ObjRef& c : children_) c->renderCairoMask(session);
 }
 
-void DisplayObjectContainer::__setStageReference(const runtime::Ref<Stage>& stage) {
+void DisplayObjectContainer::setStageReference(const runtime::Ref<Stage>& stage) {
   bool changed = get_stage() != stage;
-  DisplayObject::__setStageReference(stage);
+  DisplayObject::setStageReference(stage);
   if (!changed) return;
-  std::vector<ObjRef> children = __children;
-  for (const ObjRef& c : children) c->__setStageReference(stage);
+  std::vector<ObjRef> children = children_;
+  for (const ObjRef& c : children) c->setStageReference(stage);
 }
 
-void DisplayObjectContainer::__updateChildren(bool transformOnly) {
-  for (const ObjRef& c : __children) {
-    c->__update(transformOnly, true);
+void DisplayObjectContainer::updateDescendants(bool transformOnly) {
+  for (const ObjRef& c : children_) {
+    c->_update(transformOnly, true);
     if (!transformOnly) {
-      __subtreeSize += c->__subtreeSize;
-      __subtreeBlends = __subtreeBlends || c->__subtreeBlends;
+      subtreeSize_ += c->subtreeSize_;
+      subtreeBlends_ = subtreeBlends_ || c->subtreeBlends_;
     }
   }
 }
 
-double DisplayObjectContainer::__timeToNextChange() {
-  double soonest = DisplayObject::__timeToNextChange();
-  for (const ObjRef& c : __children) {
+double DisplayObjectContainer::timeToNextChange() {
+  double soonest = DisplayObject::timeToNextChange();
+  for (const ObjRef& c : children_) {
     if (soonest <= 0) break;
-    soonest = std::min(soonest, c->__timeToNextChange());
+    soonest = std::min(soonest, c->timeToNextChange());
   }
   return soonest;
 }

@@ -32,29 +32,29 @@ class DisplayObjectContainer : public InteractiveObject {
   void swapChildren(const DisplayObject::Ptr& a, const DisplayObject::Ptr& b);
   // True for the container itself and everything below it.
   bool contains(const DisplayObject::Ptr& child) const;
-  std::int32_t get_numChildren() const { return static_cast<std::int32_t>(__children.size()); }
+  std::int32_t get_numChildren() const { return static_cast<std::int32_t>(children_.size()); }
 
-  void __enterFrame(std::int32_t deltaTime) override;
-  void __stopAllMovieClips() override;
-  void __getBounds(geom::Box& rect, const geom::Affine& matrix) override;
-  void __getRenderBounds(geom::Box& rect, const geom::Affine& matrix) override;
-  bool __hitTest(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
+  void _enterFrame(std::int32_t deltaTime) override;
+  void _stopAllMovieClips() override;
+  void collectBounds(geom::Box& rect, const geom::Affine& matrix) override;
+  void collectRenderBounds(geom::Box& rect, const geom::Affine& matrix) override;
+  bool hitTestTree(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
                  const DisplayObject::Ptr& hitObject) override;
-  bool __hitTestMask(double x, double y) override;
-  void __renderCairoContent(RenderSession& session) override;
-  void __renderCairoMask(RenderSession& session) override;
-  void __setStageReference(const runtime::Ref<Stage>& stage) override;
-  void __updateChildren(bool transformOnly) override;
-  double __timeToNextChange() override;
+  bool hitTestMask(double x, double y) override;
+  void renderCairoContent(RenderSession& session) override;
+  void renderCairoMask(RenderSession& session) override;
+  void setStageReference(const runtime::Ref<Stage>& stage) override;
+  void updateDescendants(bool transformOnly) override;
+  double timeToNextChange() override;
 
   bool mouseChildren = true;
   bool tabChildren = true;
-  std::vector<DisplayObject::Ptr> __children;
+  std::vector<DisplayObject::Ptr> children_;
 
  protected:
   void initContainer();
   // The container's own content under the children (a sprite's graphics).
-  bool __hitTestOwnContent(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
+  bool hitTestOwnContent(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
                            const DisplayObject::Ptr& hitObject);
 };
 

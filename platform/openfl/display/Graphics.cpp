@@ -21,7 +21,7 @@ bool GraphicsCommand::operator==(const GraphicsCommand& o) const {
 
 Ref<Graphics> Graphics::create(const Ref<DisplayObject>& owner) {
   auto g = runtime::make<Graphics>();
-  g->__owner = owner;
+  g->owner_ = owner;
   return g;
 }
 
@@ -29,7 +29,7 @@ Graphics::~Graphics() = default;
 
 void Graphics::changed() {
   ++version_;
-  if (auto owner = __owner.lock()) owner->__setRenderDirty();
+  if (auto owner = owner_.lock()) owner->setRenderDirty();
 }
 
 void Graphics::record(GraphicsCommand command) {

@@ -114,16 +114,16 @@ class Graphics : public runtime::Object {
   // its commands, bounds and pen position.
   void copyFrom(const runtime::Ref<Graphics>& source);
 
-  const std::vector<GraphicsCommand>& __commands() const { return commands_; }
+  const std::vector<GraphicsCommand>& commands() const { return commands_; }
   // Local bounds of the drawing, strokes included (half the thickness around each segment).
-  const geom::Box& __bounds() const { return bounds_; }
-  double __penX() const { return penX_; }
-  double __penY() const { return penY_; }
+  const geom::Box& bounds() const { return bounds_; }
+  double penX() const { return penX_; }
+  double penY() const { return penY_; }
   // Grows on every change; the renderer's caches compare it.
-  std::uint64_t __version() const { return version_; }
+  std::uint64_t version() const { return version_; }
   // The renderer's compiled form of this drawing (paths and patterns).
-  std::shared_ptr<_internal::renderer::cairo::GraphicsCache> __cache;
-  runtime::Weak<DisplayObject> __owner;
+  std::shared_ptr<_internal::renderer::cairo::GraphicsCache> cache_;
+  runtime::Weak<DisplayObject> owner_;
 
  private:
   void record(GraphicsCommand command);

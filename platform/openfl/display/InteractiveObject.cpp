@@ -14,12 +14,12 @@ Ref<InteractiveObject> InteractiveObject::create() {
 
 void InteractiveObject::initInteractiveObject() { initDisplayObject(); }
 
-bool InteractiveObject::__hitTest(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
+bool InteractiveObject::hitTestTree(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
                                   const DisplayObject::Ptr& hitObject) {
   if (interactiveOnly && !mouseEnabled) return false;
-  if (!__hitTestAllowed(x, y, hitObject)) return false;
-  geom::Affine inv = __worldTransform.inverted();
-  if (!__hitTestContent(inv.mapX(x, y), inv.mapY(x, y), shapeFlag)) return false;
+  if (!hitTestAllowed(x, y, hitObject)) return false;
+  geom::Affine inv = worldTransform_.inverted();
+  if (!hitTestContent(inv.mapX(x, y), inv.mapY(x, y), shapeFlag)) return false;
   if (stack) stack->push_back(hitObject);
   return true;
 }

@@ -12,14 +12,14 @@ class InteractiveObject : public DisplayObject {
 
   // A leaf interactive object reports itself when its content is hit and
   // mouseEnabled is set; with mouseEnabled off the mouse passes through it.
-  bool __hitTest(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
+  bool hitTestTree(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
                  const DisplayObject::Ptr& hitObject) override;
-  bool __isInteractive() const override { return true; }
+  bool isInteractive() const override { return true; }
   // Keyboard input while this object has the stage's focus; nothing here.
-  virtual void __onKeyDown(std::int32_t /*keyCode*/, std::uint16_t /*modifiers*/) {}
-  virtual void __onTextInput(const std::string& /*text*/) {}
+  virtual void onKeyDown(std::int32_t /*keyCode*/, std::uint16_t /*modifiers*/) {}
+  virtual void onTextInput(const std::string& /*text*/) {}
   // Whether a press gives this object the stage's focus (an input text field does).
-  virtual bool __takesFocusOnPress() const { return false; }
+  virtual bool takesFocusOnPress() const { return false; }
 
   bool mouseEnabled = true;
   bool doubleClickEnabled = false;

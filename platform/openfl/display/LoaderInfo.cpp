@@ -6,7 +6,7 @@
 
 namespace openfl::display {
 
-runtime::Ref<events::EventDispatcher> UncaughtErrorEvents::__eventParent() { return __loaderInfo.lock(); }
+runtime::Ref<events::EventDispatcher> UncaughtErrorEvents::eventParent() { return loaderInfo_.lock(); }
 
 void UncaughtErrorEvents::registerClass() {
   runtime::ClassBuilder<UncaughtErrorEvents>("openfl.events.UncaughtErrorEvents").base<events::EventDispatcher>();
@@ -18,21 +18,21 @@ runtime::Ref<LoaderInfo> LoaderInfo::create(const runtime::Ref<DisplayObject>& c
   info->content_ = content;
   info->parameters = parameters.isNull() ? runtime::Value(runtime::make<runtime::Anon>()) : parameters;
   info->uncaughtErrorEvents = runtime::make<UncaughtErrorEvents>();
-  info->uncaughtErrorEvents->__loaderInfo = info;
+  info->uncaughtErrorEvents->loaderInfo_ = info;
   return info;
 }
 
-void LoaderInfo::__update(std::int32_t loaded, std::int32_t total) {
+void LoaderInfo::_update(std::int32_t loaded, std::int32_t total) {
   bytesLoaded = loaded;
   bytesTotal = total;
   dispatchEvent(events::ProgressEvent::create(events::ProgressEvent::PROGRESS, false, false, loaded, total));
 }
 
-void LoaderInfo::__complete() {
-  if (__completed) return;
-  __completed = true;
+void LoaderInfo::_complete() {
+  if (_completed) return;
+  _completed = true;
   if (bytesLoaded < bytesTotal) bytesLoaded = bytesTotal;
-  __update(bytesLoaded, bytesTotal);
+  _update(bytesLoaded, bytesTotal);
   dispatchEvent(events::Event::create(events::Event::COMPLETE));
 }
 
@@ -45,10 +45,10 @@ void LoaderInfo::registerClass() {
       .field("parameters", &LoaderInfo::parameters)
       .field("url", &LoaderInfo::url)
       .field("uncaughtErrorEvents", &LoaderInfo::uncaughtErrorEvents)
-      .field("__completed", &LoaderInfo::__completed)
+      .field("__completed", &LoaderInfo::_completed)
       .property("content", &LoaderInfo::get_content, nullptr)
-      .method("__update", &LoaderInfo::__update)
-      .method("__complete", &LoaderInfo::__complete);
+      .method("__update", &LoaderInfo::_update)
+      .method("__complete", &LoaderInfo::_complete);
 }
 
 }  // namespace openfl::display

@@ -19,8 +19,8 @@ class LoaderInfo;
 class UncaughtErrorEvents : public events::EventDispatcher {
  public:
   static void registerClass();
-  runtime::Ref<events::EventDispatcher> __eventParent() override;
-  runtime::Weak<LoaderInfo> __loaderInfo;
+  runtime::Ref<events::EventDispatcher> eventParent() override;
+  runtime::Weak<LoaderInfo> loaderInfo_;
 };
 
 class LoaderInfo : public events::EventDispatcher {
@@ -32,10 +32,10 @@ class LoaderInfo : public events::EventDispatcher {
   static void registerClass();
 
   // Stores the pair and dispatches "progress" with it.
-  void __update(std::int32_t bytesLoaded, std::int32_t bytesTotal);
+  void _update(std::int32_t bytesLoaded, std::int32_t bytesTotal);
   // Once only: raises bytesLoaded to bytesTotal when lower, dispatches a last
   // "progress", then "complete". Later calls do nothing.
-  void __complete();
+  void _complete();
   runtime::Ref<DisplayObject> get_content() const { return content_.lock(); }
 
   std::int32_t bytesLoaded = 0;
@@ -43,7 +43,7 @@ class LoaderInfo : public events::EventDispatcher {
   runtime::Value parameters;
   runtime::String url;
   runtime::Ref<UncaughtErrorEvents> uncaughtErrorEvents;
-  bool __completed = false;
+  bool _completed = false;
 
  private:
   runtime::Weak<DisplayObject> content_;

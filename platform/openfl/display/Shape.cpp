@@ -14,8 +14,8 @@ Ref<Shape> Shape::create() {
 }
 
 Ref<Graphics> Shape::get_graphics() {
-  if (!__graphics) __graphics = Graphics::create(self<DisplayObject>());
-  return __graphics;
+  if (!graphics_) graphics_ = Graphics::create(self<DisplayObject>());
+  return graphics_;
 }
 
 void Shape::registerClass() {

@@ -16,11 +16,11 @@ Ref<Sprite> Sprite::create() {
 void Sprite::initSprite() { initContainer(); }
 
 Ref<Graphics> Sprite::get_graphics() {
-  if (!__graphics) __graphics = Graphics::create(self<DisplayObject>());
-  return __graphics;
+  if (!graphics_) graphics_ = Graphics::create(self<DisplayObject>());
+  return graphics_;
 }
 
-Cursor Sprite::__getCursor() { return buttonMode && useHandCursor ? Cursor::Pointer : Cursor::None; }
+Cursor Sprite::getCursor() { return buttonMode && useHandCursor ? Cursor::Pointer : Cursor::None; }
 
 void Sprite::registerClass() {
   runtime::ClassBuilder<Sprite>("openfl.display.Sprite")

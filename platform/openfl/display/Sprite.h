@@ -11,7 +11,7 @@ class Sprite : public DisplayObjectContainer {
   // The sprite's drawing, made on first use; drawn under the children.
   runtime::Ref<Graphics> get_graphics();
   // The pointer cursor while buttonMode and useHandCursor are both set.
-  Cursor __getCursor() override;
+  Cursor getCursor() override;
 
   bool buttonMode = false;
   bool useHandCursor = true;

@@ -29,7 +29,7 @@ Ref<Stage> Stage::create(std::optional<std::int32_t> width, std::optional<std::i
   s->stageWidth_ = stageSide(width.value_or(450));
   s->stageHeight_ = stageSide(height.value_or(450));
   s->color_ = color.value_or(0xFFFFFF) & 0xFFFFFF;
-  s->__stage = s;
+  s->stage_ = s;
   return s;
 }
 
@@ -37,17 +37,17 @@ Stage::~Stage() = default;
 
 void Stage::set_color(std::int32_t color) {
   color_ = color & 0xFFFFFF;
-  __setRenderDirty();
+  setRenderDirty();
 }
 
-void Stage::__resize(std::int32_t width, std::int32_t height) {
+void Stage::resize(std::int32_t width, std::int32_t height) {
   stageWidth_ = stageSide(width);
   stageHeight_ = stageSide(height);
-  __setRenderDirty();
+  setRenderDirty();
 }
 
-void Stage::__broadcastEvent(const Ref<events::Event>& event) {
-  if (!events::EventDispatcher::__anyListener(event->get_type())) return;
+void Stage::broadcastEvent(const Ref<events::Event>& event) {
+  if (!events::EventDispatcher::anyListener(event->get_type())) return;
   std::vector<DisplayObject::Ptr> targets;
   std::vector<DisplayObject::Ptr> todo{self<DisplayObject>()};
   while (!todo.empty()) {
@@ -55,44 +55,44 @@ void Stage::__broadcastEvent(const Ref<events::Event>& event) {
     todo.pop_back();
     if (d->hasEventListener(event->get_type())) targets.push_back(d);
     if (auto c = std::dynamic_pointer_cast<DisplayObjectContainer>(d)) {
-      todo.insert(todo.end(), c->__children.rbegin(), c->__children.rend());
+      todo.insert(todo.end(), c->children_.rbegin(), c->children_.rend());
     }
   }
   for (const DisplayObject::Ptr& d : targets) {
     Ref<events::Event> e = event->clone();
-    e->__beginDispatch(d);
-    e->__setCurrent(d, events::AT_TARGET);
-    d->__invokeListeners(e, false);
+    e->beginDispatch(d);
+    e->setCurrent(d, events::AT_TARGET);
+    d->invokeListeners(e, false);
   }
 }
 
-Stage::HitResult Stage::__hitTestAt(double x, double y) {
-  __update(false, true);
+Stage::HitResult Stage::hitTestAt(double x, double y) {
+  _update(false, true);
   HitResult result;
-  __hitTest(x, y, true, &result.stack, true, self<DisplayObject>());
+  hitTestTree(x, y, true, &result.stack, true, self<DisplayObject>());
   if (result.stack.empty()) result.stack.push_back(self<DisplayObject>());
   result.target = std::dynamic_pointer_cast<InteractiveObject>(result.stack.back());
   return result;
 }
 
-Cursor Stage::__cursorAt(double x, double y) {
-  HitResult hit = __hitTestAt(x, y);
+Cursor Stage::cursorAt(double x, double y) {
+  HitResult hit = hitTestAt(x, y);
   for (auto it = hit.stack.rbegin(); it != hit.stack.rend(); ++it) {
-    Cursor c = (*it)->__getCursor();
+    Cursor c = (*it)->getCursor();
     if (c != Cursor::None) return c;
   }
   return Cursor::None;
 }
 
-cairo::CairoRenderer& Stage::__renderer() {
+cairo::CairoRenderer& Stage::renderer() {
   if (!renderer_) renderer_ = std::make_unique<cairo::CairoRenderer>();
   return *renderer_;
 }
 
-bool Stage::__render() { return __renderer().render(*this); }
-const std::uint8_t* Stage::__frameData() { return __renderer().data(); }
-std::int32_t Stage::__frameStride() { return __renderer().stride(); }
-std::uint32_t Stage::__framePixel(std::int32_t x, std::int32_t y) { return __renderer().pixel(x, y); }
+bool Stage::render() { return renderer().render(*this); }
+const std::uint8_t* Stage::frameData() { return renderer().data(); }
+std::int32_t Stage::frameStride() { return renderer().stride(); }
+std::uint32_t Stage::framePixel(std::int32_t x, std::int32_t y) { return renderer().pixel(x, y); }
 
 
 // ------------------------------------------------------------------ Window
@@ -100,7 +100,7 @@ std::uint32_t Stage::__framePixel(std::int32_t x, std::int32_t y) { return __ren
 namespace native = lime::_internal::backend::native;
 using events::MouseEvent;
 
-void Stage::__handleError(const runtime::Value& error) {
+void Stage::_handleError(const runtime::Value& error) {
   Ref<LoaderInfo> info = Lib::current ? Lib::current->get_loaderInfo() : nullptr;
   if (info && info->uncaughtErrorEvents) {
     auto event = events::UncaughtErrorEvent::create(events::UncaughtErrorEvent::UNCAUGHT_ERROR, true, true, error);
@@ -116,21 +116,21 @@ void Stage::guarded(F&& body) {
   try {
     body();
   } catch (const runtime::Error& e) {
-    __handleError(e.value());
+    _handleError(e.value());
   }
 }
 
-bool Stage::__runFrame(std::int32_t deltaTime) {
+bool Stage::runFrame(std::int32_t deltaTime) {
   auto keep = self<Stage>();
-  __broadcastEvent(events::Event::create(events::Event::ENTER_FRAME));
-  __broadcastEvent(events::Event::create(events::Event::FRAME_CONSTRUCTED));
-  __broadcastEvent(events::Event::create(events::Event::EXIT_FRAME));
-  if (__invalidated) {
-    __invalidated = false;
-    __broadcastEvent(events::Event::create(events::Event::RENDER));
+  broadcastEvent(events::Event::create(events::Event::ENTER_FRAME));
+  broadcastEvent(events::Event::create(events::Event::FRAME_CONSTRUCTED));
+  broadcastEvent(events::Event::create(events::Event::EXIT_FRAME));
+  if (invalidated_) {
+    invalidated_ = false;
+    broadcastEvent(events::Event::create(events::Event::RENDER));
   }
-  __enterFrame(deltaTime);
-  return __render();
+  _enterFrame(deltaTime);
+  return render();
 }
 
 void Stage::onWindowUpdate(std::int32_t deltaTime) { pendingDelta_ += deltaTime; }
@@ -142,16 +142,16 @@ bool Stage::onWindowRender(native::FrameView& frame) {
   std::int32_t delta = pendingDelta_;
   pendingDelta_ = 0;
   bool drawn = false;
-  guarded([&] { drawn = __runFrame(delta); });
+  guarded([&] { drawn = runFrame(delta); });
   if (!drawn) return false;
   if (mouseInside_) {
     guarded([&] {
-      HitResult hit = __hitTestAt(mouseX_, mouseY_);
+      HitResult hit = hitTestAt(mouseX_, mouseY_);
       updateOver(hit);
     });
   }
-  frame = {__frameData(), get_stageWidth(), get_stageHeight(), __frameStride(), {}};
-  for (const geom::Box& b : __renderer().damage()) {
+  frame = {frameData(), get_stageWidth(), get_stageHeight(), frameStride(), {}};
+  for (const geom::Box& b : renderer().damage()) {
     frame.changed.push_back({static_cast<int>(b.xMin), static_cast<int>(b.yMin), static_cast<int>(b.width()),
                              static_cast<int>(b.height())});
   }
@@ -159,14 +159,14 @@ bool Stage::onWindowRender(native::FrameView& frame) {
 }
 
 double Stage::onWindowTimeToNextChange() {
-  return __invalidated || __renderer().pending(*this) ? 0 : __timeToNextChange();
+  return invalidated_ || renderer().pending(*this) ? 0 : timeToNextChange();
 }
 
 // Window coordinates to stage coordinates: the same for a stage that follows
 // its window, scaled when a fixed-size stage is shown in a window of another size.
 void Stage::toStage(double& x, double& y) const {
-  auto w = __window.lock();
-  if (__followWindow || !w || w->get_width() <= 0 || w->get_height() <= 0) return;
+  auto w = window_.lock();
+  if (followWindow_ || !w || w->get_width() <= 0 || w->get_height() <= 0) return;
   x = x * get_stageWidth() / w->get_width();
   y = y * get_stageHeight() / w->get_height();
 }
@@ -175,27 +175,27 @@ void Stage::toStage(double& x, double& y) const {
 void Stage::onWindowMouseDown(double x, double y, int button) {
   if (button != native::MouseButton::LEFT) return;
   toStage(x, y);
-  guarded([&] { __onMouse(MouseEvent::MOUSE_DOWN, x, y); });
+  guarded([&] { onMouse(MouseEvent::MOUSE_DOWN, x, y); });
 }
 
 void Stage::onWindowMouseUp(double x, double y, int button) {
   if (button != native::MouseButton::LEFT) return;
   toStage(x, y);
-  guarded([&] { __onMouse(MouseEvent::MOUSE_UP, x, y); });
+  guarded([&] { onMouse(MouseEvent::MOUSE_UP, x, y); });
 }
 
 void Stage::onWindowMouseMove(double x, double y) {
   toStage(x, y);
-  guarded([&] { __onMouse(MouseEvent::MOUSE_MOVE, x, y); });
+  guarded([&] { onMouse(MouseEvent::MOUSE_MOVE, x, y); });
 }
 
 void Stage::onWindowMouseLeave() {
-  guarded([&] { __onMouseLeave(); });
+  guarded([&] { onMouseLeave(); });
 }
 
 void Stage::dispatchMouse(const char* type, const Ref<InteractiveObject>& target, bool bubbles,
                           const Ref<InteractiveObject>& related) {
-  geom::Affine inverse = target->__getWorldTransform().inverted();
+  geom::Affine inverse = target->getWorldTransform().inverted();
   auto e = MouseEvent::create(type, bubbles, false, inverse.mapX(mouseX_, mouseY_), inverse.mapY(mouseX_, mouseY_),
                               related, (modifiers_ & native::KeyModifier::CTRL) != 0,
                               (modifiers_ & native::KeyModifier::ALT) != 0,
@@ -239,10 +239,10 @@ void Stage::updateOver(const HitResult& hit) {
 // The innermost object under the pointer that asks for a cursor decides it;
 // the arrow when none does.
 void Stage::updateCursor(const HitResult& hit) {
-  auto w = __window.lock();
+  auto w = window_.lock();
   if (!w) return;
   Cursor c = Cursor::None;
-  for (auto it = hit.stack.rbegin(); it != hit.stack.rend() && c == Cursor::None; ++it) c = (*it)->__getCursor();
+  for (auto it = hit.stack.rbegin(); it != hit.stack.rend() && c == Cursor::None; ++it) c = (*it)->getCursor();
   w->set_cursor(c == Cursor::Pointer ? lime::ui::MouseCursor::POINTER
                 : c == Cursor::Text  ? lime::ui::MouseCursor::TEXT
                                      : lime::ui::MouseCursor::ARROW);
@@ -252,7 +252,7 @@ void Stage::updateCursor(const HitResult& hit) {
 // from the pressed object (not on it or inside it) gives that object
 // "releaseOutside" instead. A press moves the keyboard focus to the object
 // when it takes focus, and clears it otherwise.
-void Stage::__onMouse(const char* type, double x, double y) {
+void Stage::onMouse(const char* type, double x, double y) {
   auto keep = self<Stage>();
   mouseX_ = x;
   mouseY_ = y;
@@ -260,14 +260,14 @@ void Stage::__onMouse(const char* type, double x, double y) {
   std::string_view t = type;
   // The pointer reached the point before the button changed: a press with no
   // earlier move reports its "mouseOver" with the button still up.
-  HitResult hit = __hitTestAt(x, y);
+  HitResult hit = hitTestAt(x, y);
   updateOver(hit);
   if (t == MouseEvent::MOUSE_DOWN) buttonDown_ = true;
   if (t == MouseEvent::MOUSE_UP) buttonDown_ = false;
   Ref<InteractiveObject> target = hit.target;
   if (!target) return;
   if (t == MouseEvent::MOUSE_DOWN) {
-    if (target->__takesFocusOnPress()) {
+    if (target->takesFocusOnPress()) {
       focus_ = target;
     } else {
       focus_.reset();
@@ -289,7 +289,7 @@ void Stage::__onMouse(const char* type, double x, double y) {
   }
 }
 
-void Stage::__onMouseLeave() {
+void Stage::onMouseLeave() {
   auto keep = self<Stage>();
   mouseInside_ = false;
   HitResult none;
@@ -298,8 +298,8 @@ void Stage::__onMouseLeave() {
 }
 
 void Stage::onWindowResize(int width, int height) {
-  if (!__followWindow || (stageSide(width) == get_stageWidth() && stageSide(height) == get_stageHeight())) return;
-  __resize(width, height);
+  if (!followWindow_ || (stageSide(width) == get_stageWidth() && stageSide(height) == get_stageHeight())) return;
+  resize(width, height);
   guarded([&] { dispatchEvent(events::Event::create(events::Event::RESIZE)); });
 }
 
@@ -310,18 +310,18 @@ void Stage::onWindowFullscreen(bool fullscreen) {
 }
 
 void Stage::onWindowFocus(bool focused) {
-  guarded([&] { __broadcastEvent(events::Event::create(focused ? events::Event::ACTIVATE : events::Event::DEACTIVATE)); });
+  guarded([&] { broadcastEvent(events::Event::create(focused ? events::Event::ACTIVATE : events::Event::DEACTIVATE)); });
 }
 
 void Stage::onWindowKeyDown(std::int32_t keyCode, std::uint16_t modifiers) {
   modifiers_ = modifiers;
-  if (auto f = focus_.lock()) guarded([&] { f->__onKeyDown(keyCode, modifiers); });
+  if (auto f = focus_.lock()) guarded([&] { f->onKeyDown(keyCode, modifiers); });
 }
 
 void Stage::onWindowKeyUp(std::int32_t, std::uint16_t modifiers) { modifiers_ = modifiers; }
 
 void Stage::onWindowTextInput(const std::string& text) {
-  if (auto f = focus_.lock()) guarded([&] { f->__onTextInput(text); });
+  if (auto f = focus_.lock()) guarded([&] { f->onTextInput(text); });
 }
 
 void Stage::registerClass() {
@@ -337,7 +337,7 @@ void Stage::registerClass() {
       .property("mouseX", &Stage::get_mouseX, nullptr)
       .property("mouseY", &Stage::get_mouseY, nullptr)
       .method("invalidate", &Stage::invalidate)
-      .method("__handleError", &Stage::__handleError);
+      .method("__handleError", &Stage::_handleError);
 }
 
 }  // namespace openfl::display

@@ -2,9 +2,9 @@
 // The root container; its `stage` is itself. The application loop (window,
 // timers, mouse) drives it through the __ entries below:
 //   each update:  __enterFrame(ms) after broadcasting the frame events with
-//                 __broadcastEvent;
-//   each render:  __render(), then read the frame (__frameData, __frameStride);
-//   mouse:        __hitTestAt(x, y) for the target and the stack under the point.
+//                 broadcastEvent;
+//   each render:  render(), then read the frame (frameData, frameStride);
+//   mouse:        hitTestAt(x, y) for the target and the stack under the point.
 #include <memory>
 #include <optional>
 
@@ -33,11 +33,11 @@ class Stage : public DisplayObjectContainer, public lime::ui::WindowListener {
 
   // New frame size, in pixels; each side is kept within 0..32767 (the
   // largest frame cairo draws), a larger window showing the frame scaled.
-  void __resize(std::int32_t width, std::int32_t height);
+  void resize(std::int32_t width, std::int32_t height);
   // Dispatches a copy of the event to every object of the display list that
   // listens to its type (the object is target and current target, no capture
   // and no bubbling), in display-list order, this stage first.
-  void __broadcastEvent(const runtime::Ref<events::Event>& event);
+  void broadcastEvent(const runtime::Ref<events::Event>& event);
 
   struct HitResult {
     runtime::Ref<InteractiveObject> target;  // the stage itself when nothing else is hit
@@ -45,24 +45,24 @@ class Stage : public DisplayObjectContainer, public lime::ui::WindowListener {
   };
   // The topmost interactive object under a stage point, with world transforms
   // brought up to date first.
-  HitResult __hitTestAt(double x, double y);
+  HitResult hitTestAt(double x, double y);
   // The cursor asked for by the target under a point (walking up to the stage).
-  Cursor __cursorAt(double x, double y);
+  Cursor cursorAt(double x, double y);
 
   // Draws the display list when anything changed since the last frame;
   // false (and nothing drawn) when the last frame still stands.
-  bool __render();
+  bool render();
   // The last frame: premultiplied ARGB32 (0xAARRGGBB words), stride in bytes.
-  const std::uint8_t* __frameData();
-  std::int32_t __frameStride();
+  const std::uint8_t* frameData();
+  std::int32_t frameStride();
   // Un-premultiplied 0xAARRGGBB of one frame pixel; 0 outside.
-  std::uint32_t __framePixel(std::int32_t x, std::int32_t y);
-  _internal::renderer::cairo::CairoRenderer& __renderer();
+  std::uint32_t framePixel(std::int32_t x, std::int32_t y);
+  _internal::renderer::cairo::CairoRenderer& renderer();
 
   // ------------------------------------------------------ the window's side
   // The frame loop, the mouse and the keyboard, as the window hands them over
   // (Stage.cpp, "Window" section).
-  runtime::Ref<lime::ui::Window> get_window() const { return __window.lock(); }
+  runtime::Ref<lime::ui::Window> get_window() const { return window_.lock(); }
   // The object that receives keyboard input; null for none.
   runtime::Ref<InteractiveObject> get_focus() const { return focus_.lock(); }
   void set_focus(const runtime::Ref<InteractiveObject>& object) { focus_ = object; }
@@ -70,20 +70,20 @@ class Stage : public DisplayObjectContainer, public lime::ui::WindowListener {
   double get_mouseX() const { return mouseX_; }
   double get_mouseY() const { return mouseY_; }
   // Asks for a "render" broadcast in the next frame.
-  void invalidate() { __invalidated = true; }
+  void invalidate() { invalidated_ = true; }
 
   // An error caught in a callback: dispatched as a bubbling, cancelable
   // "uncaughtError" on the root clip's loader information; raised again when
   // no listener prevents its default.
-  void __handleError(const runtime::Value& error);
+  void _handleError(const runtime::Value& error);
   // One frame: "enterFrame", "frameConstructed", "exitFrame", "render" when
   // invalidated, the display list's step with `deltaTime`, then transforms
   // and drawing. True when a new frame was drawn.
-  bool __runFrame(std::int32_t deltaTime);
+  bool runFrame(std::int32_t deltaTime);
   // A mouse event at a stage point ("mouseDown", "mouseUp" or "mouseMove").
-  void __onMouse(const char* type, double x, double y);
+  void onMouse(const char* type, double x, double y);
   // The pointer left the stage.
-  void __onMouseLeave();
+  void onMouseLeave();
 
   void onWindowMouseDown(double x, double y, int button) override;
   void onWindowMouseUp(double x, double y, int button) override;
@@ -101,10 +101,10 @@ class Stage : public DisplayObjectContainer, public lime::ui::WindowListener {
   // when the display list next changes by itself.
   double onWindowTimeToNextChange() override;
 
-  runtime::Weak<lime::ui::Window> __window;
+  runtime::Weak<lime::ui::Window> window_;
   // The stage takes the window's size (a resizable window); else it keeps its own.
-  bool __followWindow = true;
-  bool __invalidated = false;
+  bool followWindow_ = true;
+  bool invalidated_ = false;
 
  private:
   template <class F>

@@ -25,12 +25,12 @@ void Event::preventDefault() {
   if (cancelable_) defaultPrevented_ = true;
 }
 
-void Event::__beginDispatch(const Ref<runtime::Object>& target) {
+void Event::beginDispatch(const Ref<runtime::Object>& target) {
   target_ = target;
   dispatched_ = true;
 }
 
-void Event::__setCurrent(const Ref<runtime::Object>& currentTarget, std::int32_t phase) {
+void Event::setCurrent(const Ref<runtime::Object>& currentTarget, std::int32_t phase) {
   currentTarget_ = currentTarget;
   eventPhase_ = phase;
 }

@@ -57,11 +57,11 @@ class Event : public runtime::Object {
   std::string toString() override;
 
   // The dispatcher's side of the event.
-  bool __isStopped() const { return stopped_; }
-  bool __isStoppedImmediately() const { return stoppedImmediately_; }
-  bool __wasDispatched() const { return dispatched_; }
-  void __beginDispatch(const runtime::Ref<runtime::Object>& target);
-  void __setCurrent(const runtime::Ref<runtime::Object>& currentTarget, std::int32_t phase);
+  bool isStopped() const { return stopped_; }
+  bool isStoppedImmediately() const { return stoppedImmediately_; }
+  bool wasDispatched() const { return dispatched_; }
+  void beginDispatch(const runtime::Ref<runtime::Object>& target);
+  void setCurrent(const runtime::Ref<runtime::Object>& currentTarget, std::int32_t phase);
 
  protected:
   void initEvent(runtime::String type, bool bubbles, bool cancelable);

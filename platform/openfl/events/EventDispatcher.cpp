@@ -12,7 +12,7 @@ using runtime::Ref;
 
 namespace {
 
-// The frame events come first: __anyFrameListener reads their counters.
+// The frame events come first: anyFrameListener reads their counters.
 constexpr const char* kBroadcastTypes[] = {Event::ENTER_FRAME, Event::FRAME_CONSTRUCTED, Event::EXIT_FRAME,
                                            Event::RENDER,      Event::ACTIVATE,          Event::DEACTIVATE};
 constexpr std::size_t kFrameEventCount = 3;
@@ -37,12 +37,12 @@ void EventDispatcher::countListeners(const runtime::String& type, std::ptrdiff_t
   if (auto* counter = broadcastCounter(type)) *counter += change;
 }
 
-bool EventDispatcher::__anyFrameListener() {
+bool EventDispatcher::anyFrameListener() {
   return std::any_of(broadcastListeners, broadcastListeners + kFrameEventCount,
                      [](const std::atomic<std::ptrdiff_t>& count) { return count > 0; });
 }
 
-bool EventDispatcher::__anyListener(const runtime::String& type) {
+bool EventDispatcher::anyListener(const runtime::String& type) {
   auto* counter = broadcastCounter(type);
   return !counter || *counter > 0;
 }
@@ -84,9 +84,9 @@ EventDispatcher::EntryList& EventDispatcher::writableList(const runtime::String&
 // it), or to something below it on the display list, which it owns already.
 bool EventDispatcher::ownsListener(const runtime::Ref<runtime::Object>& object) {
   if (!object) return true;
-  if (object.get() == this || object == __dispatchTarget()) return true;
-  for (Ref<EventDispatcher> p = __eventParent(); p; p = p->__eventParent()) {
-    if (object == p || object == p->__dispatchTarget()) return true;
+  if (object.get() == this || object == dispatchTarget()) return true;
+  for (Ref<EventDispatcher> p = eventParent(); p; p = p->eventParent()) {
+    if (object == p || object == p->dispatchTarget()) return true;
   }
   return false;
 }
@@ -132,25 +132,25 @@ bool EventDispatcher::hasEventListener(runtime::String type) const {
 }
 
 bool EventDispatcher::willTrigger(runtime::String type) {
-  for (Ref<EventDispatcher> d = self<EventDispatcher>(); d; d = d->__eventParent()) {
+  for (Ref<EventDispatcher> d = self<EventDispatcher>(); d; d = d->eventParent()) {
     if (d->hasEventListener(type)) return true;
   }
   return false;
 }
 
-Ref<runtime::Object> EventDispatcher::__dispatchTarget() {
+Ref<runtime::Object> EventDispatcher::dispatchTarget() {
   if (hasTarget_) return target_.lock();
   return self();
 }
 
-void EventDispatcher::__invokeListeners(const Ref<Event>& event, bool capture) {
+void EventDispatcher::invokeListeners(const Ref<Event>& event, bool capture) {
   std::shared_ptr<EntryList>* slot = findList(event->get_type());
   if (!slot) return;
   std::shared_ptr<EntryList> snapshot = *slot;
   bool pruned = false;
   for (const Entry& e : *snapshot) {
     if (e.useCapture != capture) continue;
-    if (event->__isStoppedImmediately()) break;
+    if (event->isStoppedImmediately()) break;
     if (!e.listener(event)) pruned = true;
   }
   if (pruned) {
@@ -163,25 +163,25 @@ void EventDispatcher::__invokeListeners(const Ref<Event>& event, bool capture) {
 
 bool EventDispatcher::dispatchEvent(Ref<Event> event) {
   if (!event) runtime::throwValue(runtime::Value("Error #2007: Parameter event must be non-null."));
-  if (event->__wasDispatched()) event = event->clone();
+  if (event->wasDispatched()) event = event->clone();
   [[maybe_unused]] Ref<EventDispatcher> keepAlive = self<EventDispatcher>();
-  event->__beginDispatch(__dispatchTarget());
+  event->beginDispatch(dispatchTarget());
 
   std::vector<Ref<EventDispatcher>> path;  // parents, nearest first
-  for (Ref<EventDispatcher> p = __eventParent(); p; p = p->__eventParent()) path.push_back(p);
+  for (Ref<EventDispatcher> p = eventParent(); p; p = p->eventParent()) path.push_back(p);
 
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
-    event->__setCurrent((*it)->__dispatchTarget(), CAPTURING_PHASE);
-    (*it)->__invokeListeners(event, true);
-    if (event->__isStopped()) return !event->isDefaultPrevented();
+    event->setCurrent((*it)->dispatchTarget(), CAPTURING_PHASE);
+    (*it)->invokeListeners(event, true);
+    if (event->isStopped()) return !event->isDefaultPrevented();
   }
-  event->__setCurrent(__dispatchTarget(), AT_TARGET);
-  __invokeListeners(event, false);
+  event->setCurrent(dispatchTarget(), AT_TARGET);
+  invokeListeners(event, false);
   if (event->get_bubbles()) {
     for (const Ref<EventDispatcher>& p : path) {
-      if (event->__isStopped()) break;
-      event->__setCurrent(p->__dispatchTarget(), BUBBLING_PHASE);
-      p->__invokeListeners(event, false);
+      if (event->isStopped()) break;
+      event->setCurrent(p->dispatchTarget(), BUBBLING_PHASE);
+      p->invokeListeners(event, false);
     }
   }
   return !event->isDefaultPrevented();

@@ -1,7 +1,7 @@
 #pragma once
 // Listener lists and event dispatch. A dispatcher made with a target reports
 // that target as the event's target and current target. Display objects
-// override __eventParent so that events travel the display list: capture from
+// override eventParent so that events travel the display list: capture from
 // the root down to the target's parent, then the target, then (for bubbling
 // events) back up to the root.
 #include <optional>
@@ -26,10 +26,10 @@ class EventDispatcher : public runtime::Object {
   // events the stage broadcasts to its whole display list (frame events,
   // "render", "activate", "deactivate"): such a broadcast need not walk the
   // list. True for any other type.
-  static bool __anyListener(const runtime::String& type);
+  static bool anyListener(const runtime::String& type);
   // False when no dispatcher listens to any of the frame events ("enterFrame",
   // "frameConstructed", "exitFrame"); cheaper than asking for each by name.
-  static bool __anyFrameListener();
+  static bool anyFrameListener();
 
   void addEventListener(runtime::String type, Listener listener, std::optional<bool> useCapture = {},
                         std::optional<std::int32_t> priority = {}, std::optional<bool> useWeakReference = {});
@@ -53,12 +53,12 @@ class EventDispatcher : public runtime::Object {
   bool dispatchEvent(runtime::Ref<Event> event);
 
   // The next dispatcher up the propagation path; none for a plain dispatcher.
-  virtual runtime::Ref<EventDispatcher> __eventParent() { return nullptr; }
+  virtual runtime::Ref<EventDispatcher> eventParent() { return nullptr; }
   // Calls this dispatcher's listeners of one phase: capture listeners when
   // `capture`, else the others. Listeners added or removed meanwhile do not
   // change the list that this call walks.
-  void __invokeListeners(const runtime::Ref<Event>& event, bool capture);
-  runtime::Ref<runtime::Object> __dispatchTarget();
+  void invokeListeners(const runtime::Ref<Event>& event, bool capture);
+  runtime::Ref<runtime::Object> dispatchTarget();
 
  private:
   struct Entry {
@@ -77,7 +77,7 @@ class EventDispatcher : public runtime::Object {
   // propagation path, so that holding it from here would only make a cycle.
   bool ownsListener(const runtime::Ref<runtime::Object>& object);
   EntryList& writableList(const runtime::String& type);
-  // Keeps the count behind __anyListener as entries of `type` come and go.
+  // Keeps the count behind anyListener as entries of `type` come and go.
   static void countListeners(const runtime::String& type, std::ptrdiff_t change);
 };
 

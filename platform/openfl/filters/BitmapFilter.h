@@ -32,10 +32,10 @@ class BitmapFilter : public runtime::Object {
   virtual runtime::Ref<BitmapFilter> clone() const;
   // Whether `other` is a filter of the same kind with the same settings, so
   // that putting it in place of this one changes no pixel.
-  virtual bool __sameAs(const BitmapFilter& other) const { return typeid(other) == typeid(*this); }
-  virtual FilterPadding __padding() const { return {}; }
+  virtual bool sameAs(const BitmapFilter& other) const { return typeid(other) == typeid(*this); }
+  virtual FilterPadding padding() const { return {}; }
   // Applies the filter to the layer in place.
-  virtual void __apply(PixelBuffer&) const {}
+  virtual void apply(PixelBuffer&) const {}
 };
 
 // Box-blur passes in a filter's units: blur amounts of 0..255 pixels, at most 15 passes.

@@ -21,16 +21,16 @@ Ref<BlurFilter> BlurFilter::create(std::optional<double> blurX, std::optional<do
 
 Ref<BitmapFilter> BlurFilter::clone() const { return create(blurX, blurY, quality); }
 
-bool BlurFilter::__sameAs(const BitmapFilter& other) const {
+bool BlurFilter::sameAs(const BitmapFilter& other) const {
   const auto* o = dynamic_cast<const BlurFilter*>(&other);
   return o && std::tie(blurX, blurY, quality) == std::tie(o->blurX, o->blurY, o->quality);
 }
 
-FilterPadding BlurFilter::__padding() const {
+FilterPadding BlurFilter::padding() const {
   return BlurAmount::of(blurX, blurY, quality).padding();
 }
 
-void BlurFilter::__apply(PixelBuffer& pixels) const {
+void BlurFilter::apply(PixelBuffer& pixels) const {
   kernels::blurPixels(pixels, BlurAmount::of(blurX, blurY, quality));
 }
 

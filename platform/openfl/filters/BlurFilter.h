@@ -11,9 +11,9 @@ class BlurFilter : public BitmapFilter {
                                          std::optional<std::int32_t> quality = {});
   static void registerClass();
   runtime::Ref<BitmapFilter> clone() const override;
-  bool __sameAs(const BitmapFilter& other) const override;
-  FilterPadding __padding() const override;
-  void __apply(PixelBuffer& pixels) const override;
+  bool sameAs(const BitmapFilter& other) const override;
+  FilterPadding padding() const override;
+  void apply(PixelBuffer& pixels) const override;
 
   double blurX = 0, blurY = 0;
   std::int32_t quality = 0;

@@ -16,7 +16,7 @@ Ref<ColorMatrixFilter> ColorMatrixFilter::create(const Ref<runtime::FloatArray>&
 
 Ref<BitmapFilter> ColorMatrixFilter::clone() const { return create(get_matrix()); }
 
-bool ColorMatrixFilter::__sameAs(const BitmapFilter& other) const {
+bool ColorMatrixFilter::sameAs(const BitmapFilter& other) const {
   const auto* o = dynamic_cast<const ColorMatrixFilter*>(&other);
   return o && values == o->values;
 }
@@ -31,7 +31,7 @@ void ColorMatrixFilter::set_matrix(const Ref<runtime::FloatArray>& matrix) {
   for (std::size_t i = 0; i < values.size() && i < matrix->items.size(); ++i) values[i] = matrix->items[i];
 }
 
-void ColorMatrixFilter::__apply(PixelBuffer& pixels) const { kernels::colorMatrix(pixels, values); }
+void ColorMatrixFilter::apply(PixelBuffer& pixels) const { kernels::colorMatrix(pixels, values); }
 
 void ColorMatrixFilter::registerClass() {
   runtime::ClassBuilder<ColorMatrixFilter>("openfl.filters.ColorMatrixFilter")

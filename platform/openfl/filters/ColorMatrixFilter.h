@@ -15,8 +15,8 @@ class ColorMatrixFilter : public BitmapFilter {
   static runtime::Ref<ColorMatrixFilter> create(const runtime::Ref<runtime::FloatArray>& matrix = nullptr);
   static void registerClass();
   runtime::Ref<BitmapFilter> clone() const override;
-  bool __sameAs(const BitmapFilter& other) const override;
-  void __apply(PixelBuffer& pixels) const override;
+  bool sameAs(const BitmapFilter& other) const override;
+  void apply(PixelBuffer& pixels) const override;
 
   runtime::Ref<runtime::FloatArray> get_matrix() const;
   void set_matrix(const runtime::Ref<runtime::FloatArray>& matrix);

@@ -37,7 +37,7 @@ Ref<BitmapFilter> DropShadowFilter::clone() const {
   return create(distance, angle, color, alpha, blurX, blurY, strength, quality, inner, knockout, hideObject);
 }
 
-bool DropShadowFilter::__sameAs(const BitmapFilter& other) const {
+bool DropShadowFilter::sameAs(const BitmapFilter& other) const {
   const auto* o = dynamic_cast<const DropShadowFilter*>(&other);
   return o && std::tie(distance, angle, color, alpha, blurX, blurY, strength, quality, inner, knockout, hideObject) ==
                   std::tie(o->distance, o->angle, o->color, o->alpha, o->blurX, o->blurY, o->strength, o->quality,
@@ -50,14 +50,14 @@ static void shadowOffset(double distance, double angle, int& dx, int& dy) {
   dy = static_cast<int>(std::lround(std::sin(radians) * distance));
 }
 
-FilterPadding DropShadowFilter::__padding() const {
+FilterPadding DropShadowFilter::padding() const {
   if (inner) return {};
   int dx = 0, dy = 0;
   shadowOffset(distance, angle, dx, dy);
   return BlurAmount::of(blurX, blurY, quality).padding(dx, dy);
 }
 
-void DropShadowFilter::__apply(PixelBuffer& pixels) const {
+void DropShadowFilter::apply(PixelBuffer& pixels) const {
   kernels::Shadow s;
   s.color = static_cast<std::uint32_t>(color);
   s.alpha = alpha;

@@ -14,9 +14,9 @@ class DropShadowFilter : public BitmapFilter {
       std::optional<bool> knockout = {}, std::optional<bool> hideObject = {});
   static void registerClass();
   runtime::Ref<BitmapFilter> clone() const override;
-  bool __sameAs(const BitmapFilter& other) const override;
-  FilterPadding __padding() const override;
-  void __apply(PixelBuffer& pixels) const override;
+  bool sameAs(const BitmapFilter& other) const override;
+  FilterPadding padding() const override;
+  void apply(PixelBuffer& pixels) const override;
 
   double distance = 0, angle = 0;
   std::int32_t color = 0;

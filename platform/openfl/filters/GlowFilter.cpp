@@ -30,18 +30,18 @@ Ref<BitmapFilter> GlowFilter::clone() const {
   return create(color, alpha, blurX, blurY, strength, quality, inner, knockout);
 }
 
-bool GlowFilter::__sameAs(const BitmapFilter& other) const {
+bool GlowFilter::sameAs(const BitmapFilter& other) const {
   const auto* o = dynamic_cast<const GlowFilter*>(&other);
   return o && std::tie(color, alpha, blurX, blurY, strength, quality, inner, knockout) ==
                   std::tie(o->color, o->alpha, o->blurX, o->blurY, o->strength, o->quality, o->inner, o->knockout);
 }
 
-FilterPadding GlowFilter::__padding() const {
+FilterPadding GlowFilter::padding() const {
   if (inner) return {};
   return BlurAmount::of(blurX, blurY, quality).padding();
 }
 
-void GlowFilter::__apply(PixelBuffer& pixels) const {
+void GlowFilter::apply(PixelBuffer& pixels) const {
   kernels::Shadow s;
   s.color = static_cast<std::uint32_t>(color);
   s.alpha = alpha;

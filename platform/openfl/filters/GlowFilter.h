@@ -14,9 +14,9 @@ class GlowFilter : public BitmapFilter {
                                          std::optional<bool> knockout = {});
   static void registerClass();
   runtime::Ref<BitmapFilter> clone() const override;
-  bool __sameAs(const BitmapFilter& other) const override;
-  FilterPadding __padding() const override;
-  void __apply(PixelBuffer& pixels) const override;
+  bool sameAs(const BitmapFilter& other) const override;
+  FilterPadding padding() const override;
+  void apply(PixelBuffer& pixels) const override;
 
   std::int32_t color = 0;
   double alpha = 0, blurX = 0, blurY = 0, strength = 0;

@@ -17,36 +17,36 @@ Ref<Transform> Transform::create(const Ref<display::DisplayObject>& object) {
 // A transform whose object is gone reads as the identity and ignores writes.
 Ref<Matrix> Transform::get_matrix() const {
   auto o = object_.lock();
-  return Matrix::fromAffine(o ? o->__getLocalMatrix() : Affine{});
+  return Matrix::fromAffine(o ? o->getLocalMatrix() : Affine{});
 }
 
 void Transform::set_matrix(const Ref<Matrix>& m) {
-  if (auto o = object_.lock(); o && m) o->__setLocalMatrix(m->toAffine());
+  if (auto o = object_.lock(); o && m) o->setLocalMatrix(m->toAffine());
 }
 
 Ref<ColorTransform> Transform::get_colorTransform() const {
   auto o = object_.lock();
-  return ColorTransform::fromValue(o ? o->__getColorTransform() : ColorXform{});
+  return ColorTransform::fromValue(o ? o->getColorTransform() : ColorXform{});
 }
 
 void Transform::set_colorTransform(const Ref<ColorTransform>& ct) {
-  if (auto o = object_.lock(); o && ct) o->__setColorTransform(ct->toValue());
+  if (auto o = object_.lock(); o && ct) o->setColorTransform(ct->toValue());
 }
 
 Ref<Matrix> Transform::get_concatenatedMatrix() const {
   auto o = object_.lock();
-  return Matrix::fromAffine(o ? o->__getWorldTransform() : Affine{});
+  return Matrix::fromAffine(o ? o->getWorldTransform() : Affine{});
 }
 
 Ref<ColorTransform> Transform::get_concatenatedColorTransform() const {
   auto o = object_.lock();
-  return ColorTransform::fromValue(o ? o->__getWorldColorTransform() : ColorXform{});
+  return ColorTransform::fromValue(o ? o->getWorldColorTransform() : ColorXform{});
 }
 
 Ref<Rectangle> Transform::get_pixelBounds() const {
   auto o = object_.lock();
   Box b;
-  if (o) o->__getBounds(b, o->__getWorldTransform());
+  if (o) o->collectBounds(b, o->getWorldTransform());
   return Rectangle::fromBox(b);
 }
 

@@ -11,7 +11,7 @@ Ref<Sound> Sound::create() { return runtime::make<Sound>(); }
 Ref<Sound> Sound::fromAudioBuffer(const Ref<lime::media::AudioBuffer>& buffer) {
   if (!buffer) return nullptr;
   auto sound = create();
-  sound->__buffer = buffer;
+  sound->_buffer = buffer;
   return sound;
 }
 
@@ -19,7 +19,7 @@ void Sound::registerClass() {
   runtime::ClassBuilder<Sound>("openfl.media.Sound")
       .base<events::EventDispatcher>()
       .constructor(&Sound::create)
-      .field("__buffer", &Sound::__buffer)
+      .field("__buffer", &Sound::_buffer)
       .staticMethod("fromAudioBuffer", &Sound::fromAudioBuffer);
 }
 

@@ -13,7 +13,7 @@ class Sound : public events::EventDispatcher {
   static runtime::Ref<Sound> fromAudioBuffer(const runtime::Ref<lime::media::AudioBuffer>& buffer);
   static void registerClass();
 
-  runtime::Ref<lime::media::AudioBuffer> __buffer;
+  runtime::Ref<lime::media::AudioBuffer> _buffer;
 };
 
 }  // namespace openfl::media

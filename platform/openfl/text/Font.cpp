@@ -12,8 +12,8 @@ using runtime::Ref;
 using runtime::String;
 using runtime::Value;
 
-Ref<runtime::Array> Font::__registeredFonts = runtime::make<runtime::Array>();
-Ref<runtime::StringMap> Font::__fontByName = runtime::make<runtime::StringMap>();
+Ref<runtime::Array> Font::_registeredFonts = runtime::make<runtime::Array>();
+Ref<runtime::StringMap> Font::_fontByName = runtime::make<runtime::StringMap>();
 
 Ref<Font> Font::create(const String& name) {
   auto font = runtime::make<Font>();
@@ -38,19 +38,19 @@ void Font::registerFont(const Value& font) {
   if (!instance) runtime::throwInvalidCast();
   if (instance->fontType.isNull()) instance->fontType = FontType::EMBEDDED;
   if (instance->fontStyle.isNull()) instance->fontStyle = FontStyle::REGULAR;
-  __registeredFonts->push(Value(instance));
-  if (!instance->name.isNull()) __fontByName->set(instance->name.str(), Value(instance));
+  _registeredFonts->push(Value(instance));
+  if (!instance->name.isNull()) _fontByName->set(instance->name.str(), Value(instance));
 
   if (instance->hasGlyphData() && !instance->name.isNull() && !instance->name.empty()) {
     auto& fonts = _internal::text::FontConfig::instance();
     const bool fromFile =
-        !instance->__fontPath.isNull() && fonts.registerFile(instance->__fontPath.str(), instance->name.str());
+        !instance->_fontPath.isNull() && fonts.registerFile(instance->_fontPath.str(), instance->name.str());
     if (!fromFile) fonts.registerData(instance->fontData(), instance->name.str());
   }
 }
 
 Ref<runtime::Array> Font::enumerateFonts(std::optional<bool> enumerateDeviceFonts) {
-  auto list = runtime::make<runtime::Array>(__registeredFonts->items);
+  auto list = runtime::make<runtime::Array>(_registeredFonts->items);
   if (enumerateDeviceFonts.value_or(false)) {
     PangoFontFamily** found = nullptr;
     int count = 0;
@@ -69,7 +69,7 @@ Ref<runtime::Array> Font::enumerateFonts(std::optional<bool> enumerateDeviceFont
   return list;
 }
 
-Ref<Font> Font::__fromLimeFont(const Ref<lime::text::Font>& font) {
+Ref<Font> Font::_fromLimeFont(const Ref<lime::text::Font>& font) {
   if (!font) return nullptr;
   auto result = runtime::make<Font>();
   result->copyFrom(*font);
@@ -85,9 +85,9 @@ void Font::registerClass() {
       .field("fontType", &Font::fontType)
       .staticMethod("registerFont", &Font::registerFont)
       .staticMethod("enumerateFonts", &Font::enumerateFonts)
-      .staticMethod("__fromLimeFont", &Font::__fromLimeFont)
-      .staticVar("__registeredFonts", &Font::__registeredFonts)
-      .staticVar("__fontByName", &Font::__fontByName);
+      .staticMethod("__fromLimeFont", &Font::_fromLimeFont)
+      .staticVar("__registeredFonts", &Font::_registeredFonts)
+      .staticVar("__fontByName", &Font::_fontByName);
 }
 
 }  // namespace openfl::text

@@ -31,11 +31,11 @@ class Font : public lime::text::Font {
   // also one font per family the system offers.
   static runtime::Ref<runtime::Array> enumerateFonts(std::optional<bool> enumerateDeviceFonts = {});
   // A display font for a lime font (sharing its decoded face); null for null.
-  static runtime::Ref<Font> __fromLimeFont(const runtime::Ref<lime::text::Font>& font);
+  static runtime::Ref<Font> _fromLimeFont(const runtime::Ref<lime::text::Font>& font);
 
   // In order of registration, and by name (the latest of a name).
-  static runtime::Ref<runtime::Array> __registeredFonts;
-  static runtime::Ref<runtime::StringMap> __fontByName;
+  static runtime::Ref<runtime::Array> _registeredFonts;
+  static runtime::Ref<runtime::StringMap> _fontByName;
 };
 
 }  // namespace openfl::text

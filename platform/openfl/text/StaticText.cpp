@@ -14,8 +14,8 @@ Ref<StaticText> StaticText::create() {
 }
 
 Ref<display::Graphics> StaticText::get_graphics() {
-  if (!__graphics) __graphics = display::Graphics::create(self<display::DisplayObject>());
-  return __graphics;
+  if (!graphics_) graphics_ = display::Graphics::create(self<display::DisplayObject>());
+  return graphics_;
 }
 
 void StaticText::registerClass() {

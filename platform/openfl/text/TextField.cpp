@@ -26,8 +26,8 @@ using runtime::Ref;
 using runtime::String;
 namespace utf8 = _internal::text::utf8;
 
-std::function<void(TextField&, const runtime::Value&, const runtime::Value&)> TextField::__fromSymbolImpl;
-Ref<runtime::StringMap> TextField::__missingFontWarning = runtime::make<runtime::StringMap>();
+std::function<void(TextField&, const runtime::Value&, const runtime::Value&)> TextField::fromSymbolImpl_;
+Ref<runtime::StringMap> TextField::_missingFontWarning = runtime::make<runtime::StringMap>();
 
 namespace {
 
@@ -68,31 +68,31 @@ Ref<TextField> TextField::create() {
 
 void TextField::initTextField() {
   initInteractiveObject();
-  __textFormat = defaultFormat();
-  engine_->setDefaultFormat(__textFormat);
+  _textFormat = defaultFormat();
+  engine_->setDefaultFormat(_textFormat);
   engine_->setSize(100, 100);
   type_ = TextFieldType::DYNAMIC;
   addEventListener(events::MouseEvent::MOUSE_DOWN, this, &TextField::onMouseDown);
 }
 
 Ref<TextFormat> TextField::textFormat() {
-  if (!__textFormat) {
-    __textFormat = defaultFormat();
-    engine_->setDefaultFormat(__textFormat);
+  if (!_textFormat) {
+    _textFormat = defaultFormat();
+    engine_->setDefaultFormat(_textFormat);
   }
-  return __textFormat;
+  return _textFormat;
 }
 
-void TextField::__setLayoutDirty() {
-  __layoutDirty = true;
-  __dirty = true;
-  engine_->setDefaultFormat(__textFormat);
-  __setRenderDirty();
+void TextField::_setLayoutDirty() {
+  _layoutDirty = true;
+  _dirty = true;
+  engine_->setDefaultFormat(_textFormat);
+  setRenderDirty();
 }
 
 void TextField::setContent(std::string text, std::vector<TextFormatRange> ranges) {
   engine_->setContent(std::move(text), std::move(ranges));
-  __setLayoutDirty();
+  _setLayoutDirty();
 }
 
 // ----------------------------------------------------------------- text
@@ -159,7 +159,7 @@ void TextField::setTextFormat(const Ref<TextFormat>& format, std::optional<std::
   const std::size_t length = utf8::length(text);
   const auto [b, e] = characterRange(beginIndex, endIndex, length);
   if (e < b) return;
-  if (b == 0 && e >= length) textFormat()->__merge(format);
+  if (b == 0 && e >= length) textFormat()->_merge(format);
   const std::size_t from = utf8::byteOffset(text, b);
   const std::size_t to = utf8::byteOffset(text, e);
   std::vector<TextFormatRange> ranges;
@@ -170,12 +170,12 @@ void TextField::setTextFormat(const Ref<TextFormat>& format, std::optional<std::
     }
     if (r.start < from) ranges.push_back({r.format, r.start, from});
     auto changed = r.format->clone();
-    changed->__merge(format);
+    changed->_merge(format);
     ranges.push_back({changed, std::max(r.start, from), std::min(r.end, to)});
     if (r.end > to) ranges.push_back({r.format->clone(), to, r.end});
   }
   engine_->setContent(text, std::move(ranges));
-  __setLayoutDirty();
+  _setLayoutDirty();
 }
 
 Ref<TextFormat> TextField::getTextFormat(std::optional<std::int32_t> beginIndex, std::optional<std::int32_t> endIndex) {
@@ -196,17 +196,17 @@ Ref<TextFormat> TextField::getTextFormat(std::optional<std::int32_t> beginIndex,
 }
 
 Ref<TextFormat> TextField::get_defaultTextFormat() const {
-  return __textFormat ? __textFormat->clone() : defaultFormat();
+  return _textFormat ? _textFormat->clone() : defaultFormat();
 }
 
 void TextField::set_defaultTextFormat(const Ref<TextFormat>& format) {
   if (!format) return;
-  textFormat()->__merge(format);
-  __setLayoutDirty();
+  textFormat()->_merge(format);
+  _setLayoutDirty();
 }
 
 std::int32_t TextField::get_textColor() const {
-  return __textFormat && __textFormat->color ? *__textFormat->color : 0;
+  return _textFormat && _textFormat->color ? *_textFormat->color : 0;
 }
 
 void TextField::set_textColor(std::int32_t value) {
@@ -217,7 +217,7 @@ void TextField::set_textColor(std::int32_t value) {
     r.format->color = value;
   }
   engine_->setContent(engine_->text(), std::move(ranges));
-  __setLayoutDirty();
+  _setLayoutDirty();
 }
 
 // ------------------------------------------------------------------ box
@@ -229,8 +229,8 @@ void TextField::set_width(double value) {
   value = std::max(0.0, value);
   if (value == engine_->width()) return;
   engine_->setSize(value, engine_->height());
-  __setTransformDirty();
-  __setLayoutDirty();
+  setTransformDirty();
+  _setLayoutDirty();
 }
 
 double TextField::get_height() { return engine_->height() * std::abs(get_scaleY()); }
@@ -240,21 +240,21 @@ void TextField::set_height(double value) {
   value = std::max(0.0, value);
   if (value == engine_->height()) return;
   engine_->setSize(engine_->width(), value);
-  __setTransformDirty();
-  __setLayoutDirty();
+  setTransformDirty();
+  _setLayoutDirty();
 }
 
-double TextField::get_x() const { return __getLocalMatrix().tx + __offsetX; }
-void TextField::set_x(double value) { DisplayObject::set_x(value - __offsetX); }
-double TextField::get_y() const { return __getLocalMatrix().ty + __offsetY; }
-void TextField::set_y(double value) { DisplayObject::set_y(value - __offsetY); }
+double TextField::get_x() const { return getLocalMatrix().tx + _offsetX; }
+void TextField::set_x(double value) { DisplayObject::set_x(value - _offsetX); }
+double TextField::get_y() const { return getLocalMatrix().ty + _offsetY; }
+void TextField::set_y(double value) { DisplayObject::set_y(value - _offsetY); }
 
 // ---------------------------------------------------------------- flags
 
 void TextField::set_multiline(bool value) {
   if (value == multiline_) return;
   multiline_ = value;
-  __setLayoutDirty();
+  _setLayoutDirty();
 }
 
 bool TextField::get_wordWrap() const { return engine_->wordWrap(); }
@@ -262,7 +262,7 @@ bool TextField::get_wordWrap() const { return engine_->wordWrap(); }
 void TextField::set_wordWrap(bool value) {
   if (value == engine_->wordWrap()) return;
   engine_->setWordWrap(value);
-  __setLayoutDirty();
+  _setLayoutDirty();
 }
 
 bool TextField::get_displayAsPassword() const { return engine_->displayAsPassword(); }
@@ -272,7 +272,7 @@ bool TextField::get_displayAsPassword() const { return engine_->displayAsPasswor
 void TextField::set_displayAsPassword(bool value) {
   if (value == engine_->displayAsPassword()) return;
   engine_->setDisplayAsPassword(value);
-  __setLayoutDirty();
+  _setLayoutDirty();
 }
 
 bool TextField::get_border() const { return engine_->border; }
@@ -280,8 +280,8 @@ bool TextField::get_border() const { return engine_->border; }
 void TextField::set_border(bool value) {
   if (value == engine_->border) return;
   engine_->border = value;
-  __dirty = true;
-  __setRenderDirty();
+  _dirty = true;
+  setRenderDirty();
 }
 
 std::int32_t TextField::get_borderColor() const { return static_cast<std::int32_t>(engine_->borderColor); }
@@ -290,8 +290,8 @@ void TextField::set_borderColor(std::int32_t value) {
   const auto color = static_cast<std::uint32_t>(value) & 0xFFFFFF;
   if (color == engine_->borderColor) return;
   engine_->borderColor = color;
-  __dirty = true;
-  __setRenderDirty();
+  _dirty = true;
+  setRenderDirty();
 }
 
 bool TextField::get_background() const { return engine_->background; }
@@ -299,8 +299,8 @@ bool TextField::get_background() const { return engine_->background; }
 void TextField::set_background(bool value) {
   if (value == engine_->background) return;
   engine_->background = value;
-  __dirty = true;
-  __setRenderDirty();
+  _dirty = true;
+  setRenderDirty();
 }
 
 std::int32_t TextField::get_backgroundColor() const { return static_cast<std::int32_t>(engine_->backgroundColor); }
@@ -309,15 +309,15 @@ void TextField::set_backgroundColor(std::int32_t value) {
   const auto color = static_cast<std::uint32_t>(value) & 0xFFFFFF;
   if (color == engine_->backgroundColor) return;
   engine_->backgroundColor = color;
-  __dirty = true;
-  __setRenderDirty();
+  _dirty = true;
+  setRenderDirty();
 }
 
 void TextField::set_selectable(bool value) {
   if (value == selectable_) return;
   selectable_ = value;
-  __dirty = true;
-  __setRenderDirty();
+  _dirty = true;
+  setRenderDirty();
 }
 
 bool TextField::isInput() const { return type_ == TextFieldType::INPUT; }
@@ -326,8 +326,8 @@ void TextField::set_type(String value) {
   const String type = value == TextFieldType::INPUT ? TextFieldType::INPUT : TextFieldType::DYNAMIC;
   if (type == type_) return;
   type_ = type;
-  if (!isInput() && focusedField.lock().get() == this) __setFocus(nullptr);
-  __setLayoutDirty();
+  if (!isInput() && focusedField.lock().get() == this) setFocus(nullptr);
+  _setLayoutDirty();
 }
 
 bool TextField::get_embedFonts() const { return engine_->embedFonts; }
@@ -335,51 +335,51 @@ bool TextField::get_embedFonts() const { return engine_->embedFonts; }
 void TextField::set_embedFonts(bool value) {
   if (value == engine_->embedFonts) return;
   engine_->embedFonts = value;
-  __setLayoutDirty();
+  _setLayoutDirty();
 }
 
 double TextField::get_textWidth() { return engine_->textWidth(); }
 double TextField::get_textHeight() { return engine_->textHeight(); }
 std::int32_t TextField::get_numLines() { return engine_->numLines(); }
 
-void TextField::__fromSymbol(const runtime::Value& swf, const runtime::Value& symbol) {
-  if (__fromSymbolImpl) __fromSymbolImpl(*this, swf, symbol);
+void TextField::_fromSymbol(const runtime::Value& swf, const runtime::Value& symbol) {
+  if (fromSymbolImpl_) fromSymbolImpl_(*this, swf, symbol);
 }
 
 // ------------------------------------------------------------ typed text
 
-Ref<TextField> TextField::__getFocus() { return focusedField.lock(); }
+Ref<TextField> TextField::getFocus() { return focusedField.lock(); }
 
-void TextField::__setFocus(const Ref<TextField>& field) {
+void TextField::setFocus(const Ref<TextField>& field) {
   Ref<TextField> previous = focusedField.lock();
   Ref<TextField> next = field && field->isInput() ? field : nullptr;
   if (previous == next) return;
   if (previous) {
     previous->engine_->caret = false;
-    previous->__dirty = true;
-    previous->__setRenderDirty();
+    previous->_dirty = true;
+    previous->setRenderDirty();
   }
   focusedField = next;
   if (next) {
     // The stage routes the window's keys and typed text to its focus.
     if (auto stage = next->get_stage()) stage->set_focus(next);
     next->engine_->caret = true;
-    next->__dirty = true;
-    next->__setRenderDirty();
+    next->_dirty = true;
+    next->setRenderDirty();
   }
 }
 
 void TextField::onMouseDown(const Ref<events::Event>&) {
-  if (isInput()) __setFocus(self<TextField>());
+  if (isInput()) setFocus(self<TextField>());
 }
 
-void TextField::__onKeyDown(std::int32_t keyCode, std::uint16_t) { __keyDown(keyCode); }
+void TextField::onKeyDown(std::int32_t keyCode, std::uint16_t) { _keyDown(keyCode); }
 
-void TextField::__onTextInput(const std::string& text) { __textInput(String(text)); }
+void TextField::onTextInput(const std::string& text) { _textInput(String(text)); }
 
 void TextField::changed() { dispatchEvent(events::Event::create(events::Event::CHANGE, true, false)); }
 
-void TextField::__textInput(const String& value) {
+void TextField::_textInput(const String& value) {
   if (!isInput()) return;
   std::string text = utf8::makeValid(value.view());
   if (!multiline_) std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
@@ -388,7 +388,7 @@ void TextField::__textInput(const String& value) {
   changed();
 }
 
-void TextField::__keyDown(std::int32_t keyCode) {
+void TextField::_keyDown(std::int32_t keyCode) {
   constexpr std::int32_t kBackspace = 8;
   constexpr std::int32_t kReturn = 13;
   if (!isInput()) return;
@@ -414,32 +414,32 @@ void TextField::__keyDown(std::int32_t keyCode) {
 // ----------------------------------------------------------------- hooks
 
 Affine TextField::offsetInOwnSpace() const {
-  if (__offsetX == 0 && __offsetY == 0) return Affine{};
-  const Affine& m = __getLocalMatrix();
-  if (m.determinant() == 0) return Affine::translation(__offsetX, __offsetY);
-  return m * Affine::translation(__offsetX, __offsetY) * m.inverted();
+  if (_offsetX == 0 && _offsetY == 0) return Affine{};
+  const Affine& m = getLocalMatrix();
+  if (m.determinant() == 0) return Affine::translation(_offsetX, _offsetY);
+  return m * Affine::translation(_offsetX, _offsetY) * m.inverted();
 }
 
-void TextField::__getBounds(Box& rect, const Affine& matrix) {
+void TextField::collectBounds(Box& rect, const Affine& matrix) {
   rect.addTransformed(Box::of(0, 0, engine_->width(), engine_->height()), offsetInOwnSpace() * matrix);
 }
 
-bool TextField::__hitTestContent(double localX, double localY, bool) {
+bool TextField::hitTestContent(double localX, double localY, bool) {
   const Affine inverse = offsetInOwnSpace().inverted();
   return Box::of(0, 0, engine_->width(), engine_->height())
       .contains(inverse.mapX(localX, localY), inverse.mapY(localX, localY));
 }
 
-bool TextField::__hitTestMask(double x, double y) {
-  const Affine inverse = (offsetInOwnSpace() * __worldTransform).inverted();
+bool TextField::hitTestMask(double x, double y) {
+  const Affine inverse = (offsetInOwnSpace() * worldTransform_).inverted();
   return Box::of(0, 0, engine_->width(), engine_->height()).contains(inverse.mapX(x, y), inverse.mapY(x, y));
 }
 
-void TextField::__renderCairoContent(display::RenderSession& session) {
-  const Affine world = offsetInOwnSpace() * __worldTransform;
+void TextField::renderCairoContent(display::RenderSession& session) {
+  const Affine world = offsetInOwnSpace() * worldTransform_;
   if (world.determinant() == 0) return;
-  if (engine_->defaultFormat() != __textFormat) engine_->setDefaultFormat(__textFormat);
-  geom::ColorXform colors = __renderColorTransform;
+  if (engine_->defaultFormat() != _textFormat) engine_->setDefaultFormat(_textFormat);
+  geom::ColorXform colors = renderColorTransform_;
   const double alpha = colors.alphaMultiplier;
   colors.alphaMultiplier = 1;
   {
@@ -447,12 +447,12 @@ void TextField::__renderCairoContent(display::RenderSession& session) {
     setCairoMatrix(session.cr, world);
     engine_->draw(session.cr, colors, alpha);
   }
-  __layoutDirty = false;
-  __dirty = false;
+  _layoutDirty = false;
+  _dirty = false;
 }
 
-void TextField::__renderCairoMask(display::RenderSession& session) {
-  const Affine world = offsetInOwnSpace() * __worldTransform;
+void TextField::renderCairoMask(display::RenderSession& session) {
+  const Affine world = offsetInOwnSpace() * worldTransform_;
   if (world.determinant() == 0 || engine_->width() <= 0 || engine_->height() <= 0) return;
   setCairoMatrix(session.cr, world);
   cairo_rectangle(session.cr, 0, 0, engine_->width(), engine_->height());
@@ -460,7 +460,7 @@ void TextField::__renderCairoMask(display::RenderSession& session) {
   ++session.maskShapes;
 }
 
-display::Cursor TextField::__getCursor() {
+display::Cursor TextField::getCursor() {
   return selectable_ || isInput() ? display::Cursor::Text : display::Cursor::None;
 }
 
@@ -491,21 +491,21 @@ void TextField::registerClass() {
       .property("textWidth", &T::get_textWidth, nullptr)
       .property("textHeight", &T::get_textHeight, nullptr)
       .property("numLines", &T::get_numLines, nullptr)
-      .field("__symbol", &T::__symbol)
-      .field("__offsetX", &T::__offsetX)
-      .field("__offsetY", &T::__offsetY)
-      .field("__textFormat", &T::__textFormat)
-      .field("__layoutDirty", &T::__layoutDirty)
-      .field("__dirty", &T::__dirty)
+      .field("__symbol", &T::_symbol)
+      .field("__offsetX", &T::_offsetX)
+      .field("__offsetY", &T::_offsetY)
+      .field("__textFormat", &T::_textFormat)
+      .field("__layoutDirty", &T::_layoutDirty)
+      .field("__dirty", &T::_dirty)
       .method("setTextFormat", &T::setTextFormat)
       .method("getTextFormat", &T::getTextFormat)
       .method("appendText", &T::appendText)
       .method("getLineText", &T::getLineText)
-      .method("__fromSymbol", &T::__fromSymbol)
-      .method("__setLayoutDirty", &T::__setLayoutDirty)
-      .method("__textInput", &T::__textInput)
-      .method("__keyDown", &T::__keyDown)
-      .staticVar("__missingFontWarning", &T::__missingFontWarning);
+      .method("__fromSymbol", &T::_fromSymbol)
+      .method("__setLayoutDirty", &T::_setLayoutDirty)
+      .method("__textInput", &T::_textInput)
+      .method("__keyDown", &T::_keyDown)
+      .staticVar("__missingFontWarning", &T::_missingFontWarning);
 }
 
 }  // namespace openfl::text

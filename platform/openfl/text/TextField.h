@@ -13,9 +13,9 @@
 // transform stays as it is.
 //
 // Typed text, for the window layer: an input field takes the focus when it is
-// pressed (or by __setFocus); the stage hands typed text to
-// its focus (the field sets itself as the stage focus) through `__onTextInput`
-// and `__onKeyDown`, which reach `__textInput(text)` and `__keyDown(code)`
+// pressed (or by setFocus); the stage hands typed text to
+// its focus (the field sets itself as the stage focus) through `onTextInput`
+// and `onKeyDown`, which reach `__textInput(text)` and `__keyDown(code)`
 // (Backspace removes the last character, Enter starts a line in a multiline
 // field). Text goes in at the end, where the caret is drawn; each change
 // dispatches a bubbling "change" event.
@@ -105,40 +105,40 @@ class TextField : public display::InteractiveObject {
 
   // ------------------------------------------------------- internal state
   // Fills the field from a library symbol; the symbol layer installs the body.
-  void __fromSymbol(const runtime::Value& swf, const runtime::Value& symbol);
-  static std::function<void(TextField&, const runtime::Value& swf, const runtime::Value& symbol)> __fromSymbolImpl;
+  void _fromSymbol(const runtime::Value& swf, const runtime::Value& symbol);
+  static std::function<void(TextField&, const runtime::Value& swf, const runtime::Value& symbol)> fromSymbolImpl_;
 
   // Marks the field for new layout and redraw (after __textFormat or a run's
   // format was changed in place).
-  void __setLayoutDirty();
+  void _setLayoutDirty();
 
-  runtime::Ref<runtime::Object> __symbol;
-  double __offsetX = 0;
-  double __offsetY = 0;
-  runtime::Ref<TextFormat> __textFormat;
-  bool __layoutDirty = true;
-  bool __dirty = true;
-  _internal::text::TextEngine& __textEngine() { return *engine_; }
+  runtime::Ref<runtime::Object> _symbol;
+  double _offsetX = 0;
+  double _offsetY = 0;
+  runtime::Ref<TextFormat> _textFormat;
+  bool _layoutDirty = true;
+  bool _dirty = true;
+  _internal::text::TextEngine& textEngine() { return *engine_; }
   // Font names already reported missing, for the whole process.
-  static runtime::Ref<runtime::StringMap> __missingFontWarning;
+  static runtime::Ref<runtime::StringMap> _missingFontWarning;
 
   // ------------------------------------------------------------ typed text
-  void __textInput(const runtime::String& text);
-  void __keyDown(std::int32_t keyCode);
+  void _textInput(const runtime::String& text);
+  void _keyDown(std::int32_t keyCode);
   // The stage hands the focused object its keys and typed text.
-  void __onKeyDown(std::int32_t keyCode, std::uint16_t modifiers) override;
-  void __onTextInput(const std::string& text) override;
+  void onKeyDown(std::int32_t keyCode, std::uint16_t modifiers) override;
+  void onTextInput(const std::string& text) override;
   // The input field that receives typed text, if any.
-  static runtime::Ref<TextField> __getFocus();
-  static void __setFocus(const runtime::Ref<TextField>& field);
+  static runtime::Ref<TextField> getFocus();
+  static void setFocus(const runtime::Ref<TextField>& field);
 
   // ------------------------------------------------------------------ hooks
-  void __getBounds(geom::Box& rect, const geom::Affine& matrix) override;
-  bool __hitTestContent(double localX, double localY, bool shapeFlag) override;
-  bool __hitTestMask(double x, double y) override;
-  void __renderCairoContent(display::RenderSession& session) override;
-  void __renderCairoMask(display::RenderSession& session) override;
-  display::Cursor __getCursor() override;
+  void collectBounds(geom::Box& rect, const geom::Affine& matrix) override;
+  bool hitTestContent(double localX, double localY, bool shapeFlag) override;
+  bool hitTestMask(double x, double y) override;
+  void renderCairoContent(display::RenderSession& session) override;
+  void renderCairoMask(display::RenderSession& session) override;
+  display::Cursor getCursor() override;
 
  private:
   void initTextField();

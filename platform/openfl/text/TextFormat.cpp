@@ -50,8 +50,8 @@ void forEachProperty(F&& f) {
   f(&TextFormat::kerning);
   f(&TextFormat::url);
   f(&TextFormat::target);
-  f(&TextFormat::__ascent);
-  f(&TextFormat::__descent);
+  f(&TextFormat::_ascent);
+  f(&TextFormat::_descent);
 }
 
 bool isSet(const runtime::String& s) { return !s.isNull(); }
@@ -68,7 +68,7 @@ Ref<TextFormat> TextFormat::clone() const {
   return f;
 }
 
-void TextFormat::__merge(const Ref<TextFormat>& other) {
+void TextFormat::_merge(const Ref<TextFormat>& other) {
   if (!other) return;
   forEachProperty([&](auto member) {
     if (isSet((*other).*member)) this->*member = (*other).*member;
@@ -106,10 +106,10 @@ void TextFormat::registerClass() {
       .field("kerning", &TextFormat::kerning)
       .field("url", &TextFormat::url)
       .field("target", &TextFormat::target)
-      .field("__ascent", &TextFormat::__ascent)
-      .field("__descent", &TextFormat::__descent)
+      .field("__ascent", &TextFormat::_ascent)
+      .field("__descent", &TextFormat::_descent)
       .method("clone", &TextFormat::clone)
-      .method("__merge", &TextFormat::__merge);
+      .method("__merge", &TextFormat::_merge);
 }
 
 }  // namespace openfl::text

@@ -27,7 +27,7 @@ class TextFormat : public runtime::Object {
 
   runtime::Ref<TextFormat> clone() const;
   // Copies every property of `other` that is set; null leaves this unchanged.
-  void __merge(const runtime::Ref<TextFormat>& other);
+  void _merge(const runtime::Ref<TextFormat>& other);
   // Same set properties with the same values.
   bool equals(const TextFormat& other) const;
   // Unsets every property whose value differs from `other`'s (what a run of
@@ -52,8 +52,8 @@ class TextFormat : public runtime::Object {
   runtime::String target;
   // Ascent and descent as fractions of the size, from the font the text was
   // authored with; when both are set they give the line's height.
-  std::optional<double> __ascent;
-  std::optional<double> __descent;
+  std::optional<double> _ascent;
+  std::optional<double> _descent;
 };
 
 }  // namespace openfl::text

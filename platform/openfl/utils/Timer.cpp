@@ -14,7 +14,7 @@ namespace native = lime::_internal::backend::native;
 
 // A running timer is kept alive by this list, as a player keeps its running
 // timers: a started timer ticks even when nobody else holds it, until stopped.
-std::vector<runtime::Ref<Timer>> Timer::running__;
+std::vector<runtime::Ref<Timer>> Timer::runningTimers_;
 
 namespace {
 void checkDelay(double delay) {
@@ -32,7 +32,7 @@ runtime::Ref<Timer> Timer::create(double delay, std::optional<std::int32_t> repe
   return t;
 }
 
-double Timer::__now() { return native::hasBackend() ? native::backend().now() : native::monotonicMs(); }
+double Timer::now() { return native::hasBackend() ? native::backend().now() : native::monotonicMs(); }
 
 void Timer::set_delay(double delay) {
   checkDelay(delay);
@@ -46,14 +46,14 @@ void Timer::start() {
   if (running_) return;
   running_ = true;
   ++generation_;
-  due_ = __now() + delay_;
-  running__.push_back(self<Timer>());
+  due_ = now() + delay_;
+  runningTimers_.push_back(self<Timer>());
 }
 
 void Timer::stop() {
   if (!running_) return;
   running_ = false;
-  std::erase_if(running__, [this](const runtime::Ref<Timer>& t) { return t.get() == this; });
+  std::erase_if(runningTimers_, [this](const runtime::Ref<Timer>& t) { return t.get() == this; });
 }
 
 void Timer::reset() {
@@ -81,20 +81,20 @@ void Timer::poll(double now) {
   if (due_ <= now) due_ = now + delay_;
 }
 
-double Timer::__nextDue() {
+double Timer::nextDue() {
   double due = std::numeric_limits<double>::infinity();
-  for (const auto& t : running__) due = std::min(due, t->due_);
+  for (const auto& t : runningTimers_) due = std::min(due, t->due_);
   return due;
 }
 
-void Timer::__checkTimers(double now) {
-  if (running__.empty()) return;
-  auto list = running__;  // listeners may start and stop timers
+void Timer::checkTimers(double now) {
+  if (runningTimers_.empty()) return;
+  auto list = runningTimers_;  // listeners may start and stop timers
   for (const auto& t : list) t->poll(now);
 }
 
-void Timer::__stopAll() {
-  auto list = running__;
+void Timer::stopAll() {
+  auto list = runningTimers_;
   for (const auto& t : list) t->stop();
 }
 

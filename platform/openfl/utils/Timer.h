@@ -30,13 +30,13 @@ class Timer : public events::EventDispatcher {
   std::int32_t repeatCount = 0;
 
   // Polls every running timer against the clock (milliseconds); each fires at most once per poll.
-  static void __checkTimers(double now);
+  static void checkTimers(double now);
   // When the first running timer is due; infinity when none runs.
-  static double __nextDue();
+  static double nextDue();
   // Stops every running timer (the end of a test, the end of the process).
-  static void __stopAll();
+  static void stopAll();
   // The clock the timers run on: the application's, in milliseconds.
-  static double __now();
+  static double now();
 
  private:
   void poll(double now);
@@ -46,7 +46,7 @@ class Timer : public events::EventDispatcher {
   bool running_ = false;
   double due_ = 0;
   std::uint64_t generation_ = 0;  // counts starts, so a tick can see a restart by its listener
-  static std::vector<runtime::Ref<Timer>> running__;
+  static std::vector<runtime::Ref<Timer>> runningTimers_;
 };
 
 }  // namespace openfl::utils

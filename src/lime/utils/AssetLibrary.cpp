@@ -125,7 +125,7 @@ Ref<AssetLibrary> AssetLibrary::fromManifest(const Ref<AssetManifest>& manifest)
     }
     if (!cls->hasConstructor()) library->construct();
   }
-  library->__fromManifest(manifest);
+  library->_fromManifest(manifest);
   return library;
 }
 
@@ -141,7 +141,7 @@ Ref<AssetLibrary> AssetLibrary::fromFile(const String& path, const String& rootP
 // so that a bad manifest raises before anything is stored: "assets" must be an
 // array and every entry must have an "id". Relative paths get the root path
 // and one "/" in front (none with an empty root).
-void AssetLibrary::__fromManifest(const Ref<AssetManifest>& manifest) {
+void AssetLibrary::_fromManifest(const Ref<AssetManifest>& manifest) {
   if (!manifest) return;
   if (!manifest->assets) runtime::throwValue(Value("Invalid asset manifest: \"assets\" is not an array"));
   const auto& entries = manifest->assets->items;
@@ -276,7 +276,7 @@ Ref<Array> AssetLibrary::list(const String& type) {
 
 void AssetLibrary::unload() {}
 
-String AssetLibrary::__cacheBreak(const String& path) { return path; }
+String AssetLibrary::_cacheBreak(const String& path) { return path; }
 
 // ------------------------------------------------------------------- loads
 
@@ -389,13 +389,13 @@ LibraryFuture AssetLibrary::load() {
         ->onError([self, id](const Value& e) { self->load_onError(id, e); })
         ->onComplete([self, id, onComplete](const Value& v) { ((*self).*onComplete)(id, v); });
   }
-  __assetLoaded(String());
+  _assetLoaded(String());
   return promise->future;
 }
 
 // Counts one finished asset (or, with a null id, the count load reserved),
 // tops the asset's bytes up to its size, and reports progress or completes.
-void AssetLibrary::__assetLoaded(const String& id) {
+void AssetLibrary::_assetLoaded(const String& id) {
   ++assetsLoaded;
   if (!id.isNull()) {
     Log::verbose(String("Loaded asset: " + id.str() + " [" + get(types, id).text() + "] (" + std::to_string(assetsLoaded - 1) +
@@ -467,27 +467,27 @@ void AssetLibrary::loadAudioBuffer_onComplete(const String& id, const Value& buf
       if (shared) put(cachedAudioBuffers, String(key), buffer);
     }
   }
-  __assetLoaded(id);
+  _assetLoaded(id);
 }
 
 void AssetLibrary::loadBytes_onComplete(const String& id, const Value& bytes) {
   put(cachedBytes, id, bytes);
-  __assetLoaded(id);
+  _assetLoaded(id);
 }
 
 void AssetLibrary::loadFont_onComplete(const String& id, const Value& font) {
   put(cachedFonts, id, font);
-  __assetLoaded(id);
+  _assetLoaded(id);
 }
 
 void AssetLibrary::loadImage_onComplete(const String& id, const Value& image) {
   put(cachedImages, id, image);
-  __assetLoaded(id);
+  _assetLoaded(id);
 }
 
 void AssetLibrary::loadText_onComplete(const String& id, const Value& text) {
   put(cachedText, id, text);
-  __assetLoaded(id);
+  _assetLoaded(id);
 }
 
 // ---------------------------------------------------------- static loaders
@@ -562,9 +562,9 @@ void AssetLibrary::registerClass() {
       .method("loadImage", &AssetLibrary::loadImage)
       .method("loadText", &AssetLibrary::loadText)
       .method("unload", &AssetLibrary::unload)
-      .method("__fromManifest", &AssetLibrary::__fromManifest)
-      .method("__assetLoaded", &AssetLibrary::__assetLoaded)
-      .method("__cacheBreak", &AssetLibrary::__cacheBreak)
+      .method("__fromManifest", &AssetLibrary::_fromManifest)
+      .method("__assetLoaded", &AssetLibrary::_assetLoaded)
+      .method("__cacheBreak", &AssetLibrary::_cacheBreak)
       .method("load_onProgress", &AssetLibrary::load_onProgress)
       .method("load_onError", &AssetLibrary::load_onError)
       .method("loadAudioBuffer_onComplete", &AssetLibrary::loadAudioBuffer_onComplete)

@@ -80,11 +80,11 @@ class AssetLibrary : public runtime::Object {
   virtual AnyFuture loadImage(const runtime::String& id);
   virtual AnyFuture loadText(const runtime::String& id);
   virtual void unload();
-  virtual void __fromManifest(const runtime::Ref<AssetManifest>& manifest);
+  virtual void _fromManifest(const runtime::Ref<AssetManifest>& manifest);
 
   // Internal operations of preloading.
-  void __assetLoaded(const runtime::String& id);
-  runtime::String __cacheBreak(const runtime::String& path);
+  void _assetLoaded(const runtime::String& id);
+  runtime::String _cacheBreak(const runtime::String& path);
   void load_onProgress(const runtime::String& id, std::int32_t bytesLoaded, std::int32_t bytesTotal);
   void load_onError(const runtime::String& id, const runtime::Value& error);
   void loadAudioBuffer_onComplete(const runtime::String& id, const runtime::Value& buffer);

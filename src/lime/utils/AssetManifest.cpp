@@ -142,8 +142,8 @@ Ref<AssetManifest> AssetManifest::fromBytes(const Ref<Bytes>& bytes, const Strin
 // A missing or empty file gives no manifest; the root path, when none is
 // given, is the directory of the (resolved) manifest path.
 Ref<AssetManifest> AssetManifest::fromFile(const String& path, const String& rootPath) {
-  String resolved = __resolvePath(path);
-  String root = __resolveRootPath(rootPath, resolved);
+  String resolved = _resolvePath(path);
+  String root = _resolveRootPath(rootPath, resolved);
   if (resolved.isNull()) return nullptr;
   auto bytes = Bytes::fromFile(resolved);
   if (!bytes) return nullptr;
@@ -160,8 +160,8 @@ Ref<app::Future<Ref<AssetManifest>>> AssetManifest::loadFromBytes(const Ref<Byte
 // raised out of the main loop, which would leave the future pending for good).
 // An empty file completes it with null.
 Ref<app::Future<Ref<AssetManifest>>> AssetManifest::loadFromFile(const String& path, const String& rootPath) {
-  String resolved = __resolvePath(path);
-  String root = __resolveRootPath(rootPath, resolved);
+  String resolved = _resolvePath(path);
+  String root = _resolveRootPath(rootPath, resolved);
   if (resolved.isNull()) return nullptr;
   return Bytes::loadFromFile(resolved)->then([root](const Ref<Bytes>& bytes) {
     return app::Future<Ref<AssetManifest>>::withValue(bytes ? parse(String(bytes->toString()), root) : nullptr);
@@ -171,7 +171,7 @@ Ref<app::Future<Ref<AssetManifest>>> AssetManifest::loadFromFile(const String& p
 // A path whose base (before any "?", with backslashes made "/" and trailing
 // "/" removed) names a bundle directory becomes that bundle's library.json,
 // keeping the query. Any other path is returned exactly as given.
-String AssetManifest::__resolvePath(const String& path) {
+String AssetManifest::_resolvePath(const String& path) {
   if (path.isNull()) return path;
   const std::string& text = path.str();
   std::size_t query = text.find('?');
@@ -189,7 +189,7 @@ String AssetManifest::__resolvePath(const String& path) {
 // bundle directory for a bundle path, else the directory part of the path
 // (without query, with "/" separators): "" when it has none, "." and ".."
 // standing for themselves, and "/" for the lone "/".
-String AssetManifest::__resolveRootPath(const String& rootPath, const String& path) {
+String AssetManifest::_resolveRootPath(const String& rootPath, const String& path) {
   if (!rootPath.isNull()) return rootPath;
   const std::string& text = path.str();
   std::string result = replaceBackslashes(text.substr(0, text.find('?')));
@@ -220,8 +220,8 @@ void AssetManifest::registerClass() {
       .staticMethod("fromFile", &AssetManifest::fromFile)
       .staticMethod("loadFromBytes", &AssetManifest::loadFromBytes)
       .staticMethod("loadFromFile", &AssetManifest::loadFromFile)
-      .staticMethod("__resolvePath", &AssetManifest::__resolvePath)
-      .staticMethod("__resolveRootPath", &AssetManifest::__resolveRootPath);
+      .staticMethod("__resolvePath", &AssetManifest::_resolvePath)
+      .staticMethod("__resolveRootPath", &AssetManifest::_resolveRootPath);
 }
 
 }  // namespace lime::utils

@@ -29,8 +29,8 @@ class AssetManifest : public runtime::Object {
   static runtime::Ref<app::Future<runtime::Ref<AssetManifest>>> loadFromFile(const runtime::String& path,
                                                                              const runtime::String& rootPath = {});
 
-  static runtime::String __resolvePath(const runtime::String& path);
-  static runtime::String __resolveRootPath(const runtime::String& rootPath, const runtime::String& path);
+  static runtime::String _resolvePath(const runtime::String& path);
+  static runtime::String _resolveRootPath(const runtime::String& rootPath, const runtime::String& path);
 
   static void registerClass();
 

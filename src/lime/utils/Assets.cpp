@@ -101,7 +101,7 @@ Value Assets::getAsset(const String& id, const String& type, bool useCache) {
   auto symbol = LibrarySymbol::create(id);
   auto library = symbol->library;
   if (!library) {
-    report(__libraryNotFound(symbol->libraryName));
+    report(_libraryNotFound(symbol->libraryName));
     return Value();
   }
   if (!library->exists(symbol->symbolName, type)) {
@@ -136,7 +136,7 @@ String Assets::getText(const String& id) { return getAsset(id, AssetType::TEXT, 
 String Assets::getPath(const String& id) {
   auto symbol = LibrarySymbol::create(id);
   if (!symbol->library) {
-    report(__libraryNotFound(symbol->libraryName));
+    report(_libraryNotFound(symbol->libraryName));
     return String();
   }
   if (symbol->library->exists(symbol->symbolName, String())) return symbol->library->getPath(symbol->symbolName);
@@ -208,7 +208,7 @@ bool Assets::isValidAudio(const Value& value) { return value.as<media::AudioBuff
 
 // While the application's preloader has not completed, a missing library may
 // just not be loaded yet, and the message says so.
-String Assets::__libraryNotFound(const String& name) {
+String Assets::_libraryNotFound(const String& name) {
   String library = defaultName(name);
   auto app = app::Application::current;
   auto preloader = app ? std::dynamic_pointer_cast<app::Preloader>(app->preloader) : nullptr;
@@ -241,7 +241,7 @@ AnyFuture Assets::loadAsset(const String& id, const String& type, bool useCache)
   }
   auto symbol = LibrarySymbol::create(id);
   auto library = symbol->library;
-  if (!library) return app::Future<Value>::withError(Value(__libraryNotFound(symbol->libraryName)));
+  if (!library) return app::Future<Value>::withError(Value(_libraryNotFound(symbol->libraryName)));
   if (!library->exists(symbol->symbolName, type)) {
     return app::Future<Value>::withError(Value("There is no " + type + " asset with an ID of \"" + id + "\""));
   }
@@ -378,7 +378,7 @@ void Assets::registerClass() {
       .staticMethod("library_onChange", &Assets::library_onChange)
       .staticMethod("isValidImage", &Assets::isValidImage)
       .staticMethod("isValidAudio", &Assets::isValidAudio)
-      .staticMethod("__libraryNotFound", &Assets::__libraryNotFound);
+      .staticMethod("__libraryNotFound", &Assets::_libraryNotFound);
 }
 
 }  // namespace lime::utils

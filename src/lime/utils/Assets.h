@@ -65,7 +65,7 @@ class Assets {
   static void library_onChange();
   static bool isValidImage(const runtime::Value& value);
   static bool isValidAudio(const runtime::Value& value);
-  static runtime::String __libraryNotFound(const runtime::String& name);
+  static runtime::String _libraryNotFound(const runtime::String& name);
 
   // Puts the five statics back to their start-up state (for tests).
   static void reset();

@@ -12,11 +12,11 @@ class FrameLabel : public events::EventDispatcher {
   static runtime::Ref<FrameLabel> create(runtime::String name, std::int32_t frame);
   static void registerClass();
 
-  std::int32_t get_frame() const { return __frame; }
-  runtime::String get_name() const { return __name; }
+  std::int32_t get_frame() const { return _frame; }
+  runtime::String get_name() const { return _name; }
 
-  std::int32_t __frame = 0;
-  runtime::String __name;
+  std::int32_t _frame = 0;
+  runtime::String _name;
 };
 
 }  // namespace openfl::display

@@ -32,8 +32,8 @@ using _internal::timeline::FrameObjectType;
 using runtime::Ref;
 using runtime::Value;
 
-Ref<MovieClip::SWFLite> MovieClip::__initSWF;
-Ref<MovieClip::SpriteSymbol> MovieClip::__initSymbol;
+Ref<MovieClip::SWFLite> MovieClip::_initSWF;
+Ref<MovieClip::SpriteSymbol> MovieClip::_initSymbol;
 
 // ------------------------------------------------------------ construction
 
@@ -47,19 +47,19 @@ Ref<MovieClip> MovieClip::create() {
 // which use them again.
 void MovieClip::initMovieClip() {
   initSprite();
-  __currentFrame = 1;
-  __currentLabels = runtime::make<runtime::Array>();
-  __totalFrames = 0;
+  _currentFrame = 1;
+  _currentLabels = runtime::make<runtime::Array>();
+  _totalFrames = 0;
   enabled = true;
-  if (!__initSymbol) return;
-  __swf = __initSWF;
-  __symbol = __initSymbol;
-  __initSWF = nullptr;
-  __initSymbol = nullptr;
-  __fromSymbol(__swf, __symbol);
+  if (!_initSymbol) return;
+  _swf = _initSWF;
+  _symbol = _initSymbol;
+  _initSWF = nullptr;
+  _initSymbol = nullptr;
+  _fromSymbol(_swf, _symbol);
 }
 
-std::int32_t MovieClip::__frameTimeFor(double frameRate) {
+std::int32_t MovieClip::frameTimeFor(double frameRate) {
   if (!(frameRate > 0)) return 0;
   double ms = std::floor(1000 / frameRate);
   if (ms < 1) return 1;
@@ -79,46 +79,46 @@ bool isType(const _internal::timeline::FrameObject& object, FrameObjectType::Ind
 }  // namespace
 
 std::int32_t MovieClip::frameCount() const {
-  return __symbol && __symbol->frames ? static_cast<std::int32_t>(__symbol->frames->length()) : 0;
+  return _symbol && _symbol->frames ? static_cast<std::int32_t>(_symbol->frames->length()) : 0;
 }
 
 // Every display object that any frame shows is made here, once; creating
 // frame objects of the same symbol at the same depth share one object.
-void MovieClip::__fromSymbol(const Ref<SWFLite>& swf, const Ref<SpriteSymbol>& symbol) {
-  if (__activeInstances) return;
-  __swf = swf;
-  __symbol = symbol;
-  __activeInstances = runtime::make<runtime::Array>();
-  __activeInstancesByFrameObjectID = runtime::make<runtime::IntMap>();
-  __currentFrame = 1;
-  __lastFrameScriptEval = -1;
-  __lastFrameUpdate = -1;
-  __totalFrames = frameCount();
+void MovieClip::_fromSymbol(const Ref<SWFLite>& swf, const Ref<SpriteSymbol>& symbol) {
+  if (_activeInstances) return;
+  _swf = swf;
+  _symbol = symbol;
+  _activeInstances = runtime::make<runtime::Array>();
+  _activeInstancesByFrameObjectID = runtime::make<runtime::IntMap>();
+  _currentFrame = 1;
+  _lastFrameScriptEval = -1;
+  _lastFrameUpdate = -1;
+  _totalFrames = frameCount();
   const Ref<runtime::Array> frames = symbol ? symbol->frames : nullptr;
 
-  for (std::int32_t i = 1; i <= __totalFrames; ++i) {
+  for (std::int32_t i = 1; i <= _totalFrames; ++i) {
     Ref<Frame> frame = frameAt(frames, i);
     if (!frame) continue;
-    if (!frame->label.isNull()) __currentLabels->push(Value(FrameLabel::create(frame->label, i)));
+    if (!frame->label.isNull()) _currentLabels->push(Value(FrameLabel::create(frame->label, i)));
     Value script = frame->get_script();
     if (!script.isNull()) {
-      if (!__frameScripts) __frameScripts = runtime::make<runtime::IntMap>();
-      __frameScripts->set(i, script);
-    } else if (!frame->scriptSource.isNull() && !__frameScripts) {
-      __frameScripts = runtime::make<runtime::IntMap>();
+      if (!_frameScripts) _frameScripts = runtime::make<runtime::IntMap>();
+      _frameScripts->set(i, script);
+    } else if (!frame->scriptSource.isNull() && !_frameScripts) {
+      _frameScripts = runtime::make<runtime::IntMap>();
     }
   }
 
   auto self = this->self<MovieClip>();
-  for (std::int32_t i = 1; i <= __totalFrames; ++i) {
+  for (std::int32_t i = 1; i <= _totalFrames; ++i) {
     Ref<Frame> frame = frameAt(frames, i);
     if (!frame || !frame->objects) continue;
     for (const Value& item : frame->objects->items) {
       auto object = item.as<FrameObject>();
       if (!object || !isType(*object, FrameObjectType::CREATE)) continue;
-      if (__activeInstancesByFrameObjectID->exists(object->id)) continue;
+      if (_activeInstancesByFrameObjectID->exists(object->id)) continue;
       Ref<Instance> instance;
-      for (const Value& v : __activeInstances->items) {
+      for (const Value& v : _activeInstances->items) {
         auto existing = v.as<Instance>();
         if (existing && existing->displayObject && existing->characterID == object->symbol &&
             existing->depth == object->depth) {
@@ -131,22 +131,22 @@ void MovieClip::__fromSymbol(const Ref<SWFLite>& swf, const Ref<SpriteSymbol>& s
         auto symbolOfObject = swf && swf->symbols ? swf->symbols->get(object->symbol).as<_internal::symbols::SWFSymbol>()
                                                   : nullptr;
         if (!symbolOfObject) continue;
-        DisplayObject::Ptr displayObject = symbolOfObject->__createObject(swf);
+        DisplayObject::Ptr displayObject = symbolOfObject->_createObject(swf);
         if (!displayObject) continue;
-        displayObject->__parent = self;
-        displayObject->__stage = __stage;
+        displayObject->parent_ = self;
+        displayObject->stage_ = stage_;
         instance = Instance::create(i, object->id, object->symbol, object->depth, displayObject, object->clipDepth);
       }
-      __activeInstancesByFrameObjectID->set(object->id, Value(instance));
+      _activeInstancesByFrameObjectID->set(object->id, Value(instance));
       if (!duplicate) {
-        __activeInstances->push(Value(instance));
-        __updateDisplayObject(instance->displayObject, object);
+        _activeInstances->push(Value(instance));
+        _updateDisplayObject(instance->displayObject, object);
       }
     }
   }
 
-  if (__totalFrames > 1) play();
-  __enterFrame(0);
+  if (_totalFrames > 1) play();
+  _enterFrame(0);
   assignNamedChildren();
 }
 
@@ -156,7 +156,7 @@ void MovieClip::__fromSymbol(const Ref<SWFLite>& swf, const Ref<SpriteSymbol>& s
 // alone: writing them would drive a setter or corrupt the field.
 void MovieClip::assignNamedChildren() {
   Value self(this->self<MovieClip>());
-  std::vector<DisplayObject::Ptr> children = __children;
+  std::vector<DisplayObject::Ptr> children = children_;
   for (const DisplayObject::Ptr& child : children) {
     runtime::String name = child->get_name();
     if (name.isNull()) continue;
@@ -168,55 +168,55 @@ void MovieClip::assignNamedChildren() {
 // ------------------------------------------------------------- operations
 
 void MovieClip::play() {
-  if (!__symbol || __playing || __totalFrames < 2) return;
-  __playing = true;
-  __frameTime = __frameTimeFor(__swf ? __swf->frameRate : 0);
-  __timeElapsed = 0;
+  if (!_symbol || _playing || _totalFrames < 2) return;
+  _playing = true;
+  _frameTime = frameTimeFor(_swf ? _swf->frameRate : 0);
+  _timeElapsed = 0;
 }
 
-void MovieClip::stop() { __playing = false; }
+void MovieClip::stop() { _playing = false; }
 
 void MovieClip::gotoAndPlay(const Value& frame, std::optional<runtime::String>) {
   play();
-  __goto(__resolveFrameReference(frame));
+  _goto(_resolveFrameReference(frame));
 }
 
 void MovieClip::gotoAndStop(const Value& frame, std::optional<runtime::String>) {
   stop();
-  __goto(__resolveFrameReference(frame));
+  _goto(_resolveFrameReference(frame));
 }
 
 void MovieClip::nextFrame() {
   stop();
-  __goto(__currentFrame + 1);
+  _goto(_currentFrame + 1);
 }
 
 void MovieClip::prevFrame() {
   stop();
-  __goto(__currentFrame - 1);
+  _goto(_currentFrame - 1);
 }
 
 void MovieClip::addFrameScript(std::int32_t index, const Value& method) {
   if (index < 0) return;
   std::int32_t frame = index + 1;
   if (!method.isNull()) {
-    if (!__frameScripts) __frameScripts = runtime::make<runtime::IntMap>();
-    __frameScripts->set(frame, method);
-  } else if (__frameScripts) {
-    __frameScripts->remove(frame);
+    if (!_frameScripts) _frameScripts = runtime::make<runtime::IntMap>();
+    _frameScripts->set(frame, method);
+  } else if (_frameScripts) {
+    _frameScripts->remove(frame);
   }
 }
 
-void MovieClip::__goto(std::int32_t frame) {
-  if (!__symbol) return;
-  frame = std::max(1, std::min(frame, __totalFrames));
-  __currentFrame = frame;
-  __enterFrame(0);
+void MovieClip::_goto(std::int32_t frame) {
+  if (!_symbol) return;
+  frame = std::max(1, std::min(frame, _totalFrames));
+  _currentFrame = frame;
+  _enterFrame(0);
 }
 
 // A whole Float counts as the integer it holds, as the runtime's integer
 // test does; values without a class of their own are named by their kind.
-std::int32_t MovieClip::__resolveFrameReference(const Value& frame) {
+std::int32_t MovieClip::_resolveFrameReference(const Value& frame) {
   if (frame.isInt()) return frame.intValue();
   if (frame.isFloat()) {
     double f = frame.floatValue();
@@ -226,9 +226,9 @@ std::int32_t MovieClip::__resolveFrameReference(const Value& frame) {
     }
   }
   if (frame.isString()) {
-    for (const Value& v : __currentLabels->items) {
+    for (const Value& v : _currentLabels->items) {
       auto label = v.as<FrameLabel>();
-      if (label && label->__name == frame.stringValue()) return label->__frame;
+      if (label && label->_name == frame.stringValue()) return label->_frame;
     }
     errors::raise<errors::ArgumentError>("Error #2109: Frame label " + frame.stringValue().str() +
                                          " not found in scene.");
@@ -238,24 +238,24 @@ std::int32_t MovieClip::__resolveFrameReference(const Value& frame) {
   runtime::throwValue(Value("Invalid type for frame " + name));
 }
 
-void MovieClip::__updateFrameLabel() {
-  Ref<Frame> frame = frameAt(__symbol ? __symbol->frames : nullptr, __currentFrame);
-  __currentFrameLabel = frame ? frame->label : runtime::String();
-  if (!__currentFrameLabel.isNull()) {
-    __currentLabel = __currentFrameLabel;
+void MovieClip::_updateFrameLabel() {
+  Ref<Frame> frame = frameAt(_symbol ? _symbol->frames : nullptr, _currentFrame);
+  _currentFrameLabel = frame ? frame->label : runtime::String();
+  if (!_currentFrameLabel.isNull()) {
+    _currentLabel = _currentFrameLabel;
     return;
   }
-  __currentLabel = runtime::String();
-  for (const Value& v : __currentLabels->items) {
+  _currentLabel = runtime::String();
+  for (const Value& v : _currentLabels->items) {
     auto label = v.as<FrameLabel>();
     if (!label) continue;
-    if (label->__frame >= __currentFrame) break;
-    __currentLabel = label->__name;
+    if (label->_frame >= _currentFrame) break;
+    _currentLabel = label->_name;
   }
 }
 
-void MovieClip::__stopAllMovieClips() {
-  DisplayObjectContainer::__stopAllMovieClips();
+void MovieClip::_stopAllMovieClips() {
+  DisplayObjectContainer::_stopAllMovieClips();
   stop();
 }
 
@@ -263,28 +263,28 @@ void MovieClip::__stopAllMovieClips() {
 
 // A playing clip with frame scripts that reaches no new frame ends its step
 // at once: its children are not stepped on that tick.
-void MovieClip::__enterFrame(std::int32_t deltaTime) {
-  if (__symbol && __totalFrames > 0) {
-    if (__playing) {
-      std::int32_t next = __getNextFrame(deltaTime);
-      if (next == __lastFrameScriptEval) return;
-      if (__frameScripts) {
-        if (next < __currentFrame) {
-          if (!__evaluateFrameScripts(__totalFrames)) return;
-          __currentFrame = 1;
+void MovieClip::_enterFrame(std::int32_t deltaTime) {
+  if (_symbol && _totalFrames > 0) {
+    if (_playing) {
+      std::int32_t next = _getNextFrame(deltaTime);
+      if (next == _lastFrameScriptEval) return;
+      if (_frameScripts) {
+        if (next < _currentFrame) {
+          if (!_evaluateFrameScripts(_totalFrames)) return;
+          _currentFrame = 1;
         }
-        if (!__evaluateFrameScripts(next)) return;
+        if (!_evaluateFrameScripts(next)) return;
       } else {
-        __currentFrame = next;
+        _currentFrame = next;
       }
     }
-    if (__currentFrame != __lastFrameUpdate) {
-      __updateFrameLabel();
+    if (_currentFrame != _lastFrameUpdate) {
+      _updateFrameLabel();
       rebuildChildren();
-      __lastFrameUpdate = __currentFrame;
+      _lastFrameUpdate = _currentFrame;
     }
   }
-  DisplayObjectContainer::__enterFrame(deltaTime);
+  DisplayObjectContainer::_enterFrame(deltaTime);
 }
 
 /*
@@ -295,42 +295,42 @@ void MovieClip::__enterFrame(std::int32_t deltaTime) {
  * whose children are stepped only on the ticks where it reaches a frame, so
  * fewer ticks would hand them other times.
  */
-double MovieClip::__timeToNextChange() {
-  const double children = Sprite::__timeToNextChange();
-  if (!__playing || !__symbol || __totalFrames <= 0) return children;
-  if (__frameTime <= 0) return 0;
-  if (__frameScripts && children < std::numeric_limits<double>::infinity()) return 0;
-  return std::min(children, static_cast<double>(std::max(0, __frameTime - __timeElapsed)));
+double MovieClip::timeToNextChange() {
+  const double children = Sprite::timeToNextChange();
+  if (!_playing || !_symbol || _totalFrames <= 0) return children;
+  if (_frameTime <= 0) return 0;
+  if (_frameScripts && children < std::numeric_limits<double>::infinity()) return 0;
+  return std::min(children, static_cast<double>(std::max(0, _frameTime - _timeElapsed)));
 }
 
-std::int32_t MovieClip::__getNextFrame(std::int32_t deltaTime) {
-  if (__frameTime <= 0) {
-    __timeElapsed = 0;
-    return __currentFrame;
+std::int32_t MovieClip::_getNextFrame(std::int32_t deltaTime) {
+  if (_frameTime <= 0) {
+    _timeElapsed = 0;
+    return _currentFrame;
   }
-  __timeElapsed += deltaTime;
-  std::int64_t next = static_cast<std::int64_t>(__currentFrame) + __timeElapsed / __frameTime;
+  _timeElapsed += deltaTime;
+  std::int64_t next = static_cast<std::int64_t>(_currentFrame) + _timeElapsed / _frameTime;
   if (next < 1) next = 1;
-  if (next > __totalFrames) next = ((next - 1) % __totalFrames) + 1;
-  __timeElapsed %= __frameTime;
+  if (next > _totalFrames) next = ((next - 1) % _totalFrames) + 1;
+  _timeElapsed %= _frameTime;
   return static_cast<std::int32_t>(next);
 }
 
-bool MovieClip::__evaluateFrameScripts(std::int32_t targetFrame) {
-  for (std::int32_t f = __currentFrame; f <= targetFrame; ++f) {
-    if (f == __lastFrameScriptEval) continue;
-    __lastFrameScriptEval = f;
-    __currentFrame = f;
-    if (__frameScripts && __frameScripts->exists(f)) {
-      runtime::callValue(__frameScripts->get(f));
-      if (__currentFrame != f) return false;
+bool MovieClip::_evaluateFrameScripts(std::int32_t targetFrame) {
+  for (std::int32_t f = _currentFrame; f <= targetFrame; ++f) {
+    if (f == _lastFrameScriptEval) continue;
+    _lastFrameScriptEval = f;
+    _currentFrame = f;
+    if (_frameScripts && _frameScripts->exists(f)) {
+      runtime::callValue(_frameScripts->get(f));
+      if (_currentFrame != f) return false;
     }
-    if (!__playing) break;
+    if (!_playing) break;
   }
   return true;
 }
 
-std::int32_t MovieClip::__sortDepths(const Ref<Instance>& a, const Ref<Instance>& b) { return a->depth - b->depth; }
+std::int32_t MovieClip::_sortDepths(const Ref<Instance>& a, const Ref<Instance>& b) { return a->depth - b->depth; }
 
 namespace {
 
@@ -377,15 +377,15 @@ void MovieClip::rebuildChildren() {
 std::map<std::int32_t, Ref<MovieClip::Instance>> MovieClip::currentInstances() {
   std::map<std::int32_t, Ref<Instance>> current;
   FoldedChanges changes;
-  const Ref<runtime::Array>& frames = __symbol->frames;
-  for (std::int32_t i = 1; i <= __currentFrame; ++i) {
+  const Ref<runtime::Array>& frames = _symbol->frames;
+  for (std::int32_t i = 1; i <= _currentFrame; ++i) {
     Ref<Frame> frame = frameAt(frames, i);
     if (!frame || !frame->objects) continue;
     for (const Value& item : frame->objects->items) {
       auto object = item.as<FrameObject>();
       if (!object) continue;
       if (isType(*object, FrameObjectType::CREATE)) {
-        auto instance = __activeInstancesByFrameObjectID->get(object->id).as<Instance>();
+        auto instance = _activeInstancesByFrameObjectID->get(object->id).as<Instance>();
         if (!instance) continue;
         current[object->id] = instance;
         changes.add(instance->displayObject, object);
@@ -397,7 +397,7 @@ std::map<std::int32_t, Ref<MovieClip::Instance>> MovieClip::currentInstances() {
       }
     }
   }
-  for (const auto& [object, change] : changes.folded()) __updateDisplayObject(object, change);
+  for (const auto& [object, change] : changes.folded()) _updateDisplayObject(object, change);
   return current;
 }
 
@@ -413,7 +413,7 @@ std::size_t MovieClip::placeInstances(const std::map<std::int32_t, Ref<Instance>
     if (instance->clipDepth > 0) masks.push_back(instance);
   }
   std::stable_sort(shown.begin(), shown.end(),
-                   [](const Ref<Instance>& a, const Ref<Instance>& b) { return __sortDepths(a, b) < 0; });
+                   [](const Ref<Instance>& a, const Ref<Instance>& b) { return _sortDepths(a, b) < 0; });
 
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const Ref<Instance>& instance = shown[i];
@@ -439,14 +439,14 @@ std::size_t MovieClip::placeInstances(const std::map<std::int32_t, Ref<Instance>
 // timeline; children that program code added stay.
 void MovieClip::removeTimelineChildrenFrom(std::size_t from) {
   auto isTimelineObject = [&](const DisplayObject::Ptr& child) {
-    for (const Value& v : __activeInstances->items) {
+    for (const Value& v : _activeInstances->items) {
       auto instance = v.as<Instance>();
       if (instance && instance->displayObject == child) return true;
     }
     return false;
   };
-  for (std::size_t i = from; i < __children.size();) {
-    DisplayObject::Ptr child = __children[i];
+  for (std::size_t i = from; i < children_.size();) {
+    DisplayObject::Ptr child = children_[i];
     if (isTimelineObject(child)) removeChild(child);
     else ++i;
   }
@@ -486,14 +486,14 @@ bool visibleFrom(const Value& v) {
 
 // An unchanged matrix is not written again, so that an object the frame
 // leaves in place is not marked for redrawing.
-void MovieClip::__updateDisplayObject(const DisplayObject::Ptr& displayObject, const Ref<FrameObject>& frameObject) {
+void MovieClip::_updateDisplayObject(const DisplayObject::Ptr& displayObject, const Ref<FrameObject>& frameObject) {
   if (!displayObject || !frameObject) return;
   if (!frameObject->name.isNull()) displayObject->set_name(frameObject->name);
   if (frameObject->matrix) {
     geom::Affine m = frameObject->matrix->toAffine();
-    if (!(displayObject->__getLocalMatrix() == m)) displayObject->__setLocalMatrix(m);
+    if (!(displayObject->getLocalMatrix() == m)) displayObject->setLocalMatrix(m);
   }
-  if (frameObject->colorTransform) displayObject->__setColorTransform(frameObject->colorTransform->toValue());
+  if (frameObject->colorTransform) displayObject->setColorTransform(frameObject->colorTransform->toValue());
   std::vector<Ref<filters::BitmapFilter>> list;
   if (frameObject->filters) {
     for (const Value& description : frameObject->filters->items) {
@@ -513,21 +513,21 @@ void MovieClip::registerClass() {
       .base<Sprite>()
       .constructor(&M::create)
       .field("enabled", &M::enabled)
-      .field("__activeInstances", &M::__activeInstances)
-      .field("__activeInstancesByFrameObjectID", &M::__activeInstancesByFrameObjectID)
-      .field("__currentFrame", &M::__currentFrame)
-      .field("__currentFrameLabel", &M::__currentFrameLabel)
-      .field("__currentLabel", &M::__currentLabel)
-      .field("__currentLabels", &M::__currentLabels)
-      .field("__frameScripts", &M::__frameScripts)
-      .field("__frameTime", &M::__frameTime)
-      .field("__lastFrameScriptEval", &M::__lastFrameScriptEval)
-      .field("__lastFrameUpdate", &M::__lastFrameUpdate)
-      .field("__playing", &M::__playing)
-      .field("__swf", &M::__swf)
-      .field("__symbol", &M::__symbol)
-      .field("__timeElapsed", &M::__timeElapsed)
-      .field("__totalFrames", &M::__totalFrames)
+      .field("__activeInstances", &M::_activeInstances)
+      .field("__activeInstancesByFrameObjectID", &M::_activeInstancesByFrameObjectID)
+      .field("__currentFrame", &M::_currentFrame)
+      .field("__currentFrameLabel", &M::_currentFrameLabel)
+      .field("__currentLabel", &M::_currentLabel)
+      .field("__currentLabels", &M::_currentLabels)
+      .field("__frameScripts", &M::_frameScripts)
+      .field("__frameTime", &M::_frameTime)
+      .field("__lastFrameScriptEval", &M::_lastFrameScriptEval)
+      .field("__lastFrameUpdate", &M::_lastFrameUpdate)
+      .field("__playing", &M::_playing)
+      .field("__swf", &M::_swf)
+      .field("__symbol", &M::_symbol)
+      .field("__timeElapsed", &M::_timeElapsed)
+      .field("__totalFrames", &M::_totalFrames)
       .property("currentFrame", &M::get_currentFrame, nullptr)
       .property("currentFrameLabel", &M::get_currentFrameLabel, nullptr)
       .property("currentLabel", &M::get_currentLabel, nullptr)
@@ -542,18 +542,18 @@ void MovieClip::registerClass() {
       .method("nextFrame", &M::nextFrame)
       .method("prevFrame", &M::prevFrame)
       .method("addFrameScript", &M::addFrameScript)
-      .method("__fromSymbol", &M::__fromSymbol)
-      .method("__goto", &M::__goto)
-      .method("__resolveFrameReference", &M::__resolveFrameReference)
-      .method("__updateFrameLabel", &M::__updateFrameLabel)
-      .method("__stopAllMovieClips", &M::__stopAllMovieClips)
-      .method("__enterFrame", &M::__enterFrame)
-      .method("__evaluateFrameScripts", &M::__evaluateFrameScripts)
-      .method("__getNextFrame", &M::__getNextFrame)
-      .method("__updateDisplayObject", &M::__updateDisplayObject)
-      .staticMethod("__sortDepths", &M::__sortDepths)
-      .staticVar("__initSWF", &M::__initSWF)
-      .staticVar("__initSymbol", &M::__initSymbol);
+      .method("__fromSymbol", &M::_fromSymbol)
+      .method("__goto", &M::_goto)
+      .method("__resolveFrameReference", &M::_resolveFrameReference)
+      .method("__updateFrameLabel", &M::_updateFrameLabel)
+      .method("__stopAllMovieClips", &M::_stopAllMovieClips)
+      .method("__enterFrame", &M::_enterFrame)
+      .method("__evaluateFrameScripts", &M::_evaluateFrameScripts)
+      .method("__getNextFrame", &M::_getNextFrame)
+      .method("__updateDisplayObject", &M::_updateDisplayObject)
+      .staticMethod("__sortDepths", &M::_sortDepths)
+      .staticVar("__initSWF", &M::_initSWF)
+      .staticVar("__initSymbol", &M::_initSymbol);
 }
 
 }  // namespace openfl::display
@@ -583,20 +583,20 @@ std::vector<const SpriteSymbol*>& spritesBeingBuilt() {
 // that makes no movie clip (or fails) leaves nothing for the next clip. A
 // sprite that is already being built further out, or one nested too deep,
 // yields null, which the frame's build skips like a missing symbol.
-Ref<display::DisplayObject> SpriteSymbol::__createObject(const Ref<swf::SWFLite>& swf) {
+Ref<display::DisplayObject> SpriteSymbol::_createObject(const Ref<swf::SWFLite>& swf) {
   using display::MovieClip;
   auto& chain = spritesBeingBuilt();
   if (chain.size() >= kMaxSpriteNesting || std::find(chain.begin(), chain.end(), this) != chain.end()) return nullptr;
   chain.push_back(this);
   struct ClearHandOver {
     ~ClearHandOver() {
-      MovieClip::__initSWF = nullptr;
-      MovieClip::__initSymbol = nullptr;
+      MovieClip::_initSWF = nullptr;
+      MovieClip::_initSymbol = nullptr;
       spritesBeingBuilt().pop_back();
     }
   } clear;
-  MovieClip::__initSWF = swf;
-  MovieClip::__initSymbol = self<SpriteSymbol>();
+  MovieClip::_initSWF = swf;
+  MovieClip::_initSymbol = self<SpriteSymbol>();
   const runtime::ClassInfo* cls = className.isNull() ? nullptr : runtime::registry().findClass(className.view());
   if (!cls && !baseClassName.isNull()) cls = runtime::registry().findClass(baseClassName.view());
   if (!cls) return MovieClip::create();

@@ -33,7 +33,7 @@ class FrameObject;
 
 namespace openfl::display {
 
-namespace _MovieClip {
+namespace MovieClip_ {
 class FrameSymbolInstance;
 }
 
@@ -42,21 +42,21 @@ class MovieClip : public Sprite {
   using SWFLite = _internal::swf::SWFLite;
   using SpriteSymbol = _internal::symbols::SpriteSymbol;
   using FrameObject = _internal::timeline::FrameObject;
-  using Instance = _MovieClip::FrameSymbolInstance;
+  using Instance = MovieClip_::FrameSymbolInstance;
 
   // new MovieClip(): builds from the pending hand-over when there is one.
   static runtime::Ref<MovieClip> create();
   static void registerClass();
 
   // ------------------------------------------------------------ properties
-  std::int32_t get_currentFrame() const { return __currentFrame; }
-  runtime::String get_currentFrameLabel() const { return __currentFrameLabel; }
-  runtime::String get_currentLabel() const { return __currentLabel; }
+  std::int32_t get_currentFrame() const { return _currentFrame; }
+  runtime::String get_currentFrameLabel() const { return _currentFrameLabel; }
+  runtime::String get_currentLabel() const { return _currentLabel; }
   // The clip's own array of FrameLabel, not a copy.
-  runtime::Ref<runtime::Array> get_currentLabels() const { return __currentLabels; }
-  std::int32_t get_framesLoaded() const { return __totalFrames; }
-  bool get_isPlaying() const { return __playing; }
-  std::int32_t get_totalFrames() const { return __totalFrames; }
+  runtime::Ref<runtime::Array> get_currentLabels() const { return _currentLabels; }
+  std::int32_t get_framesLoaded() const { return _totalFrames; }
+  bool get_isPlaying() const { return _playing; }
+  std::int32_t get_totalFrames() const { return _totalFrames; }
 
   // ------------------------------------------------------------ operations
   void play();
@@ -70,46 +70,46 @@ class MovieClip : public Sprite {
   void addFrameScript(std::int32_t index, const runtime::Value& method);
 
   // --------------------------------------------------------- for the system
-  void __fromSymbol(const runtime::Ref<SWFLite>& swf, const runtime::Ref<SpriteSymbol>& symbol);
-  void __goto(std::int32_t frame);
-  std::int32_t __resolveFrameReference(const runtime::Value& frame);
-  void __updateFrameLabel();
-  void __stopAllMovieClips() override;
+  void _fromSymbol(const runtime::Ref<SWFLite>& swf, const runtime::Ref<SpriteSymbol>& symbol);
+  void _goto(std::int32_t frame);
+  std::int32_t _resolveFrameReference(const runtime::Value& frame);
+  void _updateFrameLabel();
+  void _stopAllMovieClips() override;
   // The frame step.
-  void __enterFrame(std::int32_t deltaTime) override;
+  void _enterFrame(std::int32_t deltaTime) override;
   // A playing timeline needs frame steps even while hidden: its scripts run
   // and its frames pass whether or not anything shows. It needs them only
   // when its next frame is due, the rest of the time nothing changes.
-  double __timeToNextChange() override;
-  bool __evaluateFrameScripts(std::int32_t targetFrame);
-  std::int32_t __getNextFrame(std::int32_t deltaTime);
-  static std::int32_t __sortDepths(const runtime::Ref<Instance>& a, const runtime::Ref<Instance>& b);
-  void __updateDisplayObject(const DisplayObject::Ptr& displayObject, const runtime::Ref<FrameObject>& frameObject);
+  double timeToNextChange() override;
+  bool _evaluateFrameScripts(std::int32_t targetFrame);
+  std::int32_t _getNextFrame(std::int32_t deltaTime);
+  static std::int32_t _sortDepths(const runtime::Ref<Instance>& a, const runtime::Ref<Instance>& b);
+  void _updateDisplayObject(const DisplayObject::Ptr& displayObject, const runtime::Ref<FrameObject>& frameObject);
 
   // Milliseconds per frame at a library frame rate: the whole part of
   // 1000 / rate, at least 1; 0 (time stands still) for a rate of 0 or below.
-  static std::int32_t __frameTimeFor(double frameRate);
+  static std::int32_t frameTimeFor(double frameRate);
 
   bool enabled = false;
-  runtime::Ref<runtime::Array> __activeInstances;            // of FrameSymbolInstance; null until built
-  runtime::Ref<runtime::IntMap> __activeInstancesByFrameObjectID;  // frame object id -> FrameSymbolInstance
-  std::int32_t __currentFrame = 0;
-  runtime::String __currentFrameLabel;
-  runtime::String __currentLabel;
-  runtime::Ref<runtime::Array> __currentLabels;  // of FrameLabel, in frame order
-  runtime::Ref<runtime::IntMap> __frameScripts;  // 1-based frame -> script; null until needed
-  std::int32_t __frameTime = 0;
-  std::int32_t __lastFrameScriptEval = 0;
-  std::int32_t __lastFrameUpdate = 0;
-  bool __playing = false;
-  runtime::Ref<SWFLite> __swf;
-  runtime::Ref<SpriteSymbol> __symbol;
-  std::int32_t __timeElapsed = 0;
-  std::int32_t __totalFrames = 0;
+  runtime::Ref<runtime::Array> _activeInstances;            // of FrameSymbolInstance; null until built
+  runtime::Ref<runtime::IntMap> _activeInstancesByFrameObjectID;  // frame object id -> FrameSymbolInstance
+  std::int32_t _currentFrame = 0;
+  runtime::String _currentFrameLabel;
+  runtime::String _currentLabel;
+  runtime::Ref<runtime::Array> _currentLabels;  // of FrameLabel, in frame order
+  runtime::Ref<runtime::IntMap> _frameScripts;  // 1-based frame -> script; null until needed
+  std::int32_t _frameTime = 0;
+  std::int32_t _lastFrameScriptEval = 0;
+  std::int32_t _lastFrameUpdate = 0;
+  bool _playing = false;
+  runtime::Ref<SWFLite> _swf;
+  runtime::Ref<SpriteSymbol> _symbol;
+  std::int32_t _timeElapsed = 0;
+  std::int32_t _totalFrames = 0;
 
   // The hand-over from SpriteSymbol::__createObject to the next constructor.
-  static runtime::Ref<SWFLite> __initSWF;
-  static runtime::Ref<SpriteSymbol> __initSymbol;
+  static runtime::Ref<SWFLite> _initSWF;
+  static runtime::Ref<SpriteSymbol> _initSymbol;
 
  protected:
   void initMovieClip();

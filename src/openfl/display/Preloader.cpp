@@ -36,7 +36,7 @@ Ref<Preloader> Preloader::create(const Ref<Sprite>& display) {
 }
 
 void Preloader::update(std::int32_t loaded, std::int32_t total) {
-  if (auto info = rootLoaderInfo()) info->__update(loaded, total);
+  if (auto info = rootLoaderInfo()) info->_update(loaded, total);
   if (display) {
     display->dispatchEvent(events::ProgressEvent::create(events::ProgressEvent::PROGRESS, true, true, loaded, total));
   }
@@ -48,7 +48,7 @@ void Preloader::update(std::int32_t loaded, std::int32_t total) {
 void Preloader::start() {
   if (simulateProgress) return;
   ready = true;
-  if (auto info = rootLoaderInfo()) info->__complete();
+  if (auto info = rootLoaderInfo()) info->_complete();
   if (!display) {
     lime::app::Preloader::start();
     return;

@@ -11,7 +11,7 @@ namespace openfl::display {
 void registerClasses() {
   Preloader::registerClass();
   FrameLabel::registerClass();
-  _MovieClip::FrameSymbolInstance::registerClass();
+  MovieClip_::FrameSymbolInstance::registerClass();
   MovieClip::registerClass();
   SimpleButton::registerClass();
 }

@@ -14,8 +14,8 @@ using events::MouseEvent;
 using runtime::Ref;
 using Ptr = DisplayObject::Ptr;
 
-Ref<SimpleButton::SWFLite> SimpleButton::__initSWF;
-Ref<SimpleButton::ButtonSymbol> SimpleButton::__initSymbol;
+Ref<SimpleButton::SWFLite> SimpleButton::_initSWF;
+Ref<SimpleButton::ButtonSymbol> SimpleButton::_initSymbol;
 
 // ------------------------------------------------------------ construction
 
@@ -34,28 +34,28 @@ void SimpleButton::initSimpleButton(const Ptr& upState, const Ptr& overState, co
   enabled = true;
   trackAsMenu = false;
   useHandCursor = true;
-  __upState = upState ? upState : DisplayObject::create();
-  __overState = overState;
-  __downState = downState;
-  __hitTestState = hitTestState ? hitTestState : DisplayObject::create();
-  addEventListener(MouseEvent::MOUSE_DOWN, this, &SimpleButton::__this_onMouseDown);
-  addEventListener(MouseEvent::MOUSE_OUT, this, &SimpleButton::__this_onMouseOut);
-  addEventListener(MouseEvent::MOUSE_OVER, this, &SimpleButton::__this_onMouseOver);
-  addEventListener(MouseEvent::MOUSE_UP, this, &SimpleButton::__this_onMouseUp);
+  _upState = upState ? upState : DisplayObject::create();
+  _overState = overState;
+  _downState = downState;
+  _hitTestState = hitTestState ? hitTestState : DisplayObject::create();
+  addEventListener(MouseEvent::MOUSE_DOWN, this, &SimpleButton::_this_onMouseDown);
+  addEventListener(MouseEvent::MOUSE_OUT, this, &SimpleButton::_this_onMouseOut);
+  addEventListener(MouseEvent::MOUSE_OVER, this, &SimpleButton::_this_onMouseOver);
+  addEventListener(MouseEvent::MOUSE_UP, this, &SimpleButton::_this_onMouseUp);
   tabEnabled = true;
-  set___currentState(__upState);
-  if (!__initSymbol) return;
-  __symbol = __initSymbol;
-  Ref<SWFLite> swf = __initSWF;
-  __initSWF = nullptr;
-  __initSymbol = nullptr;
-  __fromSymbol(swf, __symbol);
+  setCurrentState(_upState);
+  if (!_initSymbol) return;
+  _symbol = _initSymbol;
+  Ref<SWFLite> swf = _initSWF;
+  _initSWF = nullptr;
+  _initSymbol = nullptr;
+  _fromSymbol(swf, _symbol);
 }
 
-void SimpleButton::__fromSymbol(const Ref<SWFLite>& swf, const Ref<ButtonSymbol>& symbol) {
-  __symbol = symbol;
+void SimpleButton::_fromSymbol(const Ref<SWFLite>& swf, const Ref<ButtonSymbol>& symbol) {
+  _symbol = symbol;
   if (!symbol) return;
-  auto make = [&](const Ref<_internal::symbols::SpriteSymbol>& state) { return state->__createObject(swf); };
+  auto make = [&](const Ref<_internal::symbols::SpriteSymbol>& state) { return state->_createObject(swf); };
   if (symbol->downState) set_downState(make(symbol->downState));
   if (symbol->hitState) set_hitTestState(make(symbol->hitState));
   if (symbol->overState) set_overState(make(symbol->overState));
@@ -65,120 +65,120 @@ void SimpleButton::__fromSymbol(const Ref<SWFLite>& swf, const Ref<ButtonSymbol>
 // ------------------------------------------------------------------ states
 
 void SimpleButton::adopt(const Ptr& state) {
-  state->__renderParent = self<DisplayObject>();
-  state->__setTransformDirty();
+  state->renderParent_ = self<DisplayObject>();
+  state->setTransformDirty();
 }
 
-Ptr SimpleButton::set___currentState(const Ptr& value) {
-  if (value == __currentState) return value;
-  if (__currentState && __currentState != __hitTestState) __currentState->__renderParent.reset();
+Ptr SimpleButton::setCurrentState(const Ptr& value) {
+  if (value == _currentState) return value;
+  if (_currentState && _currentState != _hitTestState) _currentState->renderParent_.reset();
   if (value) {
     if (auto container = value->get_parent()) container->removeChild(value);
     adopt(value);
   }
-  __setRenderDirty();
-  __currentState = value;
+  setRenderDirty();
+  _currentState = value;
   return value;
 }
 
 Ptr SimpleButton::set_upState(const Ptr& value) {
-  if (__upState && __upState == __currentState) set___currentState(value);
-  __upState = value;
+  if (_upState && _upState == _currentState) setCurrentState(value);
+  _upState = value;
   return value;
 }
 
 Ptr SimpleButton::set_overState(const Ptr& value) {
-  if (__overState && __overState == __currentState) set___currentState(value);
-  __overState = value;
+  if (_overState && _overState == _currentState) setCurrentState(value);
+  _overState = value;
   return value;
 }
 
 Ptr SimpleButton::set_downState(const Ptr& value) {
-  if (__downState && __downState == __currentState) set___currentState(value);
-  __downState = value;
+  if (_downState && _downState == _currentState) setCurrentState(value);
+  _downState = value;
   return value;
 }
 
 Ptr SimpleButton::set_hitTestState(const Ptr& value) {
-  if (__hitTestState && __hitTestState != value && __hitTestState != __upState && __hitTestState != __overState &&
-      __hitTestState != __downState) {
-    __hitTestState->__renderParent.reset();
+  if (_hitTestState && _hitTestState != value && _hitTestState != _upState && _hitTestState != _overState &&
+      _hitTestState != _downState) {
+    _hitTestState->renderParent_.reset();
   }
   if (value) adopt(value);
-  __hitTestState = value;
+  _hitTestState = value;
   return value;
 }
 
 Ref<media::SoundTransform> SimpleButton::get_soundTransform() {
-  if (!__soundTransform) __soundTransform = media::SoundTransform::create();
-  return media::SoundTransform::create(__soundTransform->volume, __soundTransform->pan);
+  if (!_soundTransform) _soundTransform = media::SoundTransform::create();
+  return media::SoundTransform::create(_soundTransform->volume, _soundTransform->pan);
 }
 
 // Null goes back to the defaults on the next read.
 Ref<media::SoundTransform> SimpleButton::set_soundTransform(const Ref<media::SoundTransform>& value) {
-  __soundTransform = value ? media::SoundTransform::create(value->volume, value->pan) : nullptr;
+  _soundTransform = value ? media::SoundTransform::create(value->volume, value->pan) : nullptr;
   return value;
 }
 
 // --------------------------------------------------------- mouse listeners
 
-void SimpleButton::__this_onMouseDown(const Ref<MouseEvent>&) { set___currentState(__downState); }
+void SimpleButton::_this_onMouseDown(const Ref<MouseEvent>&) { setCurrentState(_downState); }
 
-void SimpleButton::__this_onMouseOut(const Ref<MouseEvent>&) {
-  __ignoreEvent = false;
-  if (__upState != __currentState) set___currentState(__upState);
+void SimpleButton::_this_onMouseOut(const Ref<MouseEvent>&) {
+  _ignoreEvent = false;
+  if (_upState != _currentState) setCurrentState(_upState);
 }
 
 // A press that began elsewhere and is dragged in is ignored until release.
-void SimpleButton::__this_onMouseOver(const Ref<MouseEvent>& event) {
-  if (event && event->buttonDown) __ignoreEvent = true;
-  if (__overState && __overState != __currentState && !__ignoreEvent) set___currentState(__overState);
+void SimpleButton::_this_onMouseOver(const Ref<MouseEvent>& event) {
+  if (event && event->buttonDown) _ignoreEvent = true;
+  if (_overState && _overState != _currentState && !_ignoreEvent) setCurrentState(_overState);
 }
 
-void SimpleButton::__this_onMouseUp(const Ref<MouseEvent>&) {
-  __ignoreEvent = false;
-  set___currentState(__overState ? __overState : __upState);
+void SimpleButton::_this_onMouseUp(const Ref<MouseEvent>&) {
+  _ignoreEvent = false;
+  setCurrentState(_overState ? _overState : _upState);
 }
 
 // -------------------------------------------------------- display hooks
 // Without a shown state (a press on a button with no down state, or an up
 // state set to null while shown) there is nothing to draw, bound or hit.
 
-void SimpleButton::__getBounds(geom::Box& rect, const geom::Affine& matrix) {
-  DisplayObject::__getBounds(rect, matrix);
-  if (__currentState) __currentState->__getBounds(rect, __currentState->__getLocalMatrix() * matrix);
+void SimpleButton::collectBounds(geom::Box& rect, const geom::Affine& matrix) {
+  DisplayObject::collectBounds(rect, matrix);
+  if (_currentState) _currentState->collectBounds(rect, _currentState->getLocalMatrix() * matrix);
 }
 
-Cursor SimpleButton::__getCursor() { return useHandCursor && !__ignoreEvent ? Cursor::Pointer : Cursor::None; }
+Cursor SimpleButton::getCursor() { return useHandCursor && !_ignoreEvent ? Cursor::Pointer : Cursor::None; }
 
-void SimpleButton::__getRenderBounds(geom::Box& rect, const geom::Affine& matrix) {
-  if (__scrollRect) {
-    DisplayObject::__getRenderBounds(rect, matrix);
+void SimpleButton::collectRenderBounds(geom::Box& rect, const geom::Affine& matrix) {
+  if (scrollRect_) {
+    DisplayObject::collectRenderBounds(rect, matrix);
     return;
   }
-  DisplayObject::__getBounds(rect, matrix);
-  if (__currentState) __currentState->__getRenderBounds(rect, __currentState->__getLocalMatrix() * matrix);
+  DisplayObject::collectBounds(rect, matrix);
+  if (_currentState) _currentState->collectRenderBounds(rect, _currentState->getLocalMatrix() * matrix);
 }
 
 // The button, not the state, is reported under the point. A hit through the
 // hit-test state makes no test of the button's own visibility, mouse
 // enabling or mask: only the state's own rules apply.
-bool SimpleButton::__hitTest(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
+bool SimpleButton::hitTestTree(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
                              const Ptr& hitObject) {
   bool hit = false;
-  if (__hitTestState) {
+  if (_hitTestState) {
     std::size_t before = stack ? stack->size() : 0;
-    if (__hitTestState->__hitTest(x, y, shapeFlag, stack, interactiveOnly, hitObject)) {
+    if (_hitTestState->hitTestTree(x, y, shapeFlag, stack, interactiveOnly, hitObject)) {
       if (stack) {
         if (stack->size() > before) stack->back() = hitObject;
         else stack->push_back(hitObject);
       }
       hit = true;
     }
-  } else if (__currentState) {
-    bool allowed = !(hitObject && !hitObject->get_visible()) && !__isMask && !(interactiveOnly && !mouseEnabled) &&
-                   !(__mask && !__mask->__hitTestMask(x, y));
-    if (allowed && __currentState->__hitTest(x, y, shapeFlag, stack, interactiveOnly, hitObject)) hit = interactiveOnly;
+  } else if (_currentState) {
+    bool allowed = !(hitObject && !hitObject->get_visible()) && !isMask_ && !(interactiveOnly && !mouseEnabled) &&
+                   !(mask_ && !mask_->hitTestMask(x, y));
+    if (allowed && _currentState->hitTestTree(x, y, shapeFlag, stack, interactiveOnly, hitObject)) hit = interactiveOnly;
   }
   if (stack) {
     while (stack->size() > 1 && (*stack)[stack->size() - 1] == (*stack)[stack->size() - 2]) stack->pop_back();
@@ -186,50 +186,50 @@ bool SimpleButton::__hitTest(double x, double y, bool shapeFlag, HitStack* stack
   return hit;
 }
 
-bool SimpleButton::__hitTestMask(double x, double y) { return __currentState && __currentState->__hitTestMask(x, y); }
+bool SimpleButton::hitTestMask(double x, double y) { return _currentState && _currentState->hitTestMask(x, y); }
 
-void SimpleButton::__renderCairo(RenderSession& session) {
-  if (!__renderable || __isMask || __worldAlpha <= 0 || !__currentState) return;
+void SimpleButton::renderCairo(RenderSession& session) {
+  if (!renderable_ || isMask_ || worldAlpha_ <= 0 || !_currentState) return;
   session.maskManager.pushObject(*this, true);
-  __currentState->__renderCairo(session);
+  _currentState->renderCairo(session);
   session.maskManager.popObject(*this, true);
-  __renderDirty = false;
+  renderDirty_ = false;
 }
 
-void SimpleButton::__renderCairoMask(RenderSession& session) {
-  if (__currentState) __currentState->__renderCairoMask(session);
+void SimpleButton::renderCairoMask(RenderSession& session) {
+  if (_currentState) _currentState->renderCairoMask(session);
 }
 
-void SimpleButton::__setStageReference(const Ref<Stage>& stage) {
-  DisplayObject::__setStageReference(stage);
-  if (__currentState) __currentState->__setStageReference(stage);
-  if (Ptr hit = extraHitState()) hit->__setStageReference(stage);
+void SimpleButton::setStageReference(const Ref<Stage>& stage) {
+  DisplayObject::setStageReference(stage);
+  if (_currentState) _currentState->setStageReference(stage);
+  if (Ptr hit = extraHitState()) hit->setStageReference(stage);
 }
 
-void SimpleButton::__setTransformDirty() {
-  DisplayObject::__setTransformDirty();
-  if (__currentState) __currentState->__setTransformDirty();
-  if (Ptr hit = extraHitState()) hit->__setTransformDirty();
+void SimpleButton::setTransformDirty() {
+  DisplayObject::setTransformDirty();
+  if (_currentState) _currentState->setTransformDirty();
+  if (Ptr hit = extraHitState()) hit->setTransformDirty();
 }
 
 // The states stand where children would: updated after the button, the
 // shown one counted in the button's subtree.
-void SimpleButton::__updateChildren(bool transformOnly) {
-  DisplayObject::__updateChildren(transformOnly);
-  if (__currentState) {
-    __currentState->__update(transformOnly, true);
+void SimpleButton::updateDescendants(bool transformOnly) {
+  DisplayObject::updateDescendants(transformOnly);
+  if (_currentState) {
+    _currentState->_update(transformOnly, true);
     if (!transformOnly) {
-      __subtreeSize += __currentState->__subtreeSize;
-      __subtreeBlends = __subtreeBlends || __currentState->__subtreeBlends;
+      subtreeSize_ += _currentState->subtreeSize_;
+      subtreeBlends_ = subtreeBlends_ || _currentState->subtreeBlends_;
     }
   }
-  if (Ptr hit = extraHitState()) hit->__update(transformOnly, true);
+  if (Ptr hit = extraHitState()) hit->_update(transformOnly, true);
 }
 
-void SimpleButton::__updateTransforms(const geom::Affine* overrideTransform) {
-  DisplayObject::__updateTransforms(overrideTransform);
-  if (__currentState) __currentState->__updateTransforms();
-  if (Ptr hit = extraHitState()) hit->__updateTransforms();
+void SimpleButton::updateTransforms(const geom::Affine* overrideTransform) {
+  DisplayObject::updateTransforms(overrideTransform);
+  if (_currentState) _currentState->updateTransforms();
+  if (Ptr hit = extraHitState()) hit->updateTransforms();
 }
 
 // ------------------------------------------------------------ reflection
@@ -242,28 +242,28 @@ void SimpleButton::registerClass() {
       .field("enabled", &B::enabled)
       .field("trackAsMenu", &B::trackAsMenu)
       .field("useHandCursor", &B::useHandCursor)
-      .property("__currentState", &B::get___currentState, &B::set___currentState)
-      .field("__downState", &B::__downState)
-      .field("__hitTestState", &B::__hitTestState)
-      .field("__ignoreEvent", &B::__ignoreEvent)
-      .field("__overState", &B::__overState)
-      .field("__previousStates", &B::__previousStates)
-      .field("__soundTransform", &B::__soundTransform)
-      .field("__symbol", &B::__symbol)
-      .field("__upState", &B::__upState)
+      .property("__currentState", &B::getCurrentState, &B::setCurrentState)
+      .field("__downState", &B::_downState)
+      .field("__hitTestState", &B::_hitTestState)
+      .field("__ignoreEvent", &B::_ignoreEvent)
+      .field("__overState", &B::_overState)
+      .field("__previousStates", &B::_previousStates)
+      .field("__soundTransform", &B::_soundTransform)
+      .field("__symbol", &B::_symbol)
+      .field("__upState", &B::_upState)
       .property("upState", &B::get_upState, &B::set_upState)
       .property("overState", &B::get_overState, &B::set_overState)
       .property("downState", &B::get_downState, &B::set_downState)
       .property("hitTestState", &B::get_hitTestState, &B::set_hitTestState)
       .property("soundTransform", &B::get_soundTransform, &B::set_soundTransform)
-      .method("set___currentState", &B::set___currentState)
-      .method("__fromSymbol", &B::__fromSymbol)
-      .method("__this_onMouseDown", &B::__this_onMouseDown)
-      .method("__this_onMouseOut", &B::__this_onMouseOut)
-      .method("__this_onMouseOver", &B::__this_onMouseOver)
-      .method("__this_onMouseUp", &B::__this_onMouseUp)
-      .staticVar("__initSWF", &B::__initSWF)
-      .staticVar("__initSymbol", &B::__initSymbol);
+      .method("set___currentState", &B::setCurrentState)
+      .method("__fromSymbol", &B::_fromSymbol)
+      .method("__this_onMouseDown", &B::_this_onMouseDown)
+      .method("__this_onMouseOut", &B::_this_onMouseOut)
+      .method("__this_onMouseOver", &B::_this_onMouseOver)
+      .method("__this_onMouseUp", &B::_this_onMouseUp)
+      .staticVar("__initSWF", &B::_initSWF)
+      .staticVar("__initSymbol", &B::_initSymbol);
 }
 
 }  // namespace openfl::display
@@ -276,16 +276,16 @@ using runtime::Ref;
 
 // A named class that makes no button falls back to a plain button built
 // from the symbol. The hand-over is cleared on the way out whatever happens.
-Ref<display::DisplayObject> ButtonSymbol::__createObject(const Ref<swf::SWFLite>& swf) {
+Ref<display::DisplayObject> ButtonSymbol::_createObject(const Ref<swf::SWFLite>& swf) {
   using display::SimpleButton;
   struct ClearHandOver {
     ~ClearHandOver() {
-      SimpleButton::__initSWF = nullptr;
-      SimpleButton::__initSymbol = nullptr;
+      SimpleButton::_initSWF = nullptr;
+      SimpleButton::_initSymbol = nullptr;
     }
   } clear;
-  SimpleButton::__initSWF = swf;
-  SimpleButton::__initSymbol = self<ButtonSymbol>();
+  SimpleButton::_initSWF = swf;
+  SimpleButton::_initSymbol = self<ButtonSymbol>();
   if (!className.isNull()) {
     if (const runtime::ClassInfo* cls = runtime::registry().findClass(className.view())) {
       if (auto button = std::dynamic_pointer_cast<SimpleButton>(cls->construct({}))) return button;

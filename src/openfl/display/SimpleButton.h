@@ -42,65 +42,65 @@ class SimpleButton : public InteractiveObject {
                                            const DisplayObject::Ptr& hitTestState = nullptr);
   static void registerClass();
 
-  Ptr get_upState() const { return __upState; }
+  Ptr get_upState() const { return _upState; }
   Ptr set_upState(const Ptr& value);
-  Ptr get_overState() const { return __overState; }
+  Ptr get_overState() const { return _overState; }
   Ptr set_overState(const Ptr& value);
-  Ptr get_downState() const { return __downState; }
+  Ptr get_downState() const { return _downState; }
   Ptr set_downState(const Ptr& value);
-  Ptr get_hitTestState() const { return __hitTestState; }
+  Ptr get_hitTestState() const { return _hitTestState; }
   Ptr set_hitTestState(const Ptr& value);
   // Read and written by copy.
   runtime::Ref<media::SoundTransform> get_soundTransform();
   runtime::Ref<media::SoundTransform> set_soundTransform(const runtime::Ref<media::SoundTransform>& value);
 
-  Ptr get___currentState() const { return __currentState; }
+  Ptr getCurrentState() const { return _currentState; }
   // Shows a state (taking it out of any container it was in); returns it.
-  Ptr set___currentState(const Ptr& value);
-  void __fromSymbol(const runtime::Ref<SWFLite>& swf, const runtime::Ref<ButtonSymbol>& symbol);
+  Ptr setCurrentState(const Ptr& value);
+  void _fromSymbol(const runtime::Ref<SWFLite>& swf, const runtime::Ref<ButtonSymbol>& symbol);
 
-  void __this_onMouseDown(const runtime::Ref<events::MouseEvent>& event);
-  void __this_onMouseOut(const runtime::Ref<events::MouseEvent>& event);
-  void __this_onMouseOver(const runtime::Ref<events::MouseEvent>& event);
-  void __this_onMouseUp(const runtime::Ref<events::MouseEvent>& event);
+  void _this_onMouseDown(const runtime::Ref<events::MouseEvent>& event);
+  void _this_onMouseOut(const runtime::Ref<events::MouseEvent>& event);
+  void _this_onMouseOver(const runtime::Ref<events::MouseEvent>& event);
+  void _this_onMouseUp(const runtime::Ref<events::MouseEvent>& event);
 
-  void __getBounds(geom::Box& rect, const geom::Affine& matrix) override;
-  Cursor __getCursor() override;
-  void __getRenderBounds(geom::Box& rect, const geom::Affine& matrix) override;
-  bool __hitTest(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
+  void collectBounds(geom::Box& rect, const geom::Affine& matrix) override;
+  Cursor getCursor() override;
+  void collectRenderBounds(geom::Box& rect, const geom::Affine& matrix) override;
+  bool hitTestTree(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
                  const DisplayObject::Ptr& hitObject) override;
-  bool __hitTestMask(double x, double y) override;
-  void __renderCairo(RenderSession& session) override;
-  void __renderCairoMask(RenderSession& session) override;
-  void __setStageReference(const runtime::Ref<Stage>& stage) override;
-  void __setTransformDirty() override;
-  void __updateChildren(bool transformOnly) override;
-  void __updateTransforms(const geom::Affine* overrideTransform = nullptr) override;
+  bool hitTestMask(double x, double y) override;
+  void renderCairo(RenderSession& session) override;
+  void renderCairoMask(RenderSession& session) override;
+  void setStageReference(const runtime::Ref<Stage>& stage) override;
+  void setTransformDirty() override;
+  void updateDescendants(bool transformOnly) override;
+  void updateTransforms(const geom::Affine* overrideTransform = nullptr) override;
 
   bool enabled = false;
   bool trackAsMenu = false;
   bool useHandCursor = false;
-  Ptr __currentState;
-  Ptr __downState;
-  Ptr __hitTestState;
-  bool __ignoreEvent = false;
-  Ptr __overState;
+  Ptr _currentState;
+  Ptr _downState;
+  Ptr _hitTestState;
+  bool _ignoreEvent = false;
+  Ptr _overState;
   // States a document-model renderer draws once; nothing here fills it.
-  runtime::Ref<runtime::Array> __previousStates;
-  runtime::Ref<media::SoundTransform> __soundTransform;
-  runtime::Ref<ButtonSymbol> __symbol;
-  Ptr __upState;
+  runtime::Ref<runtime::Array> _previousStates;
+  runtime::Ref<media::SoundTransform> _soundTransform;
+  runtime::Ref<ButtonSymbol> _symbol;
+  Ptr _upState;
 
   // The hand-over from ButtonSymbol::__createObject to the next constructor.
-  static runtime::Ref<SWFLite> __initSWF;
-  static runtime::Ref<ButtonSymbol> __initSymbol;
+  static runtime::Ref<SWFLite> _initSWF;
+  static runtime::Ref<ButtonSymbol> _initSymbol;
 
  protected:
   void initSimpleButton(const Ptr& upState, const Ptr& overState, const Ptr& downState, const Ptr& hitTestState);
 
  private:
   // The hit-test state when it is drawn by nobody else (not the shown state).
-  Ptr extraHitState() const { return __hitTestState != __currentState ? __hitTestState : nullptr; }
+  Ptr extraHitState() const { return _hitTestState != _currentState ? _hitTestState : nullptr; }
   // Makes the button the render parent of a state.
   void adopt(const Ptr& state);
 };

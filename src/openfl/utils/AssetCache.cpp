@@ -53,7 +53,7 @@ void removePrefixed(const Ref<StringMap>& own, RegistryMap which, const String& 
 
 Ref<AssetCache> AssetCache::create() {
   auto cache = runtime::make<AssetCache>();
-  cache->__enabled = true;
+  cache->_enabled = true;
   cache->bitmapData = newMap();
   cache->font = newMap();
   cache->sound = newMap();
@@ -62,11 +62,11 @@ Ref<AssetCache> AssetCache::create() {
 
 // The flag is for the cache's users: no operation here consults it.
 bool AssetCache::set_enabled(bool value) {
-  __enabled = value;
+  _enabled = value;
   return value;
 }
 
-bool AssetCache::get_enabled() { return __enabled; }
+bool AssetCache::get_enabled() { return _enabled; }
 
 // Without a prefix the three maps are replaced and the registry's cache is
 // left alone. With one, only the keys this cache holds leave it and the
@@ -113,7 +113,7 @@ void AssetCache::registerClass() {
       .field("bitmapData", &AssetCache::bitmapData)
       .field("font", &AssetCache::font)
       .field("sound", &AssetCache::sound)
-      .field("__enabled", &AssetCache::__enabled);
+      .field("__enabled", &AssetCache::_enabled);
   declareMembers(builder);
 }
 

@@ -34,7 +34,7 @@ class AssetCache : public IAssetCache {
   runtime::Ref<runtime::StringMap> bitmapData;
   runtime::Ref<runtime::StringMap> font;
   runtime::Ref<runtime::StringMap> sound;
-  bool __enabled = false;
+  bool _enabled = false;
 };
 
 }  // namespace openfl::utils

@@ -35,41 +35,41 @@ Ref<AssetLibrary> AssetLibrary::create() {
 // proxy, else to the plain library's behaviour on this library's own maps.
 
 bool AssetLibrary::exists(const String& id, const String& type) {
-  return __proxy ? __proxy->exists(id, type) : Base::exists(id, type);
+  return _proxy ? _proxy->exists(id, type) : Base::exists(id, type);
 }
 Value AssetLibrary::getAsset(const String& id, const String& type) {
-  return __proxy ? __proxy->getAsset(id, type) : Base::getAsset(id, type);
+  return _proxy ? _proxy->getAsset(id, type) : Base::getAsset(id, type);
 }
 Ref<lime::media::AudioBuffer> AssetLibrary::getAudioBuffer(const String& id) {
-  return __proxy ? __proxy->getAudioBuffer(id) : Base::getAudioBuffer(id);
+  return _proxy ? _proxy->getAudioBuffer(id) : Base::getAudioBuffer(id);
 }
 Ref<lime::utils::Bytes> AssetLibrary::getBytes(const String& id) {
-  return __proxy ? __proxy->getBytes(id) : Base::getBytes(id);
+  return _proxy ? _proxy->getBytes(id) : Base::getBytes(id);
 }
 Ref<lime::text::Font> AssetLibrary::getFont(const String& id) {
-  return __proxy ? __proxy->getFont(id) : Base::getFont(id);
+  return _proxy ? _proxy->getFont(id) : Base::getFont(id);
 }
 Ref<lime::graphics::Image> AssetLibrary::getImage(const String& id) {
-  return __proxy ? __proxy->getImage(id) : Base::getImage(id);
+  return _proxy ? _proxy->getImage(id) : Base::getImage(id);
 }
-String AssetLibrary::getPath(const String& id) { return __proxy ? __proxy->getPath(id) : Base::getPath(id); }
-String AssetLibrary::getText(const String& id) { return __proxy ? __proxy->getText(id) : Base::getText(id); }
+String AssetLibrary::getPath(const String& id) { return _proxy ? _proxy->getPath(id) : Base::getPath(id); }
+String AssetLibrary::getText(const String& id) { return _proxy ? _proxy->getText(id) : Base::getText(id); }
 bool AssetLibrary::isLocal(const String& id, const String& type) {
-  return __proxy ? __proxy->isLocal(id, type) : Base::isLocal(id, type);
+  return _proxy ? _proxy->isLocal(id, type) : Base::isLocal(id, type);
 }
-Ref<runtime::Array> AssetLibrary::list(const String& type) { return __proxy ? __proxy->list(type) : Base::list(type); }
+Ref<runtime::Array> AssetLibrary::list(const String& type) { return _proxy ? _proxy->list(type) : Base::list(type); }
 AnyFuture AssetLibrary::loadAsset(const String& id, const String& type) {
-  return __proxy ? __proxy->loadAsset(id, type) : Base::loadAsset(id, type);
+  return _proxy ? _proxy->loadAsset(id, type) : Base::loadAsset(id, type);
 }
-LibraryFuture AssetLibrary::load() { return __proxy ? __proxy->load() : Base::load(); }
+LibraryFuture AssetLibrary::load() { return _proxy ? _proxy->load() : Base::load(); }
 AnyFuture AssetLibrary::loadAudioBuffer(const String& id) {
-  return __proxy ? __proxy->loadAudioBuffer(id) : Base::loadAudioBuffer(id);
+  return _proxy ? _proxy->loadAudioBuffer(id) : Base::loadAudioBuffer(id);
 }
-AnyFuture AssetLibrary::loadBytes(const String& id) { return __proxy ? __proxy->loadBytes(id) : Base::loadBytes(id); }
-AnyFuture AssetLibrary::loadFont(const String& id) { return __proxy ? __proxy->loadFont(id) : Base::loadFont(id); }
-AnyFuture AssetLibrary::loadImage(const String& id) { return __proxy ? __proxy->loadImage(id) : Base::loadImage(id); }
-AnyFuture AssetLibrary::loadText(const String& id) { return __proxy ? __proxy->loadText(id) : Base::loadText(id); }
-void AssetLibrary::unload() { __proxy ? __proxy->unload() : Base::unload(); }
+AnyFuture AssetLibrary::loadBytes(const String& id) { return _proxy ? _proxy->loadBytes(id) : Base::loadBytes(id); }
+AnyFuture AssetLibrary::loadFont(const String& id) { return _proxy ? _proxy->loadFont(id) : Base::loadFont(id); }
+AnyFuture AssetLibrary::loadImage(const String& id) { return _proxy ? _proxy->loadImage(id) : Base::loadImage(id); }
+AnyFuture AssetLibrary::loadText(const String& id) { return _proxy ? _proxy->loadText(id) : Base::loadText(id); }
+void AssetLibrary::unload() { _proxy ? _proxy->unload() : Base::unload(); }
 
 // --------------------------------------------------------------- movie clips
 
@@ -87,7 +87,7 @@ Ref<AssetLibrary> AssetLibrary::fromManifest(const Ref<lime::utils::AssetManifes
   if (!library) return nullptr;
   if (auto display = std::dynamic_pointer_cast<AssetLibrary>(library)) return display;
   auto wrapper = create();
-  wrapper->__proxy = library;
+  wrapper->_proxy = library;
   return wrapper;
 }
 
@@ -105,7 +105,7 @@ Ref<AssetLibrary> AssetLibrary::fromFile(const String& path, const String& rootP
 DisplayLibraryFuture AssetLibrary::loadFromManifest(const Ref<lime::utils::AssetManifest>& manifest) {
   auto library = fromManifest(manifest);
   if (!library) return Future<Ref<AssetLibrary>>::withError(Value(kNoManifest));
-  Ref<Base> proxy = library->__proxy;
+  Ref<Base> proxy = library->_proxy;
   Ref<AssetLibrary> wrapper = proxy ? library : nullptr;
   return library->load()->then([wrapper, proxy](const Ref<Base>& loaded) {
     auto display = std::dynamic_pointer_cast<AssetLibrary>(loaded);
@@ -136,7 +136,7 @@ void AssetLibrary::registerClass() {
   runtime::ClassBuilder<AssetLibrary>("openfl.utils.AssetLibrary")
       .base<lime::utils::AssetLibrary>()
       .constructor(&AssetLibrary::create)
-      .field("__proxy", &AssetLibrary::__proxy)
+      .field("__proxy", &AssetLibrary::_proxy)
       .method("getMovieClip", &AssetLibrary::getMovieClip)
       .method("loadMovieClip", &AssetLibrary::loadMovieClip)
       .staticMethod("fromManifest", &AssetLibrary::fromManifest)

@@ -65,7 +65,7 @@ class AssetLibrary : public lime::utils::AssetLibrary {
 
   static void registerClass();
 
-  runtime::Ref<lime::utils::AssetLibrary> __proxy;
+  runtime::Ref<lime::utils::AssetLibrary> _proxy;
 };
 
 }  // namespace openfl::utils

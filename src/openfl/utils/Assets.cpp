@@ -43,7 +43,7 @@ String shownName(const String& name) { return name.isNull() || name.empty() ? St
 
 // A display font of the lime font's data; an empty one for none.
 Ref<Font> displayFont(const Ref<lime::text::Font>& font) {
-  return font ? Font::__fromLimeFont(font) : Font::create(String());
+  return font ? Font::_fromLimeFont(font) : Font::create(String());
 }
 
 // Runs a registry call that gives a future for the promise to follow; an

@@ -36,8 +36,8 @@ class SymbolLibrary : public AssetLibrary {
     library->dataFile = dataFile;
     return library;
   }
-  void __fromManifest(const Ref<lime::utils::AssetManifest>& manifest) override {
-    AssetLibrary::__fromManifest(manifest);
+  void _fromManifest(const Ref<lime::utils::AssetManifest>& manifest) override {
+    AssetLibrary::_fromManifest(manifest);
     types->set("symbols", Value("TEXT"));
     paths->set("symbols", Value(manifest->rootPath + "/" + dataFile));
     sizes->set("symbols", Value(50));

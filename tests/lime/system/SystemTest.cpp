@@ -22,16 +22,16 @@ TEST_F(SystemTest, RegisterEntryPointStoresFunctionAndConfigByName) {
   auto entry = runtime::makeFunction([](const runtime::Function::Args&) { return runtime::Value(); });
   auto fn = runtime::getStatic(runtime::registry().findClass("lime.system.System"), "__registerEntryPoint");
   runtime::callValue(fn, {runtime::Value("Zelvic"), runtime::Value(entry), runtime::Value(config)});
-  EXPECT_EQ(System::__applicationEntryPoint->get("Zelvic").as<runtime::Function>(), entry);
-  EXPECT_EQ(System::__applicationConfig->get("Zelvic").as<runtime::Anon>(), config);
+  EXPECT_EQ(System::_applicationEntryPoint->get("Zelvic").as<runtime::Function>(), entry);
+  EXPECT_EQ(System::_applicationConfig->get("Zelvic").as<runtime::Anon>(), config);
 }
 
 TEST_F(SystemTest, RunMainAnswersAnEscapedErrorWithTheErrorBoxAndMinusOne) {
-  EXPECT_EQ(System::__runMain([] {}), 0);
+  EXPECT_EQ(System::runMain([] {}), 0);
   EXPECT_TRUE(headless->errorBoxes().empty());
 
   testing::internal::CaptureStderr();
-  EXPECT_EQ(System::__runMain([] { runtime::throwValue(runtime::Value("Missing asset")); }), -1);
+  EXPECT_EQ(System::runMain([] { runtime::throwValue(runtime::Value("Missing asset")); }), -1);
   std::string err = testing::internal::GetCapturedStderr();
   ASSERT_EQ(headless->errorBoxes().size(), 1u);
   EXPECT_EQ(headless->errorBoxes()[0].first, "Error");
@@ -41,7 +41,7 @@ TEST_F(SystemTest, RunMainAnswersAnEscapedErrorWithTheErrorBoxAndMinusOne) {
 
   // A non-string error value shows its string form.
   testing::internal::CaptureStderr();
-  System::__runMain([] { runtime::throwValue(runtime::Value(42)); });
+  System::runMain([] { runtime::throwValue(runtime::Value(42)); });
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(headless->errorBoxes().back().second, "42");
 }
@@ -70,7 +70,7 @@ TEST(SystemFatalDeathTest, FatalErrorWithoutDisplayGoesToStandardError) {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         lime::_internal::backend::native::installBackend(nullptr);
-        std::exit(System::__runMain([] { runtime::throwValue(runtime::Value("no window")); }) & 0xFF);
+        std::exit(System::runMain([] { runtime::throwValue(runtime::Value("no window")); }) & 0xFF);
       },
       testing::ExitedWithCode(255), "Error: no window");
 }

@@ -59,7 +59,7 @@ TEST(Font, FromFileGivesFamilyNameAndMetrics) {
     EXPECT_LT(font->descender, 0);
     EXPECT_GE(font->height, font->ascender - font->descender);
     EXPECT_GT(font->numGlyphs, 100);
-    EXPECT_EQ(font->__fontPath, c.path);
+    EXPECT_EQ(font->_fontPath, c.path);
     EXPECT_EQ(font->fontData().size(), fs::file_size(c.path));
   }
   // The Japanese pixel font has the kana the mascot shows.
@@ -73,14 +73,14 @@ TEST(Font, ConstructorKeepsAGivenNameAndThePathAsGiven) {
   fs::path cwd = fs::current_path();
   fs::current_path(dir.root());
   auto font = runtime::make<Font>();
-  font->__fontPath = "k8x12L.ttf";
+  font->_fontPath = "k8x12L.ttf";
   font->name = "k8x12L";
   font->construct(String());
   fs::current_path(cwd);
   EXPECT_TRUE(font->hasGlyphData());
   EXPECT_EQ(font->name, "k8x12L");
-  EXPECT_EQ(font->__fontPath, "k8x12L.ttf");
-  EXPECT_EQ(font->__fontPathWithoutDirectory, "k8x12L.ttf");
+  EXPECT_EQ(font->_fontPath, "k8x12L.ttf");
+  EXPECT_EQ(font->_fontPathWithoutDirectory, "k8x12L.ttf");
   EXPECT_EQ(font->unitsPerEM, 1000);
 
   // By name: the constructor with a name and nothing to load.
@@ -109,7 +109,7 @@ TEST(Font, UnreadableFilesLeaveTheFontWithoutGlyphs) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(Font::fromFile(c.path));
     auto font = runtime::make<Font>();
-    font->__fontPath = c.path;
+    font->_fontPath = c.path;
     EXPECT_NO_THROW(font->construct(String()));
     EXPECT_FALSE(font->hasGlyphData());
     EXPECT_TRUE(font->name.isNull());
@@ -123,7 +123,7 @@ TEST(Font, FromBytesDecodesWithoutAPath) {
   auto font = Font::fromBytes(runtime::make<lime::utils::Bytes>(readAll(kDejaVu)));
   ASSERT_TRUE(font);
   EXPECT_EQ(font->name, "DejaVu Sans");
-  EXPECT_TRUE(font->__fontPath.isNull());
+  EXPECT_TRUE(font->_fontPath.isNull());
   EXPECT_FALSE(Font::fromBytes(runtime::make<lime::utils::Bytes>(std::vector<std::uint8_t>{1, 2, 3})));
   EXPECT_FALSE(Font::fromBytes(nullptr));
 }
@@ -140,7 +140,7 @@ TEST(Font, FontsOfTheSameBytesShareOneFace) {
   ASSERT_TRUE(original && copied && fromBytes && other);
   EXPECT_EQ(copied->face(), original->face());
   EXPECT_EQ(fromBytes->face(), original->face());
-  EXPECT_EQ(copied->__fontPath.str(), copy);
+  EXPECT_EQ(copied->_fontPath.str(), copy);
   EXPECT_NE(other->face(), original->face());
   EXPECT_EQ(other->name, "DotGothic16");
 }
@@ -152,12 +152,12 @@ TEST(Font, FontIdIsDecodedFromTheLocalAsset) {
     return nullptr;
   };
   auto font = runtime::make<Font>();
-  font->__fontID = "fonts/dejavu";
-  font->__fontPath = kDotGothic;  // not used: the asset wins
+  font->_fontID = "fonts/dejavu";
+  font->_fontPath = kDotGothic;  // not used: the asset wins
   font->construct(String());
   auto fallback = runtime::make<Font>();
-  fallback->__fontID = "fonts/none";
-  fallback->__fontPath = kDotGothic;  // no such asset: the file is read
+  fallback->_fontID = "fonts/none";
+  fallback->_fontPath = kDotGothic;  // no such asset: the file is read
   fallback->construct(String());
   Font::localAssetBytes = saved;
   EXPECT_EQ(font->name, "DejaVu Sans");
@@ -178,8 +178,8 @@ TEST(Font, LoadFromFileDecodesOnAWorker) {
   auto font = ok->value();
   EXPECT_EQ(font->name, "DotGothic16");
   EXPECT_EQ(font->unitsPerEM, 1000);
-  EXPECT_EQ(font->__fontPath, kDotGothic);
-  EXPECT_EQ(font->__fontPathWithoutDirectory, "DotGothic16-Regular.ttf");
+  EXPECT_EQ(font->_fontPath, kDotGothic);
+  EXPECT_EQ(font->_fontPathWithoutDirectory, "DotGothic16-Regular.ttf");
   EXPECT_NE(FT_Get_Char_Index(font->face(), 0x3042), 0u);
   EXPECT_EQ(missing->error().text(), "Cannot read file \"" + dir.path("missing.ttf") + "\": No such file or directory");
   EXPECT_EQ(truncated->error().text(), "Cannot decode font \"" + cut + "\"");

@@ -156,11 +156,11 @@ TEST_F(AssetLibraryLoadTest, ProgressReportsBecomeSharesOfTheSize) {
     EXPECT_EQ(library->bytesLoaded, s.expectedBytes);
   }
   EXPECT_EQ(pairs.size(), 5u) << "the ignored report is not passed on";
-  library->__assetLoaded("a");
+  library->_assetLoaded("a");
   EXPECT_EQ(library->bytesLoaded, 2200) << "a completion after a full report adds nothing";
-  library->__assetLoaded("c");
+  library->_assetLoaded("c");
   EXPECT_EQ(library->bytesLoaded, 3000) << "a completion tops the asset up to its size";
-  library->__assetLoaded("d");
+  library->_assetLoaded("d");
   EXPECT_EQ(library->bytesLoaded, 4000) << "a completion without reports adds the full size";
 }
 

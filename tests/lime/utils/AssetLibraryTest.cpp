@@ -134,7 +134,7 @@ TEST_F(AssetLibraryTest, BadEntriesRaiseBeforeAnythingIsStored) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto library = AssetLibrary::create();
-    EXPECT_EQ(raised([&] { library->__fromManifest(support::manifest(c.entries)); }), c.message);
+    EXPECT_EQ(raised([&] { library->_fromManifest(support::manifest(c.entries)); }), c.message);
     EXPECT_TRUE(library->types->entries.empty());
     EXPECT_TRUE(library->sizes->entries.empty());
     EXPECT_EQ(raised([&] { AssetLibrary::fromManifest(support::manifest(c.entries)); }), c.message);

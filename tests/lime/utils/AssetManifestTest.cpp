@@ -161,9 +161,9 @@ TEST_F(AssetManifestTest, ResolvePath) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(AssetManifest::__resolvePath(c.path), c.expected);
+    EXPECT_EQ(AssetManifest::_resolvePath(c.path), c.expected);
   }
-  EXPECT_TRUE(AssetManifest::__resolvePath(String()).isNull());
+  EXPECT_TRUE(AssetManifest::_resolvePath(String()).isNull());
 }
 
 TEST_F(AssetManifestTest, ResolveRootPath) {
@@ -187,7 +187,7 @@ TEST_F(AssetManifestTest, ResolveRootPath) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.root ? c.root : "null") + " " + c.path);
-    EXPECT_EQ(AssetManifest::__resolveRootPath(c.root ? String(c.root) : String(), c.path), c.expected);
+    EXPECT_EQ(AssetManifest::_resolveRootPath(c.root ? String(c.root) : String(), c.path), c.expected);
   }
 }
 

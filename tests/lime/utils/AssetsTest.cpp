@@ -36,7 +36,7 @@ class CountingLibrary : public AssetLibrary {
   static Ref<CountingLibrary> create(std::vector<Value> entries, const String& root = {}) {
     auto library = runtime::make<CountingLibrary>();
     library->construct();
-    library->__fromManifest(support::manifest(std::move(entries), root));
+    library->_fromManifest(support::manifest(std::move(entries), root));
     return library;
   }
   Value getAsset(const String& id, const String& type) override {
@@ -115,7 +115,7 @@ TEST_F(AssetsTest, MissingLibraryMessagesFollowThePreloader) {
   }
   preloader->start();
   EXPECT_EQ(raised([] { Assets::getText("ZelvicText"); }), prefix + "There is no asset library named \"default\"");
-  EXPECT_EQ(Assets::__libraryNotFound(String()), "There is no asset library named \"default\"");
+  EXPECT_EQ(Assets::_libraryNotFound(String()), "There is no asset library named \"default\"");
   EXPECT_TRUE(lines.empty());
   // Where the log does not raise, the line is printed and the lookup gives null.
   Log::throwErrors = false;

@@ -97,8 +97,8 @@ TEST_F(DisplayApplication, RootClipLoaderInformationCarriesProgressAndCompletesO
     });
   }
   runtime::callMethod(Value(info), "__update", {Value(200), Value(400)});
-  info->__complete();
-  info->__complete();
+  info->_complete();
+  info->_complete();
   EXPECT_EQ(seen, (std::vector<std::string>{"progress 200/400", "progress 400/400", "complete 400/400"}));
 }
 
@@ -182,7 +182,7 @@ class SleepingLoop : public support::HeadlessTest {
     Lib::current->addChild(picture);
   }
   void TearDown() override {
-    openfl::utils::Timer::__stopAll();
+    openfl::utils::Timer::stopAll();
     Lib::current = nullptr;
     stage.reset();
     app.reset();
@@ -220,7 +220,7 @@ TEST_F(SleepingLoop, APlayingClipWakesTheLoopOnlyForItsFrames) {
   lib.rect(1, 0xFF0000, 10, 10);
   auto symbol = lib.sprite(100, 200);
   support::TimelineLibrary::create(symbol, 1, 1, 1, 1);
-  auto clip = std::dynamic_pointer_cast<openfl::display::MovieClip>(symbol->__createObject(lib.swf));
+  auto clip = std::dynamic_pointer_cast<openfl::display::MovieClip>(symbol->_createObject(lib.swf));
   ASSERT_TRUE(clip);
   clip->set_visible(false);
   Lib::current->addChild(clip);

@@ -120,8 +120,8 @@ TEST(DisplayObjectContainer, AddChildAtForAChildThatAlreadyNamesTheContainer) {
   clip->addChild(c);
   // Placed the way a timeline builder does: references written, not in the list.
   for (auto d : {a, b}) {
-    d->__parent = clip;
-    d->__stage = clip->get_stage();
+    d->parent_ = clip;
+    d->stage_ = clip->get_stage();
   }
   Journal j;
   j.watch(stage, {Event::ADDED, Event::ADDED_TO_STAGE});
@@ -142,7 +142,7 @@ TEST(DisplayObjectContainer, AddChildAtForAChildThatAlreadyNamesTheContainer) {
   auto late = named(Sprite::create(), "late");
   auto inner = named(Shape::create(), "inner");
   late->addChild(inner);
-  late->__parent = clip;
+  late->parent_ = clip;
   j.watch(late, {Event::ADDED, Event::ADDED_TO_STAGE});
   j.watch(inner, {Event::ADDED, Event::ADDED_TO_STAGE});
   clip->addChildAt(late, 0);
@@ -152,7 +152,7 @@ TEST(DisplayObjectContainer, AddChildAtForAChildThatAlreadyNamesTheContainer) {
 
   // A placed child that never entered the list leaves without events.
   auto ghost = Shape::create();
-  ghost->__parent = clip;
+  ghost->parent_ = clip;
   clip->removeChild(ghost);
   EXPECT_EQ(ghost->get_parent(), nullptr);
 }
@@ -235,11 +235,11 @@ TEST(DisplayObject, ScaleRotationAndTheMatrixAgree) {
   auto s = Shape::create();
   s->set_scaleX(2);
   s->set_rotation(90);
-  const auto& m = s->__getLocalMatrix();
+  const auto& m = s->getLocalMatrix();
   EXPECT_NEAR(m.a, 0, 1e-12);
   EXPECT_NEAR(m.b, 2, 1e-12);
   EXPECT_NEAR(m.c, -1, 1e-12);
-  s->__setLocalMatrix({1, 0, 0, -3, 4, 5});
+  s->setLocalMatrix({1, 0, 0, -3, 4, 5});
   EXPECT_DOUBLE_EQ(s->get_scaleY(), -3);
   EXPECT_DOUBLE_EQ(s->get_rotation(), 0);
   s->set_rotation(270);

@@ -41,11 +41,11 @@ TEST_F(HitTest, TopmostInteractiveObjectAndTheStackUnderThePoint) {
   auto button = sprite("button", square(10, 10, 20));
   panel->addChild(button);
   stage->addChild(panel);
-  auto hit = stage->__hitTestAt(15, 15);
+  auto hit = stage->hitTestAt(15, 15);
   EXPECT_EQ(hit.target, button);
   EXPECT_EQ(describe(hit), "stage/panel/button");
-  EXPECT_EQ(describe(stage->__hitTestAt(50, 50)), "stage/panel");
-  EXPECT_EQ(describe(stage->__hitTestAt(150, 150)), "stage");
+  EXPECT_EQ(describe(stage->hitTestAt(50, 50)), "stage/panel");
+  EXPECT_EQ(describe(stage->hitTestAt(150, 150)), "stage");
 }
 
 TEST_F(HitTest, TransformsAreFollowed) {
@@ -63,7 +63,7 @@ TEST_F(HitTest, TransformsAreFollowed) {
   const Case cases[] = {{101, 103, true}, {120, 122, true}, {96, 100, false}, {105, 95, false}, {100 + 30 * 0.7071 + 2, 100 + 21.2, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-    EXPECT_EQ(stage->__hitTestAt(c.x, c.y).target == s, c.hit);
+    EXPECT_EQ(stage->hitTestAt(c.x, c.y).target == s, c.hit);
     EXPECT_EQ(s->hitTestPoint(c.x, c.y, true), c.hit);
   }
 }
@@ -73,27 +73,27 @@ TEST_F(HitTest, HiddenMaskedAndMouseFlags) {
   auto above = sprite("above", square(0, 0, 100));
   stage->addChild(below);
   stage->addChild(above);
-  EXPECT_EQ(stage->__hitTestAt(50, 50).target, above);
+  EXPECT_EQ(stage->hitTestAt(50, 50).target, above);
 
   above->set_visible(false);
-  EXPECT_EQ(stage->__hitTestAt(50, 50).target, below);
+  EXPECT_EQ(stage->hitTestAt(50, 50).target, below);
   above->set_visible(true);
 
   auto mask = square(0, 0, 30);
   stage->addChild(mask);
   above->set_mask(mask);
-  EXPECT_EQ(stage->__hitTestAt(10, 10).target, above);
-  EXPECT_EQ(stage->__hitTestAt(50, 50).target, below);  // outside the mask
+  EXPECT_EQ(stage->hitTestAt(10, 10).target, above);
+  EXPECT_EQ(stage->hitTestAt(50, 50).target, below);  // outside the mask
   above->set_mask(nullptr);
 
   above->mouseEnabled = false;  // its shapes let the mouse through
-  EXPECT_EQ(stage->__hitTestAt(50, 50).target, below);
+  EXPECT_EQ(stage->hitTestAt(50, 50).target, below);
   auto child = sprite("child", square(40, 40, 20));
   above->addChild(child);
-  EXPECT_EQ(describe(stage->__hitTestAt(50, 50)), "stage/above/child");
+  EXPECT_EQ(describe(stage->hitTestAt(50, 50)), "stage/above/child");
   above->mouseEnabled = true;
   above->mouseChildren = false;
-  EXPECT_EQ(describe(stage->__hitTestAt(50, 50)), "stage/above");
+  EXPECT_EQ(describe(stage->hitTestAt(50, 50)), "stage/above");
 }
 
 TEST_F(HitTest, ShapeFlagAndBounds) {
@@ -111,11 +111,11 @@ TEST_F(HitTest, RenderParentCarriesTheTransform) {
   holder->set_x(100);
   stage->addChild(holder);
   auto state = square(0, 0, 10);
-  state->__renderParent = holder;  // drawn for the holder, not its child
+  state->renderParent_ = holder;  // drawn for the holder, not its child
   EXPECT_EQ(state->get_parent(), nullptr);
   EXPECT_TRUE(state->hitTestPoint(105, 5, true));
   EXPECT_FALSE(state->hitTestPoint(5, 5, true));
-  EXPECT_EQ(state->__getWorldTransform().tx, 100);
+  EXPECT_EQ(state->getWorldTransform().tx, 100);
   auto lone = square(0, 0, 10);  // neither parent nor render parent: its own transform
   lone->set_x(20);
   EXPECT_TRUE(lone->hitTestPoint(25, 5, true));

@@ -47,7 +47,7 @@ void registerHatClip() {
 }
 
 Ref<MovieClip> build(const TimelineLibrary& lib, const Ref<TimelineLibrary::SpriteSymbol>& symbol) {
-  return std::dynamic_pointer_cast<MovieClip>(symbol->__createObject(lib.swf));
+  return std::dynamic_pointer_cast<MovieClip>(symbol->_createObject(lib.swf));
 }
 
 // The error value's message (the string itself, or an error object's message).
@@ -116,7 +116,7 @@ TEST(MovieClip, FrameReferencesOfOtherKindsAreRejected) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(errorOf([&] { clip->gotoAndStop(c.frame); }), c.message);
   }
-  EXPECT_EQ(clip->__resolveFrameReference(Value(3.0)), 3);
+  EXPECT_EQ(clip->_resolveFrameReference(Value(3.0)), 3);
 }
 
 TEST(MovieClip, FrameTimeFromTheLibraryFrameRate) {
@@ -128,18 +128,18 @@ TEST(MovieClip, FrameTimeFromTheLibraryFrameRate) {
   // time stands still.
   for (const Case& c : {Case{24, 41}, Case{30, 33}, Case{60, 16}, Case{2000, 1}, Case{0, 0}, Case{-5, 0}}) {
     SCOPED_TRACE(c.rate);
-    EXPECT_EQ(MovieClip::__frameTimeFor(c.rate), c.ms);
+    EXPECT_EQ(MovieClip::frameTimeFor(c.rate), c.ms);
   }
   TimelineLibrary lib(24);
   auto clip = build(lib, lib.sprite(100, 3));
   EXPECT_TRUE(clip->get_isPlaying());
-  EXPECT_EQ(clip->__frameTime, 41);
+  EXPECT_EQ(clip->_frameTime, 41);
 }
 
 TEST(MovieClip, StillTimeNeverAdvances) {
   TimelineLibrary lib(0);
   auto clip = build(lib, lib.sprite(100, 3));
-  clip->__enterFrame(1000);
+  clip->_enterFrame(1000);
   EXPECT_EQ(clip->get_currentFrame(), 1);
 }
 
@@ -160,9 +160,9 @@ TEST(MovieClip, StepsPassFramesAndRunTheirScripts) {
     s.clip->gotoAndPlay(Value(c.start));
     EXPECT_EQ(s.log, std::vector<std::int32_t>{c.start});
     s.log.clear();
-    s.clip->__enterFrame(c.delta);
+    s.clip->_enterFrame(c.delta);
     EXPECT_EQ(s.clip->get_currentFrame(), c.frame);
-    EXPECT_EQ(s.clip->__timeElapsed, c.elapsed);
+    EXPECT_EQ(s.clip->_timeElapsed, c.elapsed);
     EXPECT_EQ(s.log, c.scripts);
   }
 }
@@ -178,12 +178,12 @@ TEST(MovieClip, ScriptThatStopsHoldsItsFrameAndPlayResumesAfterIt) {
                            return Value();
                          })));
   s.clip->gotoAndPlay(Value(60));
-  s.clip->__enterFrame(41);
+  s.clip->_enterFrame(41);
   EXPECT_EQ(s.clip->get_currentFrame(), 61);
   EXPECT_FALSE(s.clip->get_isPlaying());
   EXPECT_EQ(s.clip->get_numChildren(), 2);
   s.clip->play();
-  s.clip->__enterFrame(41);
+  s.clip->_enterFrame(41);
   EXPECT_EQ(s.clip->get_currentFrame(), 62);
   EXPECT_EQ(std::count(s.log.begin(), s.log.end(), 61), 1);
 }
@@ -202,11 +202,11 @@ TEST(MovieClip, ScriptThatGoesBackEndsTheStepWithTheNewFrameShown) {
                            s.clip->gotoAndPlay(Value(1));
                            return Value();
                          })));
-  s.clip->__enterFrame(82);
+  s.clip->_enterFrame(82);
   EXPECT_EQ(s.log, (std::vector<std::int32_t>{1, 3, 1}));
   EXPECT_EQ(s.clip->get_currentFrame(), 1);
   ASSERT_EQ(s.clip->get_numChildren(), 1);
-  EXPECT_EQ(s.clip->getChildAt(0), s.clip->__activeInstancesByFrameObjectID->get(1).as<MovieClip::Instance>()->displayObject);
+  EXPECT_EQ(s.clip->getChildAt(0), s.clip->_activeInstancesByFrameObjectID->get(1).as<MovieClip::Instance>()->displayObject);
 }
 
 // At 60 steps per second and 24 frames per second, a parent with frame
@@ -222,9 +222,9 @@ TEST(MovieClip, ChildrenAreSteppedOnlyOnNewFramesWhenThereAreScripts) {
     auto clip = build(lib, outer);
     auto child = std::dynamic_pointer_cast<MovieClip>(clip->getChildAt(0));
     ASSERT_TRUE(child);
-    for (int i = 0; i < 3; ++i) clip->__enterFrame(16);
+    for (int i = 0; i < 3; ++i) clip->_enterFrame(16);
     EXPECT_EQ(clip->get_currentFrame(), 2);
-    EXPECT_EQ(child->__timeElapsed, scripted ? 16 : 48 % 41);
+    EXPECT_EQ(child->_timeElapsed, scripted ? 16 : 48 % 41);
     EXPECT_EQ(child->get_currentFrame(), scripted ? 1 : 2);
   }
 }
@@ -241,7 +241,7 @@ TEST(MovieClip, OneFrameClipNeverPlaysNorRunsItsScript) {
   EXPECT_FALSE(clip->get_isPlaying());
   clip->play();
   EXPECT_FALSE(clip->get_isPlaying());
-  clip->__enterFrame(500);
+  clip->_enterFrame(500);
   EXPECT_EQ(runs, 0);
 }
 
@@ -254,16 +254,16 @@ TEST(MovieClip, PlayingClipAsksForItsNextFrameUntilItStops) {
   auto parent = openfl::display::Sprite::create();
   parent->addChild(s.clip);
   s.clip->play();
-  EXPECT_EQ(parent->__timeToNextChange(), 41);
-  s.clip->__enterFrame(30);
-  EXPECT_EQ(parent->__timeToNextChange(), 11);
+  EXPECT_EQ(parent->timeToNextChange(), 41);
+  s.clip->_enterFrame(30);
+  EXPECT_EQ(parent->timeToNextChange(), 11);
   s.clip->set_visible(false);
-  EXPECT_EQ(parent->__timeToNextChange(), 11);
+  EXPECT_EQ(parent->timeToNextChange(), 11);
   s.clip->stop();
-  EXPECT_EQ(parent->__timeToNextChange(), kNever);
+  EXPECT_EQ(parent->timeToNextChange(), kNever);
   // A listener of every frame may change anything on any frame.
   parent->addEventListener(openfl::events::Event::ENTER_FRAME, [](const Ref<openfl::events::Event>&) {});
-  EXPECT_EQ(parent->__timeToNextChange(), 0);
+  EXPECT_EQ(parent->timeToNextChange(), 0);
 }
 
 // Cases that keep a step on every tick: a frame time that never advances,
@@ -272,7 +272,7 @@ TEST(MovieClip, PlayingClipAsksForItsNextFrameUntilItStops) {
 TEST(MovieClip, SomePlayingClipsStillAskForEveryFrame) {
   TimelineLibrary still(0);
   auto stillClip = build(still, still.sprite(100, 3));
-  EXPECT_EQ(stillClip->__timeToNextChange(), 0);
+  EXPECT_EQ(stillClip->timeToNextChange(), 0);
 
   for (bool scripted : {true, false}) {
     SCOPED_TRACE(scripted);
@@ -282,8 +282,8 @@ TEST(MovieClip, SomePlayingClipsStillAskForEveryFrame) {
     TimelineLibrary::create(outer, 1, 1, 200, 1);
     if (scripted) TimelineLibrary::frame(outer, 5)->set_script(Value(runtime::makeFunction([](const auto&) { return Value(); })));
     auto clip = build(lib, outer);
-    clip->__enterFrame(16);
-    EXPECT_EQ(clip->__timeToNextChange(), scripted ? 0 : 25);
+    clip->_enterFrame(16);
+    EXPECT_EQ(clip->timeToNextChange(), scripted ? 0 : 25);
   }
 }
 
@@ -317,13 +317,13 @@ TEST(MovieClip, FrameScriptsAttachByZeroBasedIndex) {
   ScriptedClip s(90);
   auto script = Value(runtime::makeFunction([](const auto&) { return Value(); }));
   s.clip->addFrameScript(-1, script);
-  EXPECT_FALSE(s.clip->__frameScripts->exists(0));
+  EXPECT_FALSE(s.clip->_frameScripts->exists(0));
   s.clip->addFrameScript(60, script);
-  EXPECT_TRUE(s.clip->__frameScripts->get(61).equals(script));
+  EXPECT_TRUE(s.clip->_frameScripts->get(61).equals(script));
   s.clip->addFrameScript(s.clip->get_totalFrames() - 1, script);
-  EXPECT_TRUE(s.clip->__frameScripts->get(90).equals(script));
+  EXPECT_TRUE(s.clip->_frameScripts->get(90).equals(script));
   s.clip->addFrameScript(60, Value());
-  EXPECT_FALSE(s.clip->__frameScripts->exists(61));
+  EXPECT_FALSE(s.clip->_frameScripts->exists(61));
 }
 
 TEST(MovieClip, LabelsKeepFrameOrderAndNameTheCurrentFrame) {
@@ -392,7 +392,7 @@ TEST(MovieClip, DuplicateCreationsShareOneObject) {
   TimelineLibrary::destroy(symbol, 2, 1);
   TimelineLibrary::create(symbol, 3, 2, 1, 4);
   auto clip = build(lib, symbol);
-  EXPECT_EQ(clip->__activeInstances->length(), 1u);
+  EXPECT_EQ(clip->_activeInstances->length(), 1u);
   auto first = clip->getChildAt(0);
   clip->gotoAndStop(Value(2));
   EXPECT_EQ(clip->get_numChildren(), 0);
@@ -443,7 +443,7 @@ TEST(MovieClip, OverlappingMasksAndEqualDepthsFollowFrameObjectIds) {
   EXPECT_EQ(higherIdMask->get_mask(), lowerIdMask);
   EXPECT_EQ(clip->getChildAt(2)->get_mask(), lowerIdMask);
   auto shownFor = [&](std::int32_t id) {
-    return clip->__activeInstancesByFrameObjectID->get(id).as<openfl::display::_MovieClip::FrameSymbolInstance>()
+    return clip->_activeInstancesByFrameObjectID->get(id).as<openfl::display::MovieClip_::FrameSymbolInstance>()
         ->displayObject;
   };
   EXPECT_EQ(clip->getChildAt(3), shownFor(11));
@@ -496,12 +496,12 @@ TEST(MovieClip, FrameObjectWithoutFiltersClearsThem) {
   TimelineLibrary::update(symbol, 2, 1)->matrix = TimelineLibrary::at(5, 5);
   auto clip = build(lib, symbol);
   auto child = clip->getChildAt(0);
-  ASSERT_EQ(child->__filters.size(), 1u);
-  auto blur = std::dynamic_pointer_cast<openfl::filters::BlurFilter>(child->__filters[0]);
+  ASSERT_EQ(child->filters_.size(), 1u);
+  auto blur = std::dynamic_pointer_cast<openfl::filters::BlurFilter>(child->filters_[0]);
   ASSERT_TRUE(blur);
   EXPECT_EQ(blur->blurX, 4);
   clip->gotoAndStop(Value(2));
-  EXPECT_TRUE(child->__filters.empty());
+  EXPECT_TRUE(child->filters_.empty());
   EXPECT_EQ(child->get_x(), 5);
 }
 
@@ -528,15 +528,15 @@ TEST(MovieClip, AFrameThatLeavesItsObjectsAsTheyWereDrawsNothing) {
   auto stage = openfl::display::Stage::create(100, 100);
   stage->addChild(clip);
   clip->gotoAndStop(Value(2));
-  EXPECT_TRUE(stage->__render());
+  EXPECT_TRUE(stage->render());
   clip->gotoAndStop(Value(3));
-  EXPECT_FALSE(stage->__render());
+  EXPECT_FALSE(stage->render());
   auto child = clip->getChildAt(0);
   EXPECT_EQ(child->get_x(), 50);
   EXPECT_TRUE(child->get_visible());
-  ASSERT_EQ(child->__filters.size(), 1u);
+  ASSERT_EQ(child->filters_.size(), 1u);
   clip->gotoAndStop(Value(1));
-  EXPECT_TRUE(stage->__render());
+  EXPECT_TRUE(stage->render());
   EXPECT_EQ(child->get_x(), 0);
   EXPECT_FALSE(child->get_visible());
 }
@@ -583,7 +583,7 @@ TEST(MovieClip, ClassThatIsNoClipMakesNothingAndLeavesNoHandOver) {
   TimelineLibrary::create(symbol, 1, 1, 1, 1);
   auto clip = build(lib, symbol);
   EXPECT_EQ(clip->get_numChildren(), 0);
-  EXPECT_EQ(MovieClip::__initSymbol, nullptr);
+  EXPECT_EQ(MovieClip::_initSymbol, nullptr);
   EXPECT_EQ(MovieClip::create()->get_totalFrames(), 0);
 }
 
@@ -599,7 +599,7 @@ TEST(MovieClip, SymbolWithoutFramesBuildsAnEmptyClip) {
     EXPECT_EQ(clip->get_currentFrame(), 1);
     clip->play();
     clip->gotoAndStop(Value(1));
-    clip->__enterFrame(100);
+    clip->_enterFrame(100);
     EXPECT_FALSE(clip->get_isPlaying());
     EXPECT_EQ(clip->get_currentFrame(), 1);
   }
@@ -638,16 +638,16 @@ TEST(MovieClip, FramesAreDrawnAsTheTimelineSaysAtPixels) {
   for (const Probe& p : probes) {
     SCOPED_TRACE(std::to_string(p.frame) + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
     clip->gotoAndStop(Value(p.frame));
-    stage->__render();
-    EXPECT_EQ(stage->__framePixel(p.x, p.y), p.pixel);
+    stage->render();
+    EXPECT_EQ(stage->framePixel(p.x, p.y), p.pixel);
   }
   // The glow tints the white just outside the square from frame 4 on.
   clip->gotoAndStop(Value(4));
-  stage->__render();
-  std::uint32_t glow = stage->__framePixel(58, 20);
+  stage->render();
+  std::uint32_t glow = stage->framePixel(58, 20);
   EXPECT_NE(glow, 0xFFFFFFFFu);
   EXPECT_LT((glow >> 16) & 0xFF, 0xFFu);  // less red than white: blue mixed in
   clip->gotoAndStop(Value(3));
-  stage->__render();
-  EXPECT_EQ(stage->__framePixel(58, 20), 0xFFFFFFFFu);
+  stage->render();
+  EXPECT_EQ(stage->framePixel(58, 20), 0xFFFFFFFFu);
 }

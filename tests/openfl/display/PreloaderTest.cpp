@@ -229,9 +229,9 @@ TEST_F(DefaultDisplay, DrawsTheBarCentredAndUnloadsItselfOnComplete) {
   display->dispatchEvent(ProgressEvent::create("progress", true, true, 5, 10));
   frame();
   // A 60 x 6 bar at (20, 37): its left half filled.
-  EXPECT_EQ(stage->__framePixel(25, 40), 0xFF000000u | DefaultPreloader::kBarColor);
-  EXPECT_EQ(stage->__framePixel(75, 40), 0xFF000000u | DefaultPreloader::kTrackColor);
-  EXPECT_EQ(stage->__framePixel(10, 40), 0xFF000000u) << "the background beside the bar";
+  EXPECT_EQ(stage->framePixel(25, 40), 0xFF000000u | DefaultPreloader::kBarColor);
+  EXPECT_EQ(stage->framePixel(75, 40), 0xFF000000u | DefaultPreloader::kTrackColor);
+  EXPECT_EQ(stage->framePixel(10, 40), 0xFF000000u) << "the background beside the bar";
   std::vector<std::string> heard;
   display->addEventListener(Event::UNLOAD, openfl::events::Listener([&](const Ref<Event>&) { heard.push_back("unload"); }));
   auto complete = Event::create(Event::COMPLETE, true, true);
@@ -244,11 +244,11 @@ TEST_F(DefaultDisplay, FollowsTheStageSize) {
   auto display = DefaultPreloader::create();
   stage->addChild(display);
   frame();
-  EXPECT_EQ(stage->__framePixel(50, 40), 0xFF000000u | DefaultPreloader::kTrackColor);
-  stage->__resize(200, 80);
+  EXPECT_EQ(stage->framePixel(50, 40), 0xFF000000u | DefaultPreloader::kTrackColor);
+  stage->resize(200, 80);
   frame();
-  EXPECT_EQ(stage->__framePixel(100, 40), 0xFF000000u | DefaultPreloader::kTrackColor);
-  EXPECT_EQ(stage->__framePixel(30, 40), 0xFF000000u) << "the bar now starts at 40";
+  EXPECT_EQ(stage->framePixel(100, 40), 0xFF000000u | DefaultPreloader::kTrackColor);
+  EXPECT_EQ(stage->framePixel(30, 40), 0xFF000000u) << "the bar now starts at 40";
 }
 
 // ----------------------------------------------------------- start-up
@@ -295,7 +295,7 @@ TEST_F(StartUp, TwoLibrariesLoadThroughTheDefaultDisplay) {
   preloader->addLibraryName("default");
   preloader->load();
   frame();
-  EXPECT_EQ(stage->__framePixel(50, 40), 0xFF000000u | DefaultPreloader::kTrackColor) << "the bar is drawn";
+  EXPECT_EQ(stage->framePixel(50, 40), 0xFF000000u | DefaultPreloader::kTrackColor) << "the bar is drawn";
   for (int i = 0; i < 100 && !started; ++i) {
     lime::system::ThreadPool::shared().waitIdle();
     frame();
@@ -306,7 +306,7 @@ TEST_F(StartUp, TwoLibrariesLoadThroughTheDefaultDisplay) {
   EXPECT_EQ(Lib::current->get_loaderInfo()->bytesTotal, 105);
   EXPECT_EQ(display->get_parent(), nullptr) << "the bar is removed";
   frame();
-  EXPECT_EQ(stage->__framePixel(50, 40), 0xFF000000u);
+  EXPECT_EQ(stage->framePixel(50, 40), 0xFF000000u);
   EXPECT_TRUE(std::dynamic_pointer_cast<support::ClipLibrary>(lime::utils::Assets::getLibrary("zelvic")));
   EXPECT_EQ(openfl::utils::Assets::getText("t"), "hello");
   EXPECT_EQ(openfl::utils::Assets::getBitmapData("zelvic:img")->width, 2);

@@ -34,7 +34,7 @@ Ref<Sprite> square(const char* name, std::int32_t colour, double x = 0, double y
 }
 
 std::string shown(const SimpleButton& b) {
-  return b.__currentState ? b.__currentState->get_name().text() : std::string("nothing");
+  return b._currentState ? b._currentState->get_name().text() : std::string("nothing");
 }
 
 // A button at (100, 100) on a 450x450 stage: up red, over green, down blue;
@@ -70,8 +70,8 @@ TEST(SimpleButton, StatesAreHeldNotChildren) {
   EXPECT_EQ(b->get_hitTestState(), hit);
   EXPECT_EQ(shown(*b), "up");
   for (const auto& s : {up, over, down, hit}) EXPECT_EQ(s->get_parent(), nullptr);
-  EXPECT_EQ(up->__renderParent.lock(), b);
-  EXPECT_EQ(hit->__renderParent.lock(), nullptr);
+  EXPECT_EQ(up->renderParent_.lock(), b);
+  EXPECT_EQ(hit->renderParent_.lock(), nullptr);
   EXPECT_TRUE(b->tabEnabled);
 
   auto empty = SimpleButton::create();
@@ -85,13 +85,13 @@ TEST(SimpleButton, StatesAreHeldNotChildren) {
 
 TEST(SimpleButton, SettersChangeTheScreenOnlyForTheShownState) {
   auto b = SimpleButton::create(square("up", 0), square("over", 0), square("down", 0));
-  b->set___currentState(b->get_downState());
+  b->setCurrentState(b->get_downState());
   b->set_downState(square("down2", 0));
   EXPECT_EQ(shown(*b), "down2");
-  b->set___currentState(b->get_overState());
+  b->setCurrentState(b->get_overState());
   b->set_upState(square("up2", 0));
   EXPECT_EQ(shown(*b), "over");
-  b->__this_onMouseOut(nullptr);
+  b->_this_onMouseOut(nullptr);
   EXPECT_EQ(shown(*b), "up2");
 }
 
@@ -101,10 +101,10 @@ TEST(SimpleButton, ShownStateLeavesItsContainer) {
   box->addChild(over);
   auto b = SimpleButton::create(square("up", 0), over);
   EXPECT_EQ(over->get_parent(), box);  // not shown yet
-  b->set___currentState(over);
+  b->setCurrentState(over);
   EXPECT_EQ(box->get_numChildren(), 0);
   EXPECT_EQ(over->get_parent(), nullptr);
-  EXPECT_EQ(over->__renderParent.lock(), b);
+  EXPECT_EQ(over->renderParent_.lock(), b);
 }
 
 TEST(SimpleButton, SoundTransformIsReadAndWrittenByCopy) {
@@ -173,13 +173,13 @@ TEST_F(ButtonOnStage, ClickReachesTheButtonThroughItsHitTestState) {
 TEST_F(ButtonOnStage, ConstructorHitTestStateUsesItsOwnTransformAlone) {
   button->set_x(300);  // the states move, the hit area stays at (100, 100)
   frame();
-  EXPECT_EQ(stage->__hitTestAt(120, 120).target, button);
-  EXPECT_NE(stage->__hitTestAt(320, 120).target, button);
+  EXPECT_EQ(stage->hitTestAt(120, 120).target, button);
+  EXPECT_NE(stage->hitTestAt(320, 120).target, button);
   // One set later follows the button.
   button->set_hitTestState(square("hit2", 0));
   frame();
-  EXPECT_EQ(stage->__hitTestAt(320, 120).target, button);
-  EXPECT_NE(stage->__hitTestAt(120, 120).target, button);
+  EXPECT_EQ(stage->hitTestAt(320, 120).target, button);
+  EXPECT_NE(stage->hitTestAt(120, 120).target, button);
 }
 
 TEST_F(ButtonOnStage, WithoutOverStateReleaseShowsUp) {
@@ -199,7 +199,7 @@ TEST_F(ButtonOnStage, WithNoShownStateItDrawsAndCoversNothing) {
   EXPECT_EQ(native->readFrame().at(125, 125), 0xFF000000u);
   EXPECT_EQ(button->get_width(), 0);
   EXPECT_EQ(button->get_height(), 0);
-  EXPECT_FALSE(button->__hitTestMask(125, 125));
+  EXPECT_FALSE(button->hitTestMask(125, 125));
 
   auto masked = square("masked", 0xFFFFFF, 100, 100);
   stage->addChild(masked);
@@ -237,7 +237,7 @@ TEST_F(ButtonOnStage, EachStateIsDrawnUnderTheButton) {
 TEST_F(ButtonOnStage, MovieClipStatesAreNotStepped) {
   TimelineLibrary lib;
   auto symbol = lib.sprite(100, 5);
-  auto clip = std::dynamic_pointer_cast<MovieClip>(symbol->__createObject(lib.swf));
+  auto clip = std::dynamic_pointer_cast<MovieClip>(symbol->_createObject(lib.swf));
   ASSERT_TRUE(clip->get_isPlaying());
   button->set_upState(clip);
   for (int i = 0; i < 10; ++i) frame(50);
@@ -256,22 +256,22 @@ TEST(SimpleButton, BuiltFromAButtonSymbol) {
   symbol->hitState = sprite(13);
   symbol->className = "openfl.display.Sprite";  // makes no button: a plain one instead
   lib.add(20, symbol);
-  auto b = std::dynamic_pointer_cast<SimpleButton>(symbol->__createObject(lib.swf));
+  auto b = std::dynamic_pointer_cast<SimpleButton>(symbol->_createObject(lib.swf));
   ASSERT_TRUE(b);
-  EXPECT_EQ(b->__symbol, symbol);
-  EXPECT_EQ(SimpleButton::__initSymbol, nullptr);
+  EXPECT_EQ(b->_symbol, symbol);
+  EXPECT_EQ(SimpleButton::_initSymbol, nullptr);
   for (const auto& state : {b->get_upState(), b->get_overState(), b->get_downState(), b->get_hitTestState()}) {
     auto clip = std::dynamic_pointer_cast<MovieClip>(state);
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->get_numChildren(), 1);
   }
-  EXPECT_EQ(b->__currentState, b->get_upState());
-  EXPECT_EQ(b->get_hitTestState()->__renderParent.lock(), b);
+  EXPECT_EQ(b->_currentState, b->get_upState());
+  EXPECT_EQ(b->get_hitTestState()->renderParent_.lock(), b);
   EXPECT_TRUE(b->hitTestPoint(5, 5, true));
 
   // Placed by a timeline like any symbol.
   auto holder = lib.sprite(30, 1);
   TimelineLibrary::create(holder, 1, 1, 20, 1);
-  auto clip = std::dynamic_pointer_cast<MovieClip>(holder->__createObject(lib.swf));
+  auto clip = std::dynamic_pointer_cast<MovieClip>(holder->_createObject(lib.swf));
   EXPECT_TRUE(std::dynamic_pointer_cast<SimpleButton>(clip->getChildAt(0)));
 }

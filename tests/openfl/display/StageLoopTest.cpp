@@ -58,9 +58,9 @@ TEST_F(StageLoop, FrameEventsRunBeforeTheDisplayListStepInOrder) {
   // The per-frame step of a display object is observed through a subclass.
   struct Stepper : Sprite {
     std::vector<std::string>* log = nullptr;
-    void __enterFrame(std::int32_t ms) override {
+    void _enterFrame(std::int32_t ms) override {
       log->push_back("step " + std::to_string(ms));
-      Sprite::__enterFrame(ms);
+      Sprite::_enterFrame(ms);
     }
   };
   auto s = runtime::make<Stepper>();
@@ -147,7 +147,7 @@ TEST_F(StageLoop, HandleErrorDispatchesUncaughtErrorAndRethrowsUnlessCancelled) 
     seen.push_back("loaderInfo " + u->error.text() + (e->get_bubbles() && e->get_cancelable() ? " bubbling" : ""));
   });
   try {
-    stage->__handleError(runtime::Value("broken scene"));
+    stage->_handleError(runtime::Value("broken scene"));
     ADD_FAILURE() << "not raised again";
   } catch (const runtime::Error& e) {
     EXPECT_EQ(e.value().text(), "broken scene");
@@ -157,7 +157,7 @@ TEST_F(StageLoop, HandleErrorDispatchesUncaughtErrorAndRethrowsUnlessCancelled) 
                                                 seen.push_back("cancelled");
                                                 e->preventDefault();
                                               });
-  EXPECT_NO_THROW(stage->__handleError(runtime::Value("again")));
+  EXPECT_NO_THROW(stage->_handleError(runtime::Value("again")));
   EXPECT_EQ(seen, (std::vector<std::string>{"loaderInfo broken scene bubbling", "cancelled", "loaderInfo again bubbling"}));
 }
 

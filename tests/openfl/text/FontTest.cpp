@@ -21,7 +21,7 @@ class DotGothicAsset : public Font {
  public:
   static Ref<DotGothicAsset> create() {
     auto font = runtime::make<DotGothicAsset>();
-    font->__fontPath = testsupport::kDotGothic16;
+    font->_fontPath = testsupport::kDotGothic16;
     font->name = "k8x12L";
     font->construct(runtime::String());
     return font;
@@ -32,7 +32,7 @@ class MissingFileAsset : public Font {
  public:
   static Ref<MissingFileAsset> create() {
     auto font = runtime::make<MissingFileAsset>();
-    font->__fontPath = "no/such/font.ttf";
+    font->_fontPath = "no/such/font.ttf";
     font->name = "k8x12L";
     font->construct(runtime::String());
     return font;
@@ -54,13 +54,13 @@ class FontTest : public ::testing::Test {
           .base<Font>()
           .constructor(&MissingFileAsset::create);
     }
-    Font::__registeredFonts->items.clear();
-    Font::__fontByName->entries.clear();
+    Font::_registeredFonts->items.clear();
+    Font::_fontByName->entries.clear();
     FontConfig::instance().reset(true);
   }
   void TearDown() override {
-    Font::__registeredFonts->items.clear();
-    Font::__fontByName->entries.clear();
+    Font::_registeredFonts->items.clear();
+    Font::_fontByName->entries.clear();
   }
 };
 
@@ -78,7 +78,7 @@ TEST_F(FontTest, RegisteringAClassMakesAnInstanceAndListsItInOrder) {
   EXPECT_EQ(second->fontStyle, "regular");
   EXPECT_FALSE(first->hasGlyphData());
   // The map holds the later font of the name.
-  EXPECT_EQ(Font::__fontByName->get("k8x12L").as<Font>(), second);
+  EXPECT_EQ(Font::_fontByName->get("k8x12L").as<Font>(), second);
   // Registering again adds another instance.
   Font::registerFont(classValue("test.DotGothicAsset"));
   EXPECT_EQ(Font::enumerateFonts()->length(), 3u);
@@ -105,7 +105,7 @@ TEST_F(FontTest, AFontFromBytesAloneReachesTheEngineToo) {
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes->data.insert(bytes->data.end(), buffer, buffer + n);
     std::fclose(in);
   }
-  auto font = Font::__fromLimeFont(lime::text::Font::fromBytes(bytes));
+  auto font = Font::_fromLimeFont(lime::text::Font::fromBytes(bytes));
   ASSERT_TRUE(font);
   font->name = "fromBytes";
   Font::registerFont(Value(font));
@@ -156,12 +156,12 @@ TEST_F(FontTest, DeviceFontsOnlyWhenAsked) {
 TEST_F(FontTest, FromLimeFontSharesTheDecodedFace) {
   auto lime = lime::text::Font::fromFile(testsupport::kDejaVuSans);
   ASSERT_TRUE(lime);
-  auto font = Font::__fromLimeFont(lime);
+  auto font = Font::_fromLimeFont(lime);
   EXPECT_EQ(font->name, "DejaVu Sans");
-  EXPECT_EQ(font->__fontPath, lime->__fontPath);
+  EXPECT_EQ(font->_fontPath, lime->_fontPath);
   EXPECT_EQ(font->face(), lime->face());
   EXPECT_EQ(font->unitsPerEM, lime->unitsPerEM);
-  EXPECT_EQ(Font::__fromLimeFont(nullptr), nullptr);
+  EXPECT_EQ(Font::_fromLimeFont(nullptr), nullptr);
   EXPECT_EQ(runtime::callValue(runtime::getStatic(runtime::registry().findClass("openfl.text.Font"), "__fromLimeFont"),
                                {Value(lime)})
                 .as<Font>()

@@ -40,7 +40,7 @@ class TextFieldTest : public ::testing::Test {
   void SetUp() override {
     FontConfig::instance().reset(true);
     ASSERT_TRUE(FontConfig::instance().registerFile(testsupport::kDotGothic16, "k8x12L"));
-    TextField::__setFocus(nullptr);
+    TextField::setFocus(nullptr);
   }
 
   // A field in the pixel font at 16 pixels, on a white stage.
@@ -56,7 +56,7 @@ class TextFieldTest : public ::testing::Test {
   }
 
   // The frame's pixels in 0xRRGGBB.
-  std::uint32_t rgb(const Ref<Stage>& stage, int x, int y) { return stage->__framePixel(x, y) & 0xFFFFFF; }
+  std::uint32_t rgb(const Ref<Stage>& stage, int x, int y) { return stage->framePixel(x, y) & 0xFFFFFF; }
   // Bounding box of non-white pixels of the frame.
   testsupport::Canvas::Box ink(const Ref<Stage>& stage) {
     testsupport::Canvas::Box box{stage->get_stageWidth(), stage->get_stageHeight(), -1, -1};
@@ -74,7 +74,7 @@ class TextFieldTest : public ::testing::Test {
   bool sameFrames(const Ref<Stage>& a, const Ref<Stage>& b) {
     for (int y = 0; y < a->get_stageHeight(); ++y) {
       for (int x = 0; x < a->get_stageWidth(); ++x) {
-        if (a->__framePixel(x, y) != b->__framePixel(x, y)) return false;
+        if (a->framePixel(x, y) != b->framePixel(x, y)) return false;
       }
     }
     return true;
@@ -82,7 +82,7 @@ class TextFieldTest : public ::testing::Test {
   Ref<Stage> show(const Ref<openfl::display::DisplayObject>& object, int width = 200, int height = 60) {
     auto stage = Stage::create(width, height, 0xFFFFFF);
     stage->addChild(object);
-    stage->__render();
+    stage->render();
     return stage;
   }
 };
@@ -104,7 +104,7 @@ TEST_F(TextFieldTest, ANewFieldIsAnEmptyDynamicBox) {
   EXPECT_EQ(format->size, 12);
   EXPECT_EQ(format->color, 0);
   EXPECT_EQ(format->align, "left");
-  EXPECT_NE(format, f->__textFormat) << "a copy";
+  EXPECT_NE(format, f->_textFormat) << "a copy";
 }
 
 TEST_F(TextFieldTest, HtmlTextIsMarkupAndTextIsShownLiterally) {
@@ -176,11 +176,11 @@ TEST_F(TextFieldTest, OffsetsMoveTheFieldButNotItsTransform) {
   auto f = field("", 20, 10);
   f->set_background(true);
   f->set_backgroundColor(0xFF0000);
-  f->__offsetX = 5;
-  f->__offsetY = 7;
+  f->_offsetX = 5;
+  f->_offsetY = 7;
   EXPECT_EQ(f->get_x(), 5);
   EXPECT_EQ(f->get_y(), 7);
-  EXPECT_EQ(f->__getLocalMatrix().tx, 0);
+  EXPECT_EQ(f->getLocalMatrix().tx, 0);
   EXPECT_EQ(runtime::getField(Value(f), "x").floatValue(), 5);
   {
     auto stage = show(f);
@@ -188,8 +188,8 @@ TEST_F(TextFieldTest, OffsetsMoveTheFieldButNotItsTransform) {
     EXPECT_EQ(rgb(stage, 24, 16), 0xFF0000u);
     EXPECT_EQ(rgb(stage, 4, 7), 0xFFFFFFu);
     EXPECT_EQ(rgb(stage, 25, 16), 0xFFFFFFu);
-    EXPECT_EQ(stage->__hitTestAt(6, 8).target, f);
-    EXPECT_NE(stage->__hitTestAt(2, 2).target, f);
+    EXPECT_EQ(stage->hitTestAt(6, 8).target, f);
+    EXPECT_NE(stage->hitTestAt(2, 2).target, f);
     auto bounds = f->getBounds(stage);
     EXPECT_EQ(bounds->x, 5);
     EXPECT_EQ(bounds->y, 7);
@@ -197,7 +197,7 @@ TEST_F(TextFieldTest, OffsetsMoveTheFieldButNotItsTransform) {
   }
   // A placement adds its own position to the offsets.
   f->set_x(15);
-  EXPECT_EQ(f->__getLocalMatrix().tx, 10);
+  EXPECT_EQ(f->getLocalMatrix().tx, 10);
   auto holder = Sprite::create();
   holder->set_y(20);
   holder->addChild(f);
@@ -211,10 +211,10 @@ TEST_F(TextFieldTest, OffsetsMoveTheFieldButNotItsTransform) {
 TEST_F(TextFieldTest, ChangesMarkTheFieldForLayoutAndRedraw) {
   auto f = field("abc");
   auto stage = show(f);
-  EXPECT_FALSE(f->__dirty);
-  EXPECT_FALSE(stage->__render()) << "nothing changed";
+  EXPECT_FALSE(f->_dirty);
+  EXPECT_FALSE(stage->render()) << "nothing changed";
   f->set_text("abc");
-  EXPECT_FALSE(stage->__render()) << "the same text is no change";
+  EXPECT_FALSE(stage->render()) << "the same text is no change";
   struct Case {
     const char* name;
     std::function<void()> change;
@@ -240,9 +240,9 @@ TEST_F(TextFieldTest, ChangesMarkTheFieldForLayoutAndRedraw) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.change();
-    EXPECT_TRUE(f->__dirty);
-    EXPECT_TRUE(stage->__render());
-    EXPECT_FALSE(f->__dirty);
+    EXPECT_TRUE(f->_dirty);
+    EXPECT_TRUE(stage->render());
+    EXPECT_FALSE(f->_dirty);
   }
 }
 
@@ -256,7 +256,7 @@ TEST_F(TextFieldTest, APasswordFieldDrawsBulletsAndKeepsItsText) {
   EXPECT_TRUE(sameFrames(a, b));
   EXPECT_FALSE(sameFrames(a, c));
   masked->set_displayAsPassword(false);
-  a->__render();
+  a->render();
   EXPECT_TRUE(sameFrames(a, c));
 }
 
@@ -306,8 +306,8 @@ TEST_F(TextFieldTest, AlphaAndColourTransformReachTheText) {
   openfl::geom::ColorXform toRed;
   toRed.blueMultiplier = 0;
   toRed.redOffset = 255;
-  f->__setColorTransform(toRed);
-  stage->__render();
+  f->setColorTransform(toRed);
+  stage->render();
   EXPECT_EQ(rgb(stage, 10, 10), 0xFF0000u);
 }
 
@@ -316,42 +316,42 @@ TEST_F(TextFieldTest, InputFieldsTakeTypedTextAtTheEnd) {
   auto stage = show(f);
   int changes = 0;
   f->addEventListener("change", [&](const Ref<openfl::events::Event>&) { ++changes; });
-  f->__textInput("x");
+  f->_textInput("x");
   EXPECT_EQ(f->get_text(), "") << "a dynamic field takes no typing";
 
   f->set_type(openfl::text::TextFieldType::INPUT);
   f->dispatchEvent(openfl::events::MouseEvent::create(openfl::events::MouseEvent::MOUSE_DOWN, true, false));
-  EXPECT_EQ(TextField::__getFocus(), f);
-  f->__textInput("a\u3042");
-  f->__textInput("b\nc");
+  EXPECT_EQ(TextField::getFocus(), f);
+  f->_textInput("a\u3042");
+  f->_textInput("b\nc");
   EXPECT_EQ(f->get_text(), "a\u3042bc") << "a single-line field drops line breaks";
-  f->__keyDown(8);
-  f->__keyDown(8);
+  f->_keyDown(8);
+  f->_keyDown(8);
   EXPECT_EQ(f->get_text(), "a\u3042");
-  f->__keyDown(8);
+  f->_keyDown(8);
   EXPECT_EQ(f->get_text(), "a") << "Backspace removes a whole character";
-  f->__keyDown(13);
+  f->_keyDown(13);
   EXPECT_EQ(f->get_text(), "a");
   f->set_multiline(true);
-  f->__keyDown(13);
-  f->__textInput("z");
+  f->_keyDown(13);
+  f->_textInput("z");
   EXPECT_EQ(f->get_text(), "a\nz");
   EXPECT_EQ(f->get_numLines(), 2);
   EXPECT_EQ(changes, 7);
-  for (int i = 0; i < 5; ++i) f->__keyDown(8);
+  for (int i = 0; i < 5; ++i) f->_keyDown(8);
   EXPECT_EQ(f->get_text(), "");
 
   // The caret stands after the last character while the field has the focus.
   f->set_text("\u56FD");
-  stage->__render();
+  stage->render();
   const auto withCaret = ink(stage);
-  TextField::__setFocus(nullptr);
-  stage->__render();
+  TextField::setFocus(nullptr);
+  stage->render();
   const auto without = ink(stage);
   EXPECT_GT(withCaret.right, without.right);
   f->set_type(openfl::text::TextFieldType::DYNAMIC);
-  TextField::__setFocus(f);
-  EXPECT_EQ(TextField::__getFocus(), nullptr) << "only input fields take the focus";
+  TextField::setFocus(f);
+  EXPECT_EQ(TextField::getFocus(), nullptr) << "only input fields take the focus";
 }
 
 TEST_F(TextFieldTest, ByNameAccessAndTheSymbolHook) {
@@ -368,17 +368,17 @@ TEST_F(TextFieldTest, ByNameAccessAndTheSymbolHook) {
   EXPECT_EQ(f->get_defaultTextFormat()->font, "k8x12L");
 
   auto warnings = runtime::getStatic(runtime::registry().findClass("openfl.text.TextField"), "__missingFontWarning");
-  EXPECT_EQ(warnings.as<runtime::StringMap>(), TextField::__missingFontWarning);
+  EXPECT_EQ(warnings.as<runtime::StringMap>(), TextField::_missingFontWarning);
 
   int calls = 0;
-  TextField::__fromSymbolImpl = [&](TextField& field, const Value& swf, const Value& symbol) {
+  TextField::fromSymbolImpl_ = [&](TextField& field, const Value& swf, const Value& symbol) {
     ++calls;
     EXPECT_EQ(&field, f.get());
     EXPECT_EQ(swf.text(), "swf");
     EXPECT_EQ(symbol.intValue(), 3);
   };
   runtime::callMethod(v, "__fromSymbol", {Value("swf"), Value(3)});
-  TextField::__fromSymbolImpl = nullptr;
+  TextField::fromSymbolImpl_ = nullptr;
   EXPECT_EQ(calls, 1);
 }
 

@@ -34,9 +34,9 @@ TEST(TextFormat, MergeCopiesOnlySetProperties) {
   source->size = 0;  // zero is a value, not "unset"
   source->italic = false;
   source->align = openfl::text::TextFormatAlign::CENTER;
-  source->__ascent = 0.8;
+  source->_ascent = 0.8;
   runtime::setField(Value(source), "color", Value());  // a by-name null stays unset
-  target->__merge(source);
+  target->_merge(source);
   EXPECT_EQ(target->font, "a");
   EXPECT_EQ(target->size, 0);
   EXPECT_EQ(target->color, 0xFF0000);
@@ -45,8 +45,8 @@ TEST(TextFormat, MergeCopiesOnlySetProperties) {
   EXPECT_EQ(target->align, "center");
   EXPECT_EQ(target->leftMargin, 1);
   EXPECT_EQ(target->leading, 3);
-  EXPECT_EQ(target->__ascent, 0.8);
-  target->__merge(nullptr);
+  EXPECT_EQ(target->_ascent, 0.8);
+  target->_merge(nullptr);
   EXPECT_EQ(target->size, 0);
 }
 

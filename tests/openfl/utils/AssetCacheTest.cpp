@@ -50,7 +50,7 @@ class DisplayAssetCache : public support::AssetTest {
     for (const auto& id : below) {
       Registry::cache->set(id, "IMAGE", Value(bitmap->image));
       Registry::cache->set(id, "FONT", Value(font));
-      Registry::cache->set(id, "SOUND", Value(sound->__buffer));
+      Registry::cache->set(id, "SOUND", Value(sound->_buffer));
     }
   }
   Ref<AssetCache> cache;

@@ -57,7 +57,7 @@ class DisplayAssetLibrary : public support::AssetTest {
 
 TEST_F(DisplayAssetLibrary, WithoutProxyItAnswersAsThePlainLibraryAndHasNoClips) {
   auto library = AssetLibrary::create();
-  EXPECT_EQ(library->__proxy, nullptr);
+  EXPECT_EQ(library->_proxy, nullptr);
   EXPECT_TRUE(library->isLocal("anything", "IMAGE"));
   EXPECT_EQ(library->getMovieClip("clip"), nullptr);
   auto future = library->loadMovieClip("clip");
@@ -68,7 +68,7 @@ TEST_F(DisplayAssetLibrary, WithoutProxyItAnswersAsThePlainLibraryAndHasNoClips)
 TEST_F(DisplayAssetLibrary, AManifestWithoutLibraryTypeGivesAWrapperThatForwards) {
   auto library = AssetLibrary::fromManifest(manifest());
   ASSERT_TRUE(library);
-  auto proxy = library->__proxy;
+  auto proxy = library->_proxy;
   ASSERT_TRUE(proxy);
   EXPECT_EQ(runtime::className(Value(proxy)), "lime.utils.AssetLibrary");
   EXPECT_TRUE(library->exists("t", "TEXT"));
@@ -93,27 +93,27 @@ TEST_F(DisplayAssetLibrary, AManifestWithoutLibraryTypeGivesAWrapperThatForwards
 TEST_F(DisplayAssetLibrary, TheProxysOwnOverridesAnswer) {
   auto proxy = NotLocalLibrary::create();
   auto library = AssetLibrary::create();
-  library->__proxy = proxy;
+  library->_proxy = proxy;
   EXPECT_FALSE(library->isLocal("x", "IMAGE"));
   library->unload();
   EXPECT_EQ(proxy->unloads, 1);
   // A string written by name is no library: the wrapper answers for itself again.
   runtime::setField(Value(library), "__proxy", Value("not a library"));
-  EXPECT_EQ(library->__proxy, nullptr);
+  EXPECT_EQ(library->_proxy, nullptr);
   EXPECT_TRUE(library->isLocal("x", "IMAGE"));
 }
 
 TEST_F(DisplayAssetLibrary, ADisplayLibraryTypeIsReturnedUnwrapped) {
   auto library = AssetLibrary::fromManifest(manifest("tests.ClipLibrary"));
   ASSERT_TRUE(std::dynamic_pointer_cast<support::ClipLibrary>(library));
-  EXPECT_EQ(library->__proxy, nullptr);
+  EXPECT_EQ(library->_proxy, nullptr);
   EXPECT_EQ(library->bytesTotal, 40) << "filled through its own maps";
   EXPECT_EQ(library->getMovieClip("clip")->get_name(), "clip");
 }
 
 TEST_F(DisplayAssetLibrary, LoadMovieClipRunsTheSubclassAtOnce) {
   auto library = support::ClipLibrary::create();
-  library->__fromManifest(manifest());
+  library->_fromManifest(manifest());
   auto clip = library->loadMovieClip("clip");
   ASSERT_TRUE(clip->isComplete());
   EXPECT_EQ(clip->value()->get_name(), "clip");
@@ -130,7 +130,7 @@ TEST_F(DisplayAssetLibrary, LoadFromManifestCarriesTheDisplayLibrary) {
   EXPECT_TRUE(std::dynamic_pointer_cast<support::ClipLibrary>(display->value()));
   ASSERT_TRUE(wrapped->isComplete());
   ASSERT_TRUE(wrapped->value()) << "a wrapper's load ends with the wrapper, not null";
-  EXPECT_TRUE(wrapped->value()->__proxy);
+  EXPECT_TRUE(wrapped->value()->_proxy);
   EXPECT_EQ(wrapped->value()->getText("t"), "text");
 }
 
@@ -173,7 +173,7 @@ TEST_F(DisplayAssetLibrary, IsRegisteredWithItsMembersByName) {
     EXPECT_TRUE(cls->findStatic(name));
   }
   auto library = support::ClipLibrary::create();
-  library->__fromManifest(manifest());
+  library->_fromManifest(manifest());
   Value target(library);
   // Fetched by name, the operations are bound and reach the subclass.
   auto get = runtime::getField(target, "getMovieClip").as<runtime::Function>();

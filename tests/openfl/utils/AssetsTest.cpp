@@ -70,7 +70,7 @@ class DisplayAssets : public support::AssetTest {
     dir->write("bad.ttf", "no font here");
     dir->write("b.bin", "bytes");
     plain = CountingLibrary::create();
-    plain->__fromManifest(support::manifest(
+    plain->_fromManifest(support::manifest(
         {entry({{"id", "img"}, {"type", "IMAGE"}, {"path", "a.png"}}),
          entry({{"id", "font"}, {"type", "FONT"}, {"path", support::kFontPath}}),
          entry({{"id", "badfont"}, {"type", "FONT"}, {"path", "bad.ttf"}}),
@@ -80,7 +80,7 @@ class DisplayAssets : public support::AssetTest {
         dir->root()));
     plain->paths->set("font", Value(support::kFontPath));
     clips = support::ClipLibrary::create();
-    clips->__fromManifest(support::manifest({entry({{"id", "a:b"}, {"type", "MOVIE_CLIP"}}),
+    clips->_fromManifest(support::manifest({entry({{"id", "a:b"}, {"type", "MOVIE_CLIP"}}),
                                              entry({{"id", "slow"}, {"type", "MOVIE_CLIP"}}),
                                              entry({{"id", "raise"}, {"type", "MOVIE_CLIP"}})}));
     Registry::registerLibrary("default", plain);
@@ -139,7 +139,7 @@ TEST_F(DisplayAssets, BitmapDataWhoseCachedEntryLostItsImageIsRemade) {
 TEST_F(DisplayAssets, SoundsAndMusicShareTheSoundCache) {
   auto sound = Assets::getSound("voice");
   ASSERT_TRUE(sound);
-  EXPECT_EQ(sound->__buffer->frames(), 40);
+  EXPECT_EQ(sound->_buffer->frames(), 40);
   EXPECT_EQ(Assets::getMusic("voice"), sound);
   EXPECT_TRUE(Assets::isLocal("voice", "MUSIC"));
   // isLocal answers from the display cache without asking any library.

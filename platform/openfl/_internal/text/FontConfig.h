@@ -11,7 +11,7 @@
 
 #include "openfl/_internal/text/PangoHandles.h"
 
-typedef struct _FcConfig FcConfig;
+#include <fontconfig/fontconfig.h>
 
 namespace openfl::_internal::text {
 

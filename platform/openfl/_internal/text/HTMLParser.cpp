@@ -251,7 +251,7 @@ class Builder {
   void recompute() {
     current_ = base_->clone();
     for (const auto& [name, f] : stack_) {
-      if (f) current_->__merge(f);
+      if (f) current_->_merge(f);
     }
   }
 

@@ -64,9 +64,9 @@ void applyFormat(Resolved& r, const TextFormat* f) {
   if (f->indent) r.indent = distance(*f->indent);
   if (f->leading) r.leading = distance(*f->leading);
   if (f->letterSpacing && std::isfinite(*f->letterSpacing)) r.letterSpacing = std::clamp(*f->letterSpacing, -100.0, 100.0);
-  if (f->__ascent && f->__descent && std::isfinite(*f->__ascent) && std::isfinite(*f->__descent)) {
-    r.ascent = f->__ascent;
-    r.descent = f->__descent;
+  if (f->_ascent && f->_descent && std::isfinite(*f->_ascent) && std::isfinite(*f->_descent)) {
+    r.ascent = f->_ascent;
+    r.descent = f->_descent;
   }
 }
 

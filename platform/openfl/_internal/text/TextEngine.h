@@ -14,7 +14,7 @@
 #include "runtime/Ref.h"
 #include "runtime/String.h"
 
-typedef struct _cairo cairo_t;
+#include <cairo.h>
 
 namespace openfl::_internal::text {
 

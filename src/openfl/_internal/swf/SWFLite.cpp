@@ -124,7 +124,7 @@ Ref<runtime::EnumObject> SWFLite::resolveEnum(const String& name) {
 Ref<display::Sprite> SWFLite::createMovieClip(const String& className) {
   auto self = this->self<SWFLite>();
   auto clipOf = [&](const Ref<symbols::SpriteSymbol>& sprite) {
-    return std::dynamic_pointer_cast<display::Sprite>(sprite->__createObject(self));
+    return std::dynamic_pointer_cast<display::Sprite>(sprite->_createObject(self));
   };
   if (className.empty()) return root ? clipOf(root) : nullptr;
   if (!symbols) return nullptr;

@@ -33,9 +33,9 @@ Ref<SWFLiteLibrary> SWFLiteLibrary::create(const String& id) {
   return library;
 }
 
-void SWFLiteLibrary::__fromManifest(const Ref<lime::utils::AssetManifest>& manifest) {
+void SWFLiteLibrary::_fromManifest(const Ref<lime::utils::AssetManifest>& manifest) {
   rootPath = manifest ? manifest->rootPath : String();
-  lime::utils::AssetLibrary::__fromManifest(manifest);
+  lime::utils::AssetLibrary::_fromManifest(manifest);
 }
 
 // ------------------------------------------------------------------ loading
@@ -103,7 +103,7 @@ void SWFLiteLibrary::textLoaded(const String& data, const Ref<LibraryPromise>& p
       });
 }
 
-SWFLiteLibrary::LibraryFuture SWFLiteLibrary::__load() { return openfl::utils::AssetLibrary::load(); }
+SWFLiteLibrary::LibraryFuture SWFLiteLibrary::_load() { return openfl::utils::AssetLibrary::load(); }
 
 // --------------------------------------------------------------- questions
 
@@ -150,7 +150,7 @@ Ref<Image> SWFLiteLibrary::getImage(const String& requested) {
   if (mask.isNull()) return openfl::utils::AssetLibrary::getImage(path);
   Ref<Image> image = openfl::utils::AssetLibrary::getImage(path);
   if (!image) return nullptr;
-  __copyChannel(image, openfl::utils::AssetLibrary::getImage(mask));
+  _copyChannel(image, openfl::utils::AssetLibrary::getImage(mask));
   storeMerged(path, mask, image);
   return image;
 }
@@ -172,7 +172,7 @@ SWFLiteLibrary::AnyFuture SWFLiteLibrary::loadImage(const String& requested) {
         self->openfl::utils::AssetLibrary::loadImage(mask)
             ->onError([promise](const Value& e) { promise->error(e); })
             ->onComplete([self, promise, path, mask, image](const Value& alpha) {
-              __copyChannel(image, alpha.as<Image>());
+              _copyChannel(image, alpha.as<Image>());
               self->storeMerged(path, mask, image);
               promise->complete(image);
             });
@@ -180,9 +180,9 @@ SWFLiteLibrary::AnyFuture SWFLiteLibrary::loadImage(const String& requested) {
   return promise->future;
 }
 
-SWFLiteLibrary::AnyFuture SWFLiteLibrary::__loadImage(const String& assetId) { return openfl::utils::AssetLibrary::loadImage(assetId); }
+SWFLiteLibrary::AnyFuture SWFLiteLibrary::_loadImage(const String& assetId) { return openfl::utils::AssetLibrary::loadImage(assetId); }
 
-void SWFLiteLibrary::__copyChannel(const Ref<Image>& image, const Ref<Image>& alpha) {
+void SWFLiteLibrary::_copyChannel(const Ref<Image>& image, const Ref<Image>& alpha) {
   if (!image) return;
   if (alpha) {
     image->copyChannel(alpha, alpha->get_rect(), lime::math::Vector2::create(0, 0), lime::graphics::ImageChannel::RED,
@@ -211,9 +211,9 @@ void SWFLiteLibrary::registerClass() {
       .field("preloading", &T::preloading)
       .field("rootPath", &T::rootPath)
       .field("swf", &T::swf)
-      .method("__load", &T::__load)
-      .method("__loadImage", &T::__loadImage)
-      .staticMethod("__copyChannel", &T::__copyChannel);
+      .method("__load", &T::_load)
+      .method("__loadImage", &T::_loadImage)
+      .staticMethod("__copyChannel", &T::_copyChannel);
 }
 
 }  // namespace openfl::_internal::swf

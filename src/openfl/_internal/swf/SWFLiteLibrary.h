@@ -36,16 +36,16 @@ class SWFLiteLibrary : public openfl::utils::AssetLibrary {
   LibraryFuture load() override;
   AnyFuture loadImage(const runtime::String& id) override;
   void unload() override;
-  void __fromManifest(const runtime::Ref<lime::utils::AssetManifest>& manifest) override;
+  void _fromManifest(const runtime::Ref<lime::utils::AssetManifest>& manifest) override;
   runtime::Ref<display::Sprite> getMovieClip(const runtime::String& id) override;
 
   // The red channel of `alpha` becomes the alpha channel of `image` from its
   // top-left corner; the image is marked transparent either way.
-  static void __copyChannel(const runtime::Ref<lime::graphics::Image>& image,
+  static void _copyChannel(const runtime::Ref<lime::graphics::Image>& image,
                             const runtime::Ref<lime::graphics::Image>& alpha);
   // The base class's load and loadImage, by name.
-  LibraryFuture __load();
-  AnyFuture __loadImage(const runtime::String& id);
+  LibraryFuture _load();
+  AnyFuture _loadImage(const runtime::String& id);
 
   runtime::Ref<runtime::StringMap> alphaCheck;  // image paths whose mask is merged
   runtime::String id;                           // the text's identifier and file name

@@ -18,7 +18,7 @@ Ref<lime::graphics::Image> BitmapSymbol::imageOf(const Ref<swf::SWFLite>& swf, c
   return library ? library->getImage(path) : nullptr;
 }
 
-Ref<display::DisplayObject> BitmapSymbol::__createObject(const Ref<swf::SWFLite>& swf) {
+Ref<display::DisplayObject> BitmapSymbol::_createObject(const Ref<swf::SWFLite>& swf) {
   auto data = display::BitmapData::fromImage(imageOf(swf, path));
   bool smoothing = !(smooth.isBool() && !smooth.boolValue());
   return display::Bitmap::create(data, display::PixelSnapping::AUTO, smoothing);

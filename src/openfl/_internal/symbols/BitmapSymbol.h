@@ -16,7 +16,7 @@ class BitmapSymbol : public SWFSymbol {
 
   // A new Bitmap over the library's image of `path` (without bitmap data when
   // the library has none), pixel snapping "auto", smoothed unless `smooth` is false.
-  runtime::Ref<display::DisplayObject> __createObject(const runtime::Ref<swf::SWFLite>& swf) override;
+  runtime::Ref<display::DisplayObject> _createObject(const runtime::Ref<swf::SWFLite>& swf) override;
 
   // The library's image under `path`, or null when the library has none.
   static runtime::Ref<lime::graphics::Image> imageOf(const runtime::Ref<swf::SWFLite>& swf,

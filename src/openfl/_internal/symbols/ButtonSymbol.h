@@ -13,7 +13,7 @@ class ButtonSymbol : public SWFSymbol {
   static runtime::Ref<ButtonSymbol> create();
   static void registerClass();
 
-  runtime::Ref<display::DisplayObject> __createObject(const runtime::Ref<swf::SWFLite>& swf) override;
+  runtime::Ref<display::DisplayObject> _createObject(const runtime::Ref<swf::SWFLite>& swf) override;
 
   runtime::Ref<SpriteSymbol> downState;
   runtime::Ref<SpriteSymbol> hitState;

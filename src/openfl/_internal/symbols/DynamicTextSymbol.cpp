@@ -61,17 +61,17 @@ String registeredFontFor(const String& name) {
 void resolveFont(TextField& field, TextFormat& format, const String& name) {
   format.font = name;
   if (isGenericFontName(name)) {
-    field.__textEngine().embedFonts = true;
+    field.textEngine().embedFonts = true;
     return;
   }
   String found = registeredFontFor(name);
   if (!found.isNull()) {
     format.font = found;
-    field.__textEngine().embedFonts = true;
+    field.textEngine().embedFonts = true;
     return;
   }
-  if (!TextField::__missingFontWarning->exists(name.view())) {
-    TextField::__missingFontWarning->set(name.view(), Value(true));
+  if (!TextField::_missingFontWarning->exists(name.view())) {
+    TextField::_missingFontWarning->set(name.view(), Value(true));
     lime::utils::Log::warn("Could not find required font \"" + name + "\", it has not been embedded",
                            "openfl.text.TextField");
   }
@@ -81,20 +81,20 @@ void resolveFont(TextField& field, TextFormat& format, const String& name) {
 
 Ref<DynamicTextSymbol> DynamicTextSymbol::create() { return runtime::make<DynamicTextSymbol>(); }
 
-Ref<display::DisplayObject> DynamicTextSymbol::__createObject(const Ref<swf::SWFLite>& swf) {
+Ref<display::DisplayObject> DynamicTextSymbol::_createObject(const Ref<swf::SWFLite>& swf) {
   auto field = TextField::create();
-  field->__fromSymbol(Value(swf), Value(self<DynamicTextSymbol>()));
+  field->_fromSymbol(Value(swf), Value(self<DynamicTextSymbol>()));
   return field;
 }
 
 void DynamicTextSymbol::fillTextField(TextField& field, const Ref<swf::SWFLite>& swf,
                                       const Ref<DynamicTextSymbol>& source) {
   const DynamicTextSymbol& symbol = *source;
-  field.__symbol = source;
+  field._symbol = source;
   field.set_width(symbol.width);
   field.set_height(symbol.height);
-  field.__offsetX = symbol.x;
-  field.__offsetY = symbol.y;
+  field._offsetX = symbol.x;
+  field._offsetY = symbol.y;
   field.set_multiline(symbol.multiline);
   field.set_wordWrap(symbol.wordWrap);
   field.set_displayAsPassword(symbol.password);
@@ -110,8 +110,8 @@ void DynamicTextSymbol::fillTextField(TextField& field, const Ref<swf::SWFLite>&
   format->size = static_cast<std::int32_t>(std::floor(symbol.fontHeight / 20.0 + 0.5));
   auto font = swf && swf->symbols ? swf->symbols->get(symbol.fontID).as<FontSymbol>() : nullptr;
   if (font) {
-    format->__ascent = font->ascent / 20.0 * 0.0009765625;
-    format->__descent = font->descent / 20.0 * 0.0009765625;
+    format->_ascent = font->ascent / 20.0 * 0.0009765625;
+    format->_descent = font->descent / 20.0 * 0.0009765625;
   }
   resolveFont(field, *format, symbol.fontName);
   if (!symbol.align.isNull()) {
@@ -121,8 +121,8 @@ void DynamicTextSymbol::fillTextField(TextField& field, const Ref<swf::SWFLite>&
     format->indent = twipsToPixels(symbol.indent);
     format->leading = twipsToPixels(symbol.leading);
   }
-  field.__textFormat->__merge(format);
-  field.__setLayoutDirty();
+  field._textFormat->_merge(format);
+  field._setLayoutDirty();
 
   if (!symbol.text.isNull()) {
     if (symbol.html) {
@@ -160,7 +160,7 @@ void DynamicTextSymbol::registerClass() {
       .field("x", &T::x)
       .field("y", &T::y);
   // TextField.__fromSymbol, reached by name on every text field, runs this body.
-  TextField::__fromSymbolImpl = [](TextField& field, const Value& swf, const Value& symbol) {
+  TextField::fromSymbolImpl_ = [](TextField& field, const Value& swf, const Value& symbol) {
     if (auto s = symbol.as<DynamicTextSymbol>()) fillTextField(field, swf.as<swf::SWFLite>(), s);
   };
 }

@@ -18,7 +18,7 @@ class DynamicTextSymbol : public SWFSymbol {
   static void registerClass();
 
   // A new TextField filled by its __fromSymbol.
-  runtime::Ref<display::DisplayObject> __createObject(const runtime::Ref<swf::SWFLite>& swf) override;
+  runtime::Ref<display::DisplayObject> _createObject(const runtime::Ref<swf::SWFLite>& swf) override;
 
   // The body of TextField.__fromSymbol(swf, symbol): fills `field` from `symbol`.
   static void fillTextField(openfl::text::TextField& field, const runtime::Ref<swf::SWFLite>& swf,

@@ -8,14 +8,14 @@ namespace openfl::_internal::symbols {
 
 runtime::Ref<SWFSymbol> SWFSymbol::create() { return runtime::make<SWFSymbol>(); }
 
-runtime::Ref<display::DisplayObject> SWFSymbol::__createObject(const runtime::Ref<swf::SWFLite>&) { return nullptr; }
+runtime::Ref<display::DisplayObject> SWFSymbol::_createObject(const runtime::Ref<swf::SWFLite>&) { return nullptr; }
 
 void SWFSymbol::registerClass() {
   runtime::ClassBuilder<SWFSymbol>("openfl._internal.symbols.SWFSymbol")
       .constructor(&SWFSymbol::create)
       .field("className", &SWFSymbol::className)
       .field("id", &SWFSymbol::id)
-      .method("__createObject", &SWFSymbol::__createObject);
+      .method("__createObject", &SWFSymbol::_createObject);
 }
 
 }  // namespace openfl::_internal::symbols

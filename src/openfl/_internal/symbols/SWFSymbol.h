@@ -23,7 +23,7 @@ class SWFSymbol : public runtime::Object {
   static runtime::Ref<SWFSymbol> create();
   static void registerClass();
 
-  virtual runtime::Ref<display::DisplayObject> __createObject(const runtime::Ref<swf::SWFLite>& swf);
+  virtual runtime::Ref<display::DisplayObject> _createObject(const runtime::Ref<swf::SWFLite>& swf);
 
   runtime::String className;  // the linkage name, or null
   std::int32_t id = 0;

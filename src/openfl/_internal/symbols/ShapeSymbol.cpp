@@ -26,7 +26,7 @@ std::optional<T> optionalArg(const runtime::EnumValue& command, std::size_t i) {
 
 Ref<ShapeSymbol> ShapeSymbol::create() { return runtime::make<ShapeSymbol>(); }
 
-Ref<display::DisplayObject> ShapeSymbol::__createObject(const Ref<swf::SWFLite>& swf) {
+Ref<display::DisplayObject> ShapeSymbol::_createObject(const Ref<swf::SWFLite>& swf) {
   auto shape = display::Shape::create();
   Ref<display::Graphics> graphics = shape->get_graphics();
   if (rendered) {

@@ -19,7 +19,7 @@ class ShapeSymbol : public SWFSymbol {
   static runtime::Ref<ShapeSymbol> create();
   static void registerClass();
 
-  runtime::Ref<display::DisplayObject> __createObject(const runtime::Ref<swf::SWFLite>& swf) override;
+  runtime::Ref<display::DisplayObject> _createObject(const runtime::Ref<swf::SWFLite>& swf) override;
 
   // A LineStyle command as a lineStyle call: a null thickness gives no
   // stroke; other null arguments take the drawing's defaults.

@@ -16,7 +16,7 @@ class SpriteSymbol : public SWFSymbol {
   static runtime::Ref<SpriteSymbol> create();
   static void registerClass();
 
-  runtime::Ref<display::DisplayObject> __createObject(const runtime::Ref<swf::SWFLite>& swf) override;
+  runtime::Ref<display::DisplayObject> _createObject(const runtime::Ref<swf::SWFLite>& swf) override;
 
   runtime::String baseClassName;         // tried when className names no class
   runtime::Ref<runtime::Array> frames;  // of Frame; frame 1 first

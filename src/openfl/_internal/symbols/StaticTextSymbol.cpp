@@ -26,7 +26,7 @@ struct StaticTextSymbol::Pen {
 
 Ref<StaticTextSymbol> StaticTextSymbol::create() { return runtime::make<StaticTextSymbol>(); }
 
-Ref<display::DisplayObject> StaticTextSymbol::__createObject(const Ref<swf::SWFLite>& swf) {
+Ref<display::DisplayObject> StaticTextSymbol::_createObject(const Ref<swf::SWFLite>& swf) {
   auto object = openfl::text::StaticText::create();
   Ref<display::Graphics> graphics = object->get_graphics();
   if (rendered) {

@@ -25,7 +25,7 @@ class StaticTextSymbol : public SWFSymbol {
   static runtime::Ref<StaticTextSymbol> create();
   static void registerClass();
 
-  runtime::Ref<display::DisplayObject> __createObject(const runtime::Ref<swf::SWFLite>& swf) override;
+  runtime::Ref<display::DisplayObject> _createObject(const runtime::Ref<swf::SWFLite>& swf) override;
 
   runtime::Ref<geom::Matrix> matrix;     // only its translation places the text
   runtime::Ref<runtime::Array> records;  // of StaticTextRecord; null once drawn

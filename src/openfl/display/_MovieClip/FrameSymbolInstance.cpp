@@ -2,7 +2,7 @@
 
 #include "runtime/ClassBuilder.h"
 
-namespace openfl::display::_MovieClip {
+namespace openfl::display::MovieClip_ {
 
 runtime::Ref<FrameSymbolInstance> FrameSymbolInstance::create(std::int32_t initFrame, std::int32_t initFrameObjectID,
                                                               std::int32_t characterID, std::int32_t depth,
@@ -30,4 +30,4 @@ void FrameSymbolInstance::registerClass() {
       .field("clipDepth", &I::clipDepth);
 }
 
-}  // namespace openfl::display::_MovieClip
+}  // namespace openfl::display::MovieClip_

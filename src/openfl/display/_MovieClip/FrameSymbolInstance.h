@@ -1,11 +1,11 @@
 #pragma once
-// openfl.display._MovieClip.FrameSymbolInstance: one display object that a
+// openfl.display.MovieClip_.FrameSymbolInstance: one display object that a
 // movie clip's timeline placed, with the frame object that created it.
 #include <cstdint>
 
 #include "openfl/display/DisplayObject.h"
 
-namespace openfl::display::_MovieClip {
+namespace openfl::display::MovieClip_ {
 
 class FrameSymbolInstance : public runtime::Object {
  public:
@@ -22,4 +22,4 @@ class FrameSymbolInstance : public runtime::Object {
   std::int32_t clipDepth = 0;  // a mask up to this depth; 0 for no mask
 };
 
-}  // namespace openfl::display::_MovieClip
+}  // namespace openfl::display::MovieClip_

@@ -165,7 +165,7 @@ TEST_F(SWFLiteLibraryTest, RoadTwoJoinsTheRootPathAndTheIdentifier) {
 
 TEST_F(SWFLiteLibraryTest, RoadOneLoadsTheTextAssetAndPreloadsOnlyWhatIsMarked) {
   auto plain = lime::utils::AssetLibrary::create();
-  plain->__fromManifest(support::manifest({entry({{"id", "lib.bin"}, {"path", "lib.bin"}, {"type", "TEXT"}})},
+  plain->_fromManifest(support::manifest({entry({{"id", "lib.bin"}, {"path", "lib.bin"}, {"type", "TEXT"}})},
                                           dir.path("assets")));
   lime::utils::Assets::registerLibrary("default", plain);
   auto entries = imageEntries(false);

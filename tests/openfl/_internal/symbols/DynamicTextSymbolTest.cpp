@@ -21,12 +21,12 @@ using runtime::Value;
 class DynamicTextSymbolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedFonts_ = openfl::text::Font::__registeredFonts;
-    openfl::text::Font::__registeredFonts = runtime::make<runtime::Array>();
+    savedFonts_ = openfl::text::Font::_registeredFonts;
+    openfl::text::Font::_registeredFonts = runtime::make<runtime::Array>();
     for (const char* name : {"Other", "k8x12L"}) {
-      openfl::text::Font::__registeredFonts->push(Value(openfl::text::Font::create(name)));
+      openfl::text::Font::_registeredFonts->push(Value(openfl::text::Font::create(name)));
     }
-    TextField::__missingFontWarning = runtime::make<runtime::StringMap>();
+    TextField::_missingFontWarning = runtime::make<runtime::StringMap>();
     lime::utils::Log::setSink([this](const std::string& line) { lines.push_back(line); });
     swf = SWFLite::create();
     auto font = symbols::FontSymbol::create();
@@ -37,7 +37,7 @@ class DynamicTextSymbolTest : public ::testing::Test {
   }
   void TearDown() override {
     lime::utils::Log::setSink(nullptr);
-    openfl::text::Font::__registeredFonts = savedFonts_;
+    openfl::text::Font::_registeredFonts = savedFonts_;
   }
 
   static Ref<symbols::DynamicTextSymbol> symbol() {
@@ -67,7 +67,7 @@ TEST_F(DynamicTextSymbolTest, SizesRoundTwipsToTheNearestPixel) {
   for (auto [twips, size] : std::vector<std::pair<int, int>>{{250, 13}, {249, 12}, {230, 12}, {0, 0}}) {
     auto s = symbol();
     s->fontHeight = twips;
-    EXPECT_EQ(fieldFrom(s)->__textFormat->size, size) << twips;
+    EXPECT_EQ(fieldFrom(s)->_textFormat->size, size) << twips;
   }
 }
 
@@ -89,9 +89,9 @@ TEST_F(DynamicTextSymbolTest, MarginsIndentAndLeadingApplyOnlyWithAnAlignment) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto field = TextField::create();
-    field->__textFormat->align = "right";
-    field->__textFormat->leftMargin = 5;
-    if (!c.align.isNull()) field->__textFormat->leftMargin = 0;
+    field->_textFormat->align = "right";
+    field->_textFormat->leftMargin = 5;
+    if (!c.align.isNull()) field->_textFormat->leftMargin = 0;
     auto s = symbol();
     s->align = c.align;
     s->leftMargin = c.leftMargin;
@@ -99,7 +99,7 @@ TEST_F(DynamicTextSymbolTest, MarginsIndentAndLeadingApplyOnlyWithAnAlignment) {
     s->indent = Value(20);
     s->leading = Value(45);
     fieldFrom(s, field);
-    const auto& f = *field->__textFormat;
+    const auto& f = *field->_textFormat;
     EXPECT_EQ(f.leftMargin, c.expectedLeft);
     EXPECT_EQ(f.align, c.expectedAlign);
     if (!c.align.isNull()) {
@@ -132,15 +132,15 @@ TEST_F(DynamicTextSymbolTest, FontResolution) {
     auto s = symbol();
     s->fontName = c.fontName;
     auto field = fieldFrom(s);
-    EXPECT_EQ(field->__textFormat->font, c.expectedFont);
+    EXPECT_EQ(field->_textFormat->font, c.expectedFont);
     EXPECT_EQ(field->get_embedFonts(), c.embedded);
   }
   auto s = symbol();
   s->fontName = runtime::String();
   auto field = TextField::create();
-  runtime::String before = field->__textFormat->font;
+  runtime::String before = field->_textFormat->font;
   fieldFrom(s, field);
-  EXPECT_EQ(field->__textFormat->font, before);
+  EXPECT_EQ(field->_textFormat->font, before);
   EXPECT_TRUE(field->get_embedFonts());
 }
 
@@ -167,35 +167,35 @@ TEST_F(DynamicTextSymbolTest, BoxFlagsColourAndText) {
   s->input = true;
   s->color = Value(static_cast<std::int32_t>(0x80FF8000));
   s->text = "a <b>b</b>";
-  auto field = std::dynamic_pointer_cast<TextField>(s->__createObject(swf));
+  auto field = std::dynamic_pointer_cast<TextField>(s->_createObject(swf));
   ASSERT_TRUE(field);
-  EXPECT_EQ(field->__symbol, s);
+  EXPECT_EQ(field->_symbol, s);
   EXPECT_EQ(field->get_width(), 120);
   EXPECT_EQ(field->get_height(), 40);
   EXPECT_EQ(field->get_x(), 5);
   EXPECT_EQ(field->get_y(), 7);
-  EXPECT_EQ(field->__getLocalMatrix().tx, 0);
+  EXPECT_EQ(field->getLocalMatrix().tx, 0);
   EXPECT_TRUE(field->get_multiline());
   EXPECT_TRUE(field->get_wordWrap());
   EXPECT_FALSE(field->get_selectable());
   EXPECT_TRUE(field->get_border());
   EXPECT_TRUE(field->get_background());
   EXPECT_EQ(field->get_type(), "input");
-  EXPECT_EQ(field->__textFormat->color, 0xFF8000);
-  EXPECT_EQ(field->__textFormat->__ascent, 1.0);
-  EXPECT_EQ(field->__textFormat->__descent, 0.2);
+  EXPECT_EQ(field->_textFormat->color, 0xFF8000);
+  EXPECT_EQ(field->_textFormat->_ascent, 1.0);
+  EXPECT_EQ(field->_textFormat->_descent, 0.2);
   EXPECT_EQ(field->get_text(), "a <b>b</b>");
 
   s->html = true;
   s->border = false;
   s->color = Value();
   s->fontID = 99;
-  auto html = std::dynamic_pointer_cast<TextField>(s->__createObject(swf));
+  auto html = std::dynamic_pointer_cast<TextField>(s->_createObject(swf));
   EXPECT_EQ(html->get_text(), "a b");
   EXPECT_FALSE(html->get_border());
   EXPECT_FALSE(html->get_background());
-  EXPECT_EQ(html->__textFormat->color, TextField::create()->__textFormat->color);
-  EXPECT_FALSE(html->__textFormat->__ascent);
+  EXPECT_EQ(html->_textFormat->color, TextField::create()->_textFormat->color);
+  EXPECT_FALSE(html->_textFormat->_ascent);
 }
 
 }  // namespace

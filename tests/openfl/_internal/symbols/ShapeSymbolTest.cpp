@@ -51,7 +51,7 @@ class ShapeSymbolTest : public ::testing::Test {
     return s;
   }
   static const std::vector<openfl::display::GraphicsCommand>& drawing(const Ref<openfl::display::DisplayObject>& o) {
-    return std::dynamic_pointer_cast<Shape>(o)->get_graphics()->__commands();
+    return std::dynamic_pointer_cast<Shape>(o)->get_graphics()->commands();
   }
 
   Ref<SWFLiteLibrary> library;
@@ -77,19 +77,19 @@ TEST_F(ShapeSymbolTest, ReplaysOnceThenCopiesTheDrawing) {
   expected->lineStyle(1);  // a thickness alone: the defaults for the rest
   expected->lineTo(0, 0);
 
-  auto first = symbol->__createObject(swf);
-  EXPECT_EQ(drawing(first), expected->__commands());
+  auto first = symbol->_createObject(swf);
+  EXPECT_EQ(drawing(first), expected->commands());
   EXPECT_FALSE(symbol->commands);
   ASSERT_TRUE(symbol->rendered);
-  EXPECT_EQ(symbol->rendered->get_graphics()->__commands(), expected->__commands());
+  EXPECT_EQ(symbol->rendered->get_graphics()->commands(), expected->commands());
 
   // A later creation copies the first drawing and reads no command.
   symbol->commands = runtime::make<runtime::Array>(std::vector<Value>{Value(ShapeCommand::MoveTo(50, 50))});
-  auto second = symbol->__createObject(swf);
+  auto second = symbol->_createObject(swf);
   EXPECT_NE(second, first);
-  EXPECT_EQ(drawing(second), expected->__commands());
-  EXPECT_EQ(std::dynamic_pointer_cast<Shape>(second)->get_graphics()->__bounds(),
-            std::dynamic_pointer_cast<Shape>(first)->get_graphics()->__bounds());
+  EXPECT_EQ(drawing(second), expected->commands());
+  EXPECT_EQ(std::dynamic_pointer_cast<Shape>(second)->get_graphics()->bounds(),
+            std::dynamic_pointer_cast<Shape>(first)->get_graphics()->bounds());
 }
 
 TEST_F(ShapeSymbolTest, BitmapFillsWithoutAnImageAreSkipped) {
@@ -99,7 +99,7 @@ TEST_F(ShapeSymbolTest, BitmapFillsWithoutAnImageAreSkipped) {
                          ShapeCommand::BeginBitmapFill(99, m, true, true),  // no such symbol
                          ShapeCommand::MoveTo(0, 0), ShapeCommand::BeginBitmapFill(2, m, false, true),
                          ShapeCommand::LineTo(1, 1)});
-  auto shape = symbol->__createObject(swf);
+  auto shape = symbol->_createObject(swf);
   const auto& commands = drawing(shape);
   ASSERT_EQ(commands.size(), 3u);
   EXPECT_EQ(commands[0].kind, openfl::display::GraphicsCommand::Kind::MoveTo);
@@ -113,11 +113,11 @@ TEST_F(ShapeSymbolTest, BitmapFillsWithoutAnImageAreSkipped) {
 
 TEST_F(ShapeSymbolTest, EmptyOrMissingCommandListsGiveEmptyShapes) {
   for (auto symbol : {shapeOf({}), symbols::ShapeSymbol::create()}) {
-    auto shape = symbol->__createObject(swf);
+    auto shape = symbol->_createObject(swf);
     ASSERT_TRUE(shape);
     EXPECT_TRUE(drawing(shape).empty());
     ASSERT_TRUE(symbol->rendered);
-    EXPECT_TRUE(symbol->rendered->get_graphics()->__commands().empty());
+    EXPECT_TRUE(symbol->rendered->get_graphics()->commands().empty());
   }
 }
 
@@ -129,21 +129,21 @@ TEST_F(ShapeSymbolTest, BitmapsSmoothUnlessToldNotToAndSnapAuto) {
   for (const Case& c : {Case{Value(), true}, Case{Value(true), true}, Case{Value(false), false}}) {
     auto symbol = std::dynamic_pointer_cast<symbols::BitmapSymbol>(swf->symbols->get(2).objectValue());
     symbol->smooth = c.smooth;
-    auto bitmap = std::dynamic_pointer_cast<openfl::display::Bitmap>(symbol->__createObject(swf));
+    auto bitmap = std::dynamic_pointer_cast<openfl::display::Bitmap>(symbol->_createObject(swf));
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->get_smoothing(), c.expected) << c.smooth.text();
     EXPECT_EQ(bitmap->get_pixelSnapping(), openfl::display::PixelSnapping::AUTO);
     EXPECT_EQ(bitmap->get_bitmapData()->image, library->cachedImages->get("a.png").objectValue());
   }
   auto missing = std::dynamic_pointer_cast<openfl::display::Bitmap>(
-      swf->symbols->get(3).as<symbols::BitmapSymbol>()->__createObject(swf));
+      swf->symbols->get(3).as<symbols::BitmapSymbol>()->_createObject(swf));
   ASSERT_TRUE(missing);
   EXPECT_FALSE(missing->get_bitmapData());
 }
 
 TEST_F(ShapeSymbolTest, FontsAndTheBaseMakeNothing) {
-  EXPECT_FALSE(symbols::FontSymbol::create()->__createObject(swf));
-  EXPECT_FALSE(symbols::SWFSymbol::create()->__createObject(swf));
+  EXPECT_FALSE(symbols::FontSymbol::create()->_createObject(swf));
+  EXPECT_FALSE(symbols::SWFSymbol::create()->_createObject(swf));
   // By name, as a timeline reaches it.
   Value made = runtime::callMethod(Value(shapeOf({ShapeCommand::MoveTo(1, 1)})), "__createObject", {Value(swf)});
   EXPECT_TRUE(made.as<Shape>());

@@ -65,7 +65,7 @@ Ref<symbols::StaticTextSymbol> textOf(std::vector<Ref<symbols::StaticTextRecord>
 }
 
 Ref<StaticText> create(const Ref<symbols::StaticTextSymbol>& t, const Ref<SWFLite>& swf) {
-  return std::dynamic_pointer_cast<StaticText>(t->__createObject(swf));
+  return std::dynamic_pointer_cast<StaticText>(t->_createObject(swf));
 }
 
 // The worked example: pen (12, 35), scale 0.01171875, the run's colour and alpha.
@@ -88,7 +88,7 @@ TEST(StaticTextSymbol, DrawsGlyphOutlinesAtThePen) {
     expected->endFill();
     expected->moveTo(22, 35);  // the advance of 200 twips
     expected->lineTo(34, 47);
-    EXPECT_EQ(text->get_graphics()->__commands(), expected->__commands());
+    EXPECT_EQ(text->get_graphics()->commands(), expected->commands());
     EXPECT_EQ(text->text, "AB");
   }
 }
@@ -106,14 +106,14 @@ TEST(StaticTextSymbol, RunsCarryPenFontAndColourOver) {
   expected->lineTo(22, 32);
   expected->moveTo(15, 30);
   expected->lineTo(27, 42);
-  EXPECT_EQ(text->get_graphics()->__commands(), expected->__commands());
+  EXPECT_EQ(text->get_graphics()->commands(), expected->commands());
   EXPECT_EQ(text->text, "BB");
 }
 
 TEST(StaticTextSymbol, WithoutAColourFillsAreTransparentWhite) {
   auto t = textOf({record(Value(7), {0}, {})});
   auto text = create(t, library());
-  const auto& commands = text->get_graphics()->__commands();
+  const auto& commands = text->get_graphics()->commands();
   ASSERT_FALSE(commands.empty());
   ASSERT_TRUE(commands[0].fill);
   EXPECT_EQ(commands[0].fill->color, 0xFFFFFFu);
@@ -127,7 +127,7 @@ TEST(StaticTextSymbol, GlyphsOutsideTheFontAndEmptyOutlines) {
   auto expected = Graphics::create();
   expected->moveTo(13, 20);
   expected->lineTo(25, 32);
-  EXPECT_EQ(text->get_graphics()->__commands(), expected->__commands());
+  EXPECT_EQ(text->get_graphics()->commands(), expected->commands());
   EXPECT_EQ(text->text, "CB");
 }
 
@@ -136,7 +136,7 @@ TEST(StaticTextSymbol, RecordsWithoutAMatrixStartAtTheOrigin) {
   auto expected = Graphics::create();
   expected->moveTo(0, 0);
   expected->lineTo(12, 12);
-  EXPECT_EQ(create(t, library())->get_graphics()->__commands(), expected->__commands());
+  EXPECT_EQ(create(t, library())->get_graphics()->commands(), expected->commands());
 }
 
 TEST(StaticTextSymbol, DrawsOnceThenCopies) {
@@ -149,7 +149,7 @@ TEST(StaticTextSymbol, DrawsOnceThenCopies) {
   auto second = create(t, swf);
   EXPECT_NE(first, second);
   EXPECT_EQ(second->text, "AB");
-  EXPECT_EQ(second->get_graphics()->__commands(), first->get_graphics()->__commands());
+  EXPECT_EQ(second->get_graphics()->commands(), first->get_graphics()->commands());
 
   auto empty = symbols::StaticTextSymbol::create();
   auto made = create(empty, swf);

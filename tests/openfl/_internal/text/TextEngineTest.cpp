@@ -140,8 +140,8 @@ TEST_F(TextEngineTest, LinesStackByAscentDescentAndLeading) {
   // The authored font's ascent and descent, as fractions of the size, take
   // the place of the drawing font's.
   f->leading = 0;
-  f->__ascent = 0.75;
-  f->__descent = 0.25;
+  f->_ascent = 0.75;
+  f->_descent = 0.25;
   setText(engine, "a\nb", f);
   EXPECT_EQ(engine.lineMetrics(0).ascent, 12);
   EXPECT_EQ(engine.lineMetrics(0).descent, 4);

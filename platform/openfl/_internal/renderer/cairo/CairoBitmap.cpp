@@ -12,21 +12,21 @@ namespace openfl::_internal::renderer::cairo {
 using geom::Affine;
 
 cairo_surface_t* CairoBitmap::surfaceFor(display::BitmapData& data, const geom::ColorXform& ct, double& alpha) {
-  cairo_surface_t* source = data.__surface();
+  cairo_surface_t* source = data.surface();
   alpha = 1;
   if (!source) return nullptr;
   if (ct.isAlphaOnly()) {
     alpha = std::clamp(ct.alphaMultiplier, 0.0, 1.0);
     return source;
   }
-  if (!data.__tintCache) data.__tintCache = std::make_shared<TintCache>();
-  TintCache& tint = *data.__tintCache;
-  if (tint.surface && tint.color == ct && tint.version == data.__version()) return tint.surface.get();
+  if (!data.tintCache_) data.tintCache_ = std::make_shared<TintCache>();
+  TintCache& tint = *data.tintCache_;
+  if (tint.surface && tint.color == ct && tint.version == data.version()) return tint.surface.get();
   int w = data.width, h = data.height;
   tint.surface.reset();
   tint.surface = createImageSurface(CAIRO_FORMAT_ARGB32, w, h);
   tint.color = ct;
-  tint.version = data.__version();
+  tint.version = data.version();
   cairo_surface_flush(source);
   const auto* in = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(source));
   int inStride = cairo_image_surface_get_stride(source) / 4;
@@ -58,7 +58,7 @@ cairo_surface_t* CairoBitmap::surfaceFor(display::BitmapData& data, const geom::
 // only when the bitmap is neither scaled nor rotated.
 void CairoBitmap::render(display::Bitmap& bitmap, display::BitmapData& data, RenderSession& session,
                          display::PixelSnapping snapping, bool smoothing) {
-  Affine m = bitmap.__worldTransform;
+  Affine m = bitmap.worldTransform_;
   if (m.determinant() == 0) return;
   bool unscaled = std::abs(m.a - 1) < 1e-3 && std::abs(m.d - 1) < 1e-3 && m.b == 0 && m.c == 0;
   if (snapping == display::PixelSnapping::ALWAYS || (snapping == display::PixelSnapping::AUTO && unscaled)) {
@@ -67,7 +67,7 @@ void CairoBitmap::render(display::Bitmap& bitmap, display::BitmapData& data, Ren
     if (unscaled) m.a = m.d = 1;
   }
   double alpha = 1;
-  cairo_surface_t* surface = surfaceFor(data, bitmap.__renderColorTransform, alpha);
+  cairo_surface_t* surface = surfaceFor(data, bitmap.renderColorTransform_, alpha);
   if (!surface || alpha <= 0) return;
   cairo_t* cr = session.cr;
   cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
@@ -83,7 +83,7 @@ void CairoBitmap::render(display::Bitmap& bitmap, display::BitmapData& data, Ren
 }
 
 void CairoBitmap::appendMaskPath(display::Bitmap& bitmap, display::BitmapData& data, RenderSession& session) {
-  const Affine& m = bitmap.__worldTransform;
+  const Affine& m = bitmap.worldTransform_;
   if (m.determinant() == 0) return;
   cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
   cairo_set_matrix(session.cr, &cm);

@@ -256,12 +256,12 @@ void applyLineStyle(cairo_t* cr, const LineStyle& l) {
 }  // namespace
 
 GraphicsCache& GraphicsCache::of(display::Graphics& graphics) {
-  if (!graphics.__cache) graphics.__cache = std::make_shared<GraphicsCache>();
-  GraphicsCache& cache = *graphics.__cache;
-  if (cache.version != graphics.__version()) {
+  if (!graphics.cache_) graphics.cache_ = std::make_shared<GraphicsCache>();
+  GraphicsCache& cache = *graphics.cache_;
+  if (cache.version != graphics.version()) {
     cache.ops.clear();
-    Compiler(cache.ops).run(graphics.__commands());
-    cache.version = graphics.__version();
+    Compiler(cache.ops).run(graphics.commands());
+    cache.version = graphics.version();
   }
   return cache;
 }
@@ -389,7 +389,7 @@ void fillPath(cairo_t* cr, GraphicsOp& op, const ColorXform& ct, bool allowSmoot
 // but only after building their paths.
 void CairoGraphics::render(display::Graphics& graphics, RenderSession& session, const Affine& world,
                            const ColorXform& ct) {
-  if (graphics.__commands().empty() || world.determinant() == 0) return;
+  if (graphics.commands().empty() || world.determinant() == 0) return;
   GraphicsCache& cache = GraphicsCache::of(graphics);
   cairo_t* cr = session.cr;
   geom::Box clip = deviceClipExtents(cr);
@@ -414,7 +414,7 @@ void CairoGraphics::render(display::Graphics& graphics, RenderSession& session, 
 }
 
 bool CairoGraphics::hitTest(display::Graphics& graphics, double x, double y) {
-  if (graphics.__commands().empty()) return false;
+  if (graphics.commands().empty()) return false;
   GraphicsCache& cache = GraphicsCache::of(graphics);
   cairo_t* cr = scratchContext();
   cairo_identity_matrix(cr);
@@ -443,7 +443,7 @@ bool CairoGraphics::hitTest(display::Graphics& graphics, double x, double y) {
 }
 
 void CairoGraphics::appendMaskPath(display::Graphics& graphics, RenderSession& session, const Affine& world) {
-  if (graphics.__commands().empty() || world.determinant() == 0) return;
+  if (graphics.commands().empty() || world.determinant() == 0) return;
   GraphicsCache& cache = GraphicsCache::of(graphics);
   setMatrix(session.cr, world);
   for (GraphicsOp& op : cache.ops) {

@@ -8,15 +8,15 @@
 namespace openfl::_internal::renderer::cairo {
 
 void CairoMaskManager::pushObject(display::DisplayObject& object, bool includeScrollRect) {
-  bool scroll = includeScrollRect && object.__scrollRect;
-  bool mask = object.__mask != nullptr;
+  bool scroll = includeScrollRect && object.scrollRect_;
+  bool mask = object.mask_ != nullptr;
   saved_.push_back(scroll || mask);
   if (!scroll && !mask) return;
   cairo_save(session_.cr);
-  if (mask) clipToShapes(*object.__mask);
+  if (mask) clipToShapes(*object.mask_);
   if (scroll) {
-    const geom::Box& r = *object.__scrollRect;
-    geom::Affine m = object.__worldTransform;
+    const geom::Box& r = *object.scrollRect_;
+    geom::Affine m = object.worldTransform_;
     cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
     if (m.determinant() != 0) {
       cairo_set_matrix(session_.cr, &cm);
@@ -51,7 +51,7 @@ void CairoMaskManager::pushMask(display::DisplayObject& mask) {
 void CairoMaskManager::clipToShapes(display::DisplayObject& mask) {
   session_.maskShapes = 0;
   cairo_new_path(session_.cr);
-  mask.__renderCairoMask(session_);
+  mask.renderCairoMask(session_);
   cairo_identity_matrix(session_.cr);
   cairo_set_fill_rule(session_.cr, session_.maskShapes > 1 ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
   cairo_clip(session_.cr);

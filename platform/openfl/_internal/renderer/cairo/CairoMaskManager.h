@@ -9,7 +9,7 @@
 
 #include "openfl/geom/GeomValues.h"
 
-typedef struct _cairo cairo_t;
+#include <cairo.h>
 
 namespace openfl::display {
 class DisplayObject;

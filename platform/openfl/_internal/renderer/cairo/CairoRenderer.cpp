@@ -40,8 +40,8 @@ void CairoRenderer::ensureSurface(std::int32_t width, std::int32_t height) {
 
 bool CairoRenderer::pending(display::Stage& stage) const {
   bool resized = !surface_ || frameSide(stage.get_stageWidth()) != width_ || frameSide(stage.get_stageHeight()) != height_;
-  return resized || frames_ == 0 || stage.__renderDirty || stage.get_color() != color_ ||
-         display::BitmapData::__globalVersion() != bitmapVersion_;
+  return resized || frames_ == 0 || stage.renderDirty_ || stage.get_color() != color_ ||
+         display::BitmapData::latestVersion() != bitmapVersion_;
 }
 
 namespace {
@@ -49,25 +49,25 @@ namespace {
 constexpr double kDamageMargin = 2;  // antialiasing and whole-pixel snapping reach past the bounds
 
 bool drawsNow(const display::DisplayObject& o) {
-  return o.__renderable && !o.__isMask && !o.__worldColorTransform.hidesEverything();
+  return o.renderable_ && !o.isMask_ && !o.worldColorTransform_.hidesEverything();
 }
 
 // What the object's subtree covers on the frame now, slightly grown.
 Box drawnBounds(display::DisplayObject& o) {
   Box b;
   if (!drawsNow(o)) return b;
-  o.__getRenderBounds(b, o.__worldTransform);
+  o.collectRenderBounds(b, o.worldTransform_);
   b.inflate(kDamageMargin, kDamageMargin);
   return b;
 }
 
 // Measures the subtree afresh and takes its marks away.
 void remeasure(display::DisplayObject& o) {
-  o.__damageBounds = drawnBounds(o);
-  o.__damageValid = true;
-  o.__damageSelf = o.__damageBelow = false;
+  o.damageBounds_ = drawnBounds(o);
+  o.damageValid_ = true;
+  o.damageSelf_ = o.damageBelow_ = false;
   if (auto* c = dynamic_cast<display::DisplayObjectContainer*>(&o)) {
-    for (const auto& child : c->__children) remeasure(*child);
+    for (const auto& child : c->children_) remeasure(*child);
   }
 }
 
@@ -76,22 +76,22 @@ void remeasure(display::DisplayObject& o) {
 // the walk on to its children. A hidden object that stays hidden damages
 // nothing, whatever plays inside it.
 void collect(display::DisplayObject& o, std::vector<Box>& out) {
-  if (o.__damageValid && !o.__damageSelf && !o.__damageBelow) return;
-  if (o.__damageValid && !o.__damageSelf && o.__damageBounds.empty() && !drawsNow(o)) {
-    o.__damageBelow = false;
+  if (o.damageValid_ && !o.damageSelf_ && !o.damageBelow_) return;
+  if (o.damageValid_ && !o.damageSelf_ && o.damageBounds_.empty() && !drawsNow(o)) {
+    o.damageBelow_ = false;
     return;
   }
-  if (!o.__damageValid || o.__damageSelf || !o.__filters.empty()) {
-    if (o.__damageValid) out.push_back(o.__damageBounds);
+  if (!o.damageValid_ || o.damageSelf_ || !o.filters_.empty()) {
+    if (o.damageValid_) out.push_back(o.damageBounds_);
     remeasure(o);
-    out.push_back(o.__damageBounds);
+    out.push_back(o.damageBounds_);
     return;
   }
-  o.__damageBelow = false;
+  o.damageBelow_ = false;
   if (auto* c = dynamic_cast<display::DisplayObjectContainer*>(&o)) {
-    for (const auto& child : c->__children) collect(*child, out);
+    for (const auto& child : c->children_) collect(*child, out);
   }
-  o.__damageBounds = drawnBounds(o);
+  o.damageBounds_ = drawnBounds(o);
 }
 
 double area(const Box& b) { return b.width() * b.height(); }
@@ -133,8 +133,8 @@ std::vector<Box> mergeDamage(const std::vector<Box>& boxes, int width, int heigh
 
 std::vector<Box> CairoRenderer::collectDamage(display::Stage& stage) {
   std::vector<Box> boxes;
-  stage.__damageBelow = false;
-  for (const auto& child : stage.__children) collect(*child, boxes);
+  stage.damageBelow_ = false;
+  for (const auto& child : stage.children_) collect(*child, boxes);
   return mergeDamage(boxes, width_, height_);
 }
 
@@ -149,9 +149,9 @@ bool CairoRenderer::render(display::Stage& stage) {
   if (!pending(stage)) return false;
   bool whole = redrawWhole_ || frames_ == 0 || frameSide(stage.get_stageWidth()) != width_ ||
                frameSide(stage.get_stageHeight()) != height_ || stage.get_color() != color_ ||
-               display::BitmapData::__globalVersion() != bitmapVersion_ || stage.__damageSelf;
+               display::BitmapData::latestVersion() != bitmapVersion_ || stage.damageSelf_;
   ensureSurface(stage.get_stageWidth(), stage.get_stageHeight());
-  stage.__update(false, true);
+  stage._update(false, true);
   std::vector<Box> damage;
   if (!whole) {
     damage = collectDamage(stage);
@@ -159,7 +159,7 @@ bool CairoRenderer::render(display::Stage& stage) {
     for (const Box& b : damage) covered += area(b);
     whole = covered > 0.6 * width_ * height_;
     if (damage.empty() && !whole) {
-      stage.__renderDirty = false;  // nothing visible changed
+      stage.renderDirty_ = false;  // nothing visible changed
       return false;
     }
   }
@@ -176,14 +176,14 @@ bool CairoRenderer::render(display::Stage& stage) {
 
 void CairoRenderer::renderAlways(display::Stage& stage) {
   ensureSurface(stage.get_stageWidth(), stage.get_stageHeight());
-  stage.__update(false, true);
+  stage._update(false, true);
   draw(stage, {});
 }
 
 // Draws the stage inside `clip` (the whole frame when empty).
 void CairoRenderer::draw(display::Stage& stage, const std::vector<Box>& clip) {
   color_ = stage.get_color();
-  bitmapVersion_ = display::BitmapData::__globalVersion();
+  bitmapVersion_ = display::BitmapData::latestVersion();
   cairo_t* cr = cr_.get();
   cairo_reset_clip(cr);
   cairo_identity_matrix(cr);
@@ -197,8 +197,8 @@ void CairoRenderer::draw(display::Stage& stage, const std::vector<Box>& clip) {
   cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   RenderSession session(cr, this);
-  stage.__renderCairo(session);
-  stage.__renderDirty = false;
+  stage.renderCairo(session);
+  stage.renderDirty_ = false;
   cairo_reset_clip(cr);
   cairo_surface_flush(surface_.get());
   ++frames_;
@@ -296,18 +296,18 @@ void compositeSubtract(cairo_t* cr, cairo_surface_t* layer, int x0, int y0, int 
 bool CairoRenderer::keepsAsLayer(display::DisplayObject& object, const RenderSession& session) {
   constexpr int kMinimumWeight = 32;  // lighter subtrees draw faster than their layer composites
   constexpr int kUnchangedFrames = 2;  // a subtree that changes every frame never gets one
-  if (object.__renderDirty) {
-    object.__unchangedFrames = 0;
-    object.__layerCache.reset();
+  if (object.renderDirty_) {
+    object.unchangedFrames_ = 0;
+    object.layerCache_.reset();
     return false;
   }
   if (session.insideKeptLayer) {
-    object.__layerCache.reset();
+    object.layerCache_.reset();
     return false;
   }
-  if (object.__subtreeSize < kMinimumWeight || object.__subtreeBlends) return false;
-  if (object.__unchangedFrames < kUnchangedFrames) {
-    ++object.__unchangedFrames;
+  if (object.subtreeSize_ < kMinimumWeight || object.subtreeBlends_) return false;
+  if (object.unchangedFrames_ < kUnchangedFrames) {
+    ++object.unchangedFrames_;
     return false;
   }
   return true;
@@ -321,11 +321,11 @@ namespace {
 // when later frames are clipped to other damaged rectangles.
 std::optional<LayerRect> layerRect(display::DisplayObject& object, cairo_t* cr, bool kept) {
   Box bounds;
-  object.__getRenderBounds(bounds, object.__worldTransform);
+  object.collectRenderBounds(bounds, object.worldTransform_);
   if (bounds.empty()) return std::nullopt;
   int padX = 0, padY = 0;
-  for (const auto& f : object.__filters) {
-    filters::FilterPadding p = f->__padding();
+  for (const auto& f : object.filters_) {
+    filters::FilterPadding p = f->padding();
     padX += std::max(p.left, p.right);
     padY += std::max(p.top, p.bottom);
   }
@@ -377,18 +377,18 @@ void compositeLayer(cairo_t* cr, cairo_surface_t* layer, const LayerRect& r, Ble
 void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& session, bool kept) {
   const std::optional<LayerRect> rect = layerRect(object, session.cr, kept);
   if (!rect) return;
-  auto& cache = object.__layerCache;
-  const std::uint64_t bitmaps = display::BitmapData::__globalVersion();
-  const bool valid = cache && cache->complete && (kept || !object.__renderDirty) &&
-                     cache->world == object.__worldTransform && cache->color == object.__renderColorTransform &&
+  auto& cache = object.layerCache_;
+  const std::uint64_t bitmaps = display::BitmapData::latestVersion();
+  const bool valid = cache && cache->complete && (kept || !object.renderDirty_) &&
+                     cache->world == object.worldTransform_ && cache->color == object.renderColorTransform_ &&
                      cache->rect == *rect && cache->bitmapVersion == bitmaps;
   if (!valid) {
     if (!cache) cache = std::make_shared<LayerCache>();
     drawLayer(object, session, kept, *rect, *cache);
     cache->bitmapVersion = bitmaps;
   }
-  const double alpha = kept ? 1.0 : std::clamp(object.__worldColorTransform.alphaMultiplier, 0.0, 1.0);
-  compositeLayer(session.cr, cache->surface.get(), *rect, object.__blendMode, alpha);
+  const double alpha = kept ? 1.0 : std::clamp(object.worldColorTransform_.alphaMultiplier, 0.0, 1.0);
+  compositeLayer(session.cr, cache->surface.get(), *rect, object.blendMode_, alpha);
 }
 
 // The object's content and filters, drawn again into the cache's surface.
@@ -407,17 +407,17 @@ void CairoRenderer::drawLayer(display::DisplayObject& object, RenderSession& ses
     RenderSession layer(lcr.get(), session.renderer);
     layer.allowSmoothing = session.allowSmoothing;
     layer.insideKeptLayer = kept || session.insideKeptLayer;
-    object.__renderCairoContent(layer);
+    object.renderCairoContent(layer);
   }
   cairo_surface_flush(surface);
-  if (!object.__filters.empty()) {
+  if (!object.filters_.empty()) {
     filters::PixelBuffer pixels{reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)), r.width,
                                 r.height, cairo_image_surface_get_stride(surface) / 4};
-    for (const auto& f : object.__filters) f->__apply(pixels);
+    for (const auto& f : object.filters_) f->apply(pixels);
     cairo_surface_mark_dirty(surface);
   }
-  cache.world = object.__worldTransform;
-  cache.color = object.__renderColorTransform;
+  cache.world = object.worldTransform_;
+  cache.color = object.renderColorTransform_;
   cache.rect = r;
   cache.complete = true;
 }

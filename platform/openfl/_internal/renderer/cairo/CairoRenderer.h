@@ -76,7 +76,7 @@ class CairoRenderer {
 
   // Draws an object through a layer of its own: its content into an offscreen
   // surface, then its filters, then onto the session's surface with its blend
-  // mode and alpha. Called by DisplayObject::__renderCairo. A kept layer
+  // mode and alpha. Called by DisplayObject::renderCairo. A kept layer
   // (`kept`) is a plain copy of the content: no filters, normal blending, and
   // the content already carries its alpha.
   static void renderLayer(display::DisplayObject& object, RenderSession& session, bool kept);

@@ -57,8 +57,8 @@ class CairoRenderer : public ::testing::Test {
  protected:
   Ref<Stage> stage = Stage::create(100, 100, 0xFFFFFF);
   std::uint32_t at(int x, int y) {
-    stage->__render();
-    return stage->__framePixel(x, y);
+    stage->render();
+    return stage->framePixel(x, y);
   }
 };
 
@@ -168,7 +168,7 @@ TEST_F(CairoRenderer, ColourTransformsAndAlphaThroughTheTree) {
   auto box = Sprite::create();
   auto red = rect(0, 0, 20, 20, 0xFF0000);
   box->addChild(red);
-  box->__setColorTransform({0, 1, 1, 1, 0, 0, 255, 0});  // red becomes blue
+  box->setColorTransform({0, 1, 1, 1, 0, 0, 255, 0});  // red becomes blue
   auto faded = Sprite::create();
   faded->addChild(rect(40, 0, 20, 20, 0x000000));
   faded->set_alpha(0.5);
@@ -292,7 +292,7 @@ TEST_F(CairoRenderer, StrokeCapsJointsAndScaleModes) {
     s->get_graphics()->lineTo(60, 50);
     box->addChild(s);
     if (c.scale != 1) {
-      box->__setLocalMatrix({1, 0, 0, c.scale, 0, -50 * (c.scale - 1)});
+      box->setLocalMatrix({1, 0, 0, c.scale, 0, -50 * (c.scale - 1)});
     }
     stage->addChild(box);
     EXPECT_TRUE(near(at(c.probeX, c.probeY), c.expected, 10));
@@ -318,28 +318,28 @@ TEST_F(CairoRenderer, AnUnchangedFrameIsNotDrawnAgainAndLayersAreKept) {
   auto other = rect(50, 50, 10, 10, 0xFF0000);
   stage->addChild(glow);
   stage->addChild(other);
-  EXPECT_TRUE(stage->__render());
-  EXPECT_FALSE(stage->__render());
-  auto* layer = glow->__layerCache.get();
+  EXPECT_TRUE(stage->render());
+  EXPECT_FALSE(stage->render());
+  auto* layer = glow->layerCache_.get();
   cairo_surface_t* pixels = layer->surface.get();
   other->set_x(10);
-  EXPECT_TRUE(stage->__render());
-  EXPECT_EQ(glow->__layerCache.get(), layer);
+  EXPECT_TRUE(stage->render());
+  EXPECT_EQ(glow->layerCache_.get(), layer);
   EXPECT_EQ(layer->surface.get(), pixels);
-  EXPECT_TRUE(near(stage->__framePixel(65, 55), 0xFFFF0000));
-  EXPECT_TRUE(near(stage->__framePixel(55, 55), 0xFFFFFFFF));
+  EXPECT_TRUE(near(stage->framePixel(65, 55), 0xFFFF0000));
+  EXPECT_TRUE(near(stage->framePixel(55, 55), 0xFFFFFFFF));
   glow->get_transform();  // reading changes nothing
-  EXPECT_FALSE(stage->__render());
+  EXPECT_FALSE(stage->render());
   glow->setFilters({openfl::filters::GlowFilter::create()});  // the same filter again
-  EXPECT_FALSE(stage->__render());
-  EXPECT_EQ(glow->__layerCache.get(), layer);
+  EXPECT_FALSE(stage->render());
+  EXPECT_EQ(glow->layerCache_.get(), layer);
   glow->setFilters({openfl::filters::GlowFilter::create(0x00FF00)});
-  EXPECT_TRUE(stage->__render());
+  EXPECT_TRUE(stage->render());
   glow->set_alpha(0.5);
-  EXPECT_TRUE(stage->__render());
-  stage->__resize(50, 50);
-  EXPECT_TRUE(stage->__render());
-  EXPECT_EQ(stage->__renderer().width(), 50);
+  EXPECT_TRUE(stage->render());
+  stage->resize(50, 50);
+  EXPECT_TRUE(stage->render());
+  EXPECT_EQ(stage->renderer().width(), 50);
 }
 
 TEST_F(CairoRenderer, LargeUnchangedSubtreesAreKeptAsLayers) {
@@ -352,25 +352,25 @@ TEST_F(CairoRenderer, LargeUnchangedSubtreesAreKeptAsLayers) {
   std::vector<std::uint32_t> before;
   for (int frame = 0; frame < 4; ++frame) {
     small->set_x(frame);
-    stage->__render();
+    stage->render();
   }
-  ASSERT_NE(big->__layerCache, nullptr);
-  EXPECT_EQ(small->__layerCache, nullptr);  // too small to keep
-  EXPECT_TRUE(near(stage->__framePixel(1, 5), 0xFF0000FF));
-  EXPECT_TRUE(near(stage->__framePixel(3, 5), 0xFFFF0000));
-  EXPECT_TRUE(near(stage->__framePixel(4, 22), 0xFF00FF00));
+  ASSERT_NE(big->layerCache_, nullptr);
+  EXPECT_EQ(small->layerCache_, nullptr);  // too small to keep
+  EXPECT_TRUE(near(stage->framePixel(1, 5), 0xFF0000FF));
+  EXPECT_TRUE(near(stage->framePixel(3, 5), 0xFFFF0000));
+  EXPECT_TRUE(near(stage->framePixel(4, 22), 0xFF00FF00));
   // A change inside drops the kept layer and shows at once.
   std::static_pointer_cast<Shape>(big->getChildAt(0))->set_visible(false);
-  stage->__render();
-  EXPECT_EQ(big->__layerCache, nullptr);
-  EXPECT_TRUE(near(stage->__framePixel(1, 5), 0xFFFFFFFF));
+  stage->render();
+  EXPECT_EQ(big->layerCache_, nullptr);
+  EXPECT_TRUE(near(stage->framePixel(1, 5), 0xFFFFFFFF));
   // A blend mode inside keeps the subtree drawn directly.
   big->getChildAt(5)->set_blendMode(BlendMode::MULTIPLY);
   for (int frame = 0; frame < 4; ++frame) {
     small->set_x(frame);
-    stage->__render();
+    stage->render();
   }
-  EXPECT_EQ(big->__layerCache, nullptr);
+  EXPECT_EQ(big->layerCache_, nullptr);
 }
 
 }  // namespace
@@ -381,9 +381,9 @@ namespace {
 class ThrowingShape : public Shape {
  public:
   bool armed = false;
-  void __renderCairoContent(RenderSession& session) override {
+  void renderCairoContent(RenderSession& session) override {
     if (armed) runtime::throwValue(runtime::Value("broken drawing"));
-    Shape::__renderCairoContent(session);
+    Shape::renderCairoContent(session);
   }
 };
 
@@ -408,22 +408,22 @@ TEST_F(CairoRenderer, AThrowInsideDrawingLeavesTheRendererUsable) {
   stage->addChild(group);
   stage->addChild(rect(70, 70, 10, 10, 0x00FF00));
   broken->armed = true;
-  EXPECT_THROW(stage->__render(), runtime::Error);
+  EXPECT_THROW(stage->render(), runtime::Error);
   broken->armed = false;
-  EXPECT_TRUE(stage->__render());
+  EXPECT_TRUE(stage->render());
   openfl::_internal::renderer::cairo::CairoRenderer fresh;
   fresh.renderAlways(*stage);
-  EXPECT_EQ(pixelsOf(stage->__renderer()), pixelsOf(fresh));
-  EXPECT_TRUE(near(stage->__framePixel(20, 20), 0xFF0000FF));
+  EXPECT_EQ(pixelsOf(stage->renderer()), pixelsOf(fresh));
+  EXPECT_TRUE(near(stage->framePixel(20, 20), 0xFF0000FF));
 }
 
 TEST_F(CairoRenderer, AStageLargerThanCairoDrawsIsClampedAndStillReadable) {
-  stage->__resize(40000, 3);
+  stage->resize(40000, 3);
   EXPECT_EQ(stage->get_stageWidth(), 32767);
   stage->addChild(rect(32760, 0, 7, 3, 0xFF0000));
   EXPECT_TRUE(near(at(32766, 1), 0xFFFF0000));
   EXPECT_TRUE(near(at(0, 1), 0xFFFFFFFF));
-  EXPECT_EQ(stage->__framePixel(32767, 1), 0u);
+  EXPECT_EQ(stage->framePixel(32767, 1), 0u);
 }
 
 }  // namespace
@@ -486,7 +486,7 @@ TEST(CairoRendererDamage, EveryDamagedFrameEqualsAWholeRedraw) {
       {"first frame", [] {}},
       {"move a shape", [&] { disc->set_x(44); }},
       {"move a bitmap under a blend", [&] { bitmap->set_x(96); }},
-      {"colour change", [&] { disc->__setColorTransform({0, 1, 1, 1, 0, 0, 255, 0}); }},
+      {"colour change", [&] { disc->setColorTransform({0, 1, 1, 1, 0, 0, 255, 0}); }},
       {"hide", [&] { glowing->set_visible(false); }},
       {"show", [&] { glowing->set_visible(true); }},
       {"glow grows", [&] { glowing->setFilters({openfl::filters::GlowFilter::create(0x00FF00, 1, 12, 12, 2, 1)}); }},
@@ -506,16 +506,16 @@ TEST(CairoRendererDamage, EveryDamagedFrameEqualsAWholeRedraw) {
       {"alpha", [&] { label->set_alpha(0.4); }},
       {"removed child", [&] { stage->removeChild(bitmap); }},
       {"nothing", [] {}},
-      {"resize", [&] { stage->__resize(140, 130); }},
+      {"resize", [&] { stage->resize(140, 130); }},
       {"move after resize", [&] { disc->set_y(100); }},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     s.change();
-    stage->__render();
+    stage->render();
     openfl::_internal::renderer::cairo::CairoRenderer whole;
     whole.renderAlways(*stage);
-    ASSERT_EQ(pixelsOf(stage->__renderer()), pixelsOf(whole));
+    ASSERT_EQ(pixelsOf(stage->renderer()), pixelsOf(whole));
   }
 }
 
@@ -526,10 +526,10 @@ TEST(CairoRendererDamage, ASmallMoverDamagesOnlyARectangleAroundItsTwoPlaces) {
   mover->set_x(100);
   mover->set_y(100);
   stage->addChild(mover);
-  ASSERT_TRUE(stage->__render());
+  ASSERT_TRUE(stage->render());
   mover->set_x(103);
-  ASSERT_TRUE(stage->__render());
-  auto& r = stage->__renderer();
+  ASSERT_TRUE(stage->render());
+  auto& r = stage->renderer();
   ASSERT_FALSE(r.damage().empty());
   EXPECT_LE(r.damagedArea(), 48.0 * 48.0);  // 43 x 40 and the margins
   EXPECT_GE(r.damagedArea(), 43.0 * 40.0);
@@ -580,16 +580,16 @@ TEST(CairoRendererDamage, AStrokeIsRedrawnAndHitWhereItReachesPastItsPath) {
     mover->set_x(c.moverX);
     mover->set_y(c.moverY);
     stage->addChild(mover);
-    ASSERT_TRUE(stage->__render());
+    ASSERT_TRUE(stage->render());
     mover->set_x(c.moverX + 1);
-    ASSERT_TRUE(stage->__render());
-    ASSERT_FALSE(stage->__renderer().damage().empty());
+    ASSERT_TRUE(stage->render());
+    ASSERT_FALSE(stage->renderer().damage().empty());
     openfl::_internal::renderer::cairo::CairoRenderer whole;
     whole.renderAlways(*stage);
     // An antialiased edge crossing the damage's border may come out a level
     // or two apart (cairo's coverage there depends on the clip); a stroke
     // left out would differ by far more.
-    auto damaged = pixelsOf(stage->__renderer()), redrawn = pixelsOf(whole);
+    auto damaged = pixelsOf(stage->renderer()), redrawn = pixelsOf(whole);
     int apart = 0;
     for (std::size_t i = 0; i < damaged.size(); ++i) apart += near(damaged[i], redrawn[i]) ? 0 : 1;
     EXPECT_EQ(apart, 0);
@@ -639,26 +639,26 @@ TEST(CairoRendererDamage, AnUnchangedLongDrawingIsKeptWholeUnderAMover) {
     double x = (frame * 29) % 140, y = (frame * 17) % 100;
     scene.mover->set_x(x);
     scene.mover->set_y(y);
-    ASSERT_TRUE(scene.stage->__render());
+    ASSERT_TRUE(scene.stage->render());
     Scene fresh;
     fresh.mover->set_x(x);
     fresh.mover->set_y(y);
-    fresh.stage->__render();
-    auto got = pixelsOf(scene.stage->__renderer()), want = pixelsOf(fresh.stage->__renderer());
+    fresh.stage->render();
+    auto got = pixelsOf(scene.stage->renderer()), want = pixelsOf(fresh.stage->renderer());
     ASSERT_EQ(got.size(), want.size());
     // A layer rounds partly transparent paths once more on the way.
     for (std::size_t i = 0; i < got.size(); ++i) {
       ASSERT_TRUE(near(got[i], want[i])) << "pixel " << i;
     }
     if (frame < 3) continue;
-    ASSERT_NE(scene.picture->__layerCache, nullptr);
+    ASSERT_NE(scene.picture->layerCache_, nullptr);
     if (kept) {
-      EXPECT_EQ(scene.picture->__layerCache->surface.get(), kept) << "the kept layer was made again";
+      EXPECT_EQ(scene.picture->layerCache_->surface.get(), kept) << "the kept layer was made again";
     }
-    kept = scene.picture->__layerCache->surface.get();
-    EXPECT_GE(scene.picture->__layerCache->rect.width, 150);
-    EXPECT_NE(scene.group->__layerCache, nullptr);
-    EXPECT_EQ(scene.inner->__layerCache, nullptr);
+    kept = scene.picture->layerCache_->surface.get();
+    EXPECT_GE(scene.picture->layerCache_->rect.width, 150);
+    EXPECT_NE(scene.group->layerCache_, nullptr);
+    EXPECT_EQ(scene.inner->layerCache_, nullptr);
   }
 }
 
@@ -669,16 +669,16 @@ TEST(CairoRendererDamage, AHiddenClipThatKeepsChangingDrawsNothing) {
   clip->addChild(inner);
   clip->set_visible(false);
   stage->addChild(clip);
-  ASSERT_TRUE(stage->__render());
+  ASSERT_TRUE(stage->render());
   for (int frame = 0; frame < 5; ++frame) {
     inner->set_x(frame * 5);  // a timeline moving what it shows
-    EXPECT_FALSE(stage->__renderDirty);
-    EXPECT_FALSE(stage->__render());
+    EXPECT_FALSE(stage->renderDirty_);
+    EXPECT_FALSE(stage->render());
   }
-  EXPECT_FALSE(stage->__renderer().pending(*stage));
+  EXPECT_FALSE(stage->renderer().pending(*stage));
   clip->set_visible(true);
-  EXPECT_TRUE(stage->__render());
-  EXPECT_TRUE(near(stage->__framePixel(22, 5), 0xFFFF0000));
+  EXPECT_TRUE(stage->render());
+  EXPECT_TRUE(near(stage->framePixel(22, 5), 0xFFFF0000));
 }
 
 }  // namespace

@@ -8,5 +8,5 @@
 int main(int argc, char** argv) {
   registerProgramClasses();
   lime::utils::Log::init(argc, argv);
-  return lime::system::System::__runMain([] { ApplicationMain::main(); });
+  return lime::system::System::runMain([] { ApplicationMain::main(); });
 }

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Fails when the project's own code declares an identifier the C++ standard
+# reserves to the implementation (a double underscore anywhere, an underscore
+# before a capital, or a leading underscore at global scope). clang checks
+# every translation unit of a configured build, front end only; what system
+# headers declare is not reported. Usage: check-reserved-identifiers.sh [build-dir]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+commands="$build/compile_commands.json"
+[ -f "$commands" ] || { echo "No $commands: configure $build first." >&2; exit 1; }
+
+# Each unit's own compile line, with clang in place of the compiler and only
+# the reserved-identifier diagnostic on, as an error.
+python3 - "$commands" <<'PY' | xargs -0 -P "$(nproc)" -n 1 bash -c 'eval "$0"'
+import json, shlex, sys
+for unit in json.load(open(sys.argv[1])):
+    args = shlex.split(unit["command"])
+    if "-o" in args:
+        i = args.index("-o")
+        del args[i:i + 2]
+    args = ["clang++"] + [a for a in args[1:] if not a.startswith("-fsanitize")]
+    args += ["-fsyntax-only", "-Wno-everything", "-Werror=reserved-identifier"]
+    sys.stdout.write("cd " + shlex.quote(unit["directory"]) + " && " + shlex.join(args) + "\0")
+PY
+echo "No reserved identifier is declared in the project's own code."
