@@ -380,17 +380,17 @@ void DisplayObject::setTransformDirty() {
 // shows, and showing it again marks it and the chain above (so a hidden clip
 // that plays on leaves the frame alone).
 void DisplayObject::setRenderDirty() {
-  damageSelf_ = true;
+  renderState_.damageSelf = true;
   for (DisplayObject* d = this; d;) {
     d->renderDirty_ = true;
-    d->damageBelow_ = true;
+    d->renderState_.damageBelow = true;
     if (d->isMask_) {
       Ptr owner = d->maskOwner_.lock();
-      if (owner && !owner->damageSelf_) owner->setRenderDirty();
+      if (owner && !owner->renderState_.damageSelf) owner->setRenderDirty();
     }
     if (!d->visible_) break;
     Ptr up = d->renderParent_.lock();
-    if (up) up->damageSelf_ = true;
+    if (up) up->renderState_.damageSelf = true;
     else up = d->parent_.lock();
     d = up.get();
   }
@@ -410,8 +410,8 @@ void DisplayObject::_update(bool transformOnly, bool updateChildren) {
     renderable_ = visible_;
     // A long drawing weighs like that many objects: redrawing its paths
     // under a small change nearby costs more than compositing its layer.
-    subtreeSize_ = 1 + (graphics_ ? static_cast<std::int32_t>(graphics_->commands().size()) : 0);
-    subtreeBlends_ = blendMode_ != BlendMode::NORMAL && blendMode_ != BlendMode::LAYER &&
+    renderState_.subtreeSize = 1 + (graphics_ ? static_cast<std::int32_t>(graphics_->commands().size()) : 0);
+    renderState_.subtreeBlends = blendMode_ != BlendMode::NORMAL && blendMode_ != BlendMode::LAYER &&
                       blendMode_ != BlendMode::SHADER;
   }
   // A mask outside the display list follows no parent: it is placed by its own transform.
@@ -420,6 +420,13 @@ void DisplayObject::_update(bool transformOnly, bool updateChildren) {
 }
 
 void DisplayObject::updateDescendants(bool) {}
+
+void DisplayObject::updateChild(DisplayObject& child, bool transformOnly) {
+  child._update(transformOnly, true);
+  if (transformOnly) return;
+  renderState_.subtreeSize += child.renderState_.subtreeSize;
+  renderState_.subtreeBlends = renderState_.subtreeBlends || child.renderState_.subtreeBlends;
+}
 
 void DisplayObject::updateTransforms(const Affine* overrideTransform) {
   Affine local = overrideTransform ? *overrideTransform : matrix_;

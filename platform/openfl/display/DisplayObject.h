@@ -90,6 +90,7 @@
 #include <optional>
 #include <vector>
 
+#include "openfl/_internal/renderer/cairo/RenderState.h"
 #include "openfl/display/Codes.h"
 #include "openfl/events/EventDispatcher.h"
 #include "openfl/geom/GeomValues.h"
@@ -106,8 +107,8 @@ namespace openfl::filters {
 class BitmapFilter;
 }
 namespace openfl::_internal::renderer::cairo {
+class CairoRenderer;
 class RenderSession;
-class LayerCache;
 }  // namespace openfl::_internal::renderer::cairo
 
 namespace openfl::display {
@@ -251,29 +252,19 @@ class DisplayObject : public events::EventDispatcher {
   geom::ColorXform renderColorTransform_;
   double worldAlpha_ = 1;
   bool renderable_ = true;
-  // Objects in this subtree (itself included), each counting its drawing
-  // commands too, and whether any of them blends with what lies below other
-  // than normally; set by __update.
-  std::int32_t subtreeSize_ = 1;
-  bool subtreeBlends_ = false;
-  // Frames drawn in a row without a change below this object.
-  std::int32_t unchangedFrames_ = 0;
-  std::shared_ptr<_internal::renderer::cairo::LayerCache> layerCache_;
-  // Damage bookkeeping, written by setRenderDirty and the renderer only:
-  // this object changed / something below it changed since the last frame,
-  // and the frame bounds its subtree covered then (valid once measured).
-  bool damageSelf_ = true;
-  bool damageBelow_ = true;
-  bool damageValid_ = false;
-  geom::Box damageBounds_;
   // The object this one masks.
   runtime::Weak<DisplayObject> maskOwner_;
 
  protected:
   void initDisplayObject();
   void dispatchSimple(const char* type, bool bubbles);
+  // Brings an object drawn below this one (a child, a button's shown state)
+  // up to date and, on a full update, counts it in this object's subtree.
+  void updateChild(DisplayObject& child, bool transformOnly);
 
  private:
+  friend class _internal::renderer::cairo::CairoRenderer;
+  _internal::renderer::cairo::RenderState renderState_;
   void updateMatrixFromComponents();
   runtime::String name_;
   geom::Affine matrix_;

@@ -285,13 +285,7 @@ void DisplayObjectContainer::setStageReference(const runtime::Ref<Stage>& stage)
 }
 
 void DisplayObjectContainer::updateDescendants(bool transformOnly) {
-  for (const ObjRef& c : children_) {
-    c->_update(transformOnly, true);
-    if (!transformOnly) {
-      subtreeSize_ += c->subtreeSize_;
-      subtreeBlends_ = subtreeBlends_ || c->subtreeBlends_;
-    }
-  }
+  for (const ObjRef& c : children_) updateChild(*c, transformOnly);
 }
 
 double DisplayObjectContainer::timeToNextChange() {

@@ -190,9 +190,10 @@ bool SimpleButton::hitTestMask(double x, double y) { return _currentState && _cu
 
 void SimpleButton::renderCairo(RenderSession& session) {
   if (!renderable_ || isMask_ || worldAlpha_ <= 0 || !_currentState) return;
-  session.maskManager.pushObject(*this, true);
-  _currentState->renderCairo(session);
-  session.maskManager.popObject(*this, true);
+  {
+    _internal::renderer::cairo::CairoMaskManager::ObjectScope clip(session.maskManager, *this, true);
+    _currentState->renderCairo(session);
+  }
   renderDirty_ = false;
 }
 
@@ -216,13 +217,7 @@ void SimpleButton::setTransformDirty() {
 // shown one counted in the button's subtree.
 void SimpleButton::updateDescendants(bool transformOnly) {
   DisplayObject::updateDescendants(transformOnly);
-  if (_currentState) {
-    _currentState->_update(transformOnly, true);
-    if (!transformOnly) {
-      subtreeSize_ += _currentState->subtreeSize_;
-      subtreeBlends_ = subtreeBlends_ || _currentState->subtreeBlends_;
-    }
-  }
+  if (_currentState) updateChild(*_currentState, transformOnly);
   if (Ptr hit = extraHitState()) hit->_update(transformOnly, true);
 }
 

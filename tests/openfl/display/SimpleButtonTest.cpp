@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "openfl/_internal/renderer/cairo/CairoHandles.h"
+#include "openfl/_internal/renderer/cairo/RenderSession.h"
+#include "openfl/display/Graphics.h"
 #include "openfl/display/MovieClip.h"
+#include "openfl/display/Shape.h"
 #include "openfl/display/Sprite.h"
 #include "openfl/display/Stage.h"
 #include "openfl/media/SoundTransform.h"
@@ -274,4 +278,59 @@ TEST(SimpleButton, BuiltFromAButtonSymbol) {
   TimelineLibrary::create(holder, 1, 1, 20, 1);
   auto clip = std::dynamic_pointer_cast<MovieClip>(holder->_createObject(lib.swf));
   EXPECT_TRUE(std::dynamic_pointer_cast<SimpleButton>(clip->getChildAt(0)));
+}
+
+namespace {
+
+// A square that throws from inside its drawing while armed.
+class ThrowingSquare : public openfl::display::Shape {
+ public:
+  bool armed = false;
+  void renderCairoContent(openfl::display::RenderSession& session) override {
+    if (armed) runtime::throwValue(Value("broken drawing"));
+    Shape::renderCairoContent(session);
+  }
+};
+
+Ref<openfl::display::Shape> filled(openfl::display::Shape& shape, double size, std::int32_t colour) {
+  shape.get_graphics()->beginFill(colour);
+  shape.get_graphics()->drawRect(0, 0, size, size);
+  shape.get_graphics()->endFill();
+  return shape.self<openfl::display::Shape>();
+}
+
+}  // namespace
+
+// The button's mask is undone on the way out of a throwing state, so the
+// context keeps no clip, and the next frame draws the masked state normally.
+TEST(SimpleButton, AThrowWhileDrawingAStateLeavesNoClipBehind) {
+  namespace cairo = openfl::_internal::renderer::cairo;
+  auto state = runtime::make<ThrowingSquare>();
+  filled(*state, 40, 0x0000FF);
+  auto button = SimpleButton::create(state);
+  button->set_mask(filled(*openfl::display::Shape::create(), 20, 0));
+  button->_update(false, true);
+  cairo::SurfacePtr surface = cairo::createImageSurface(CAIRO_FORMAT_ARGB32, 100, 100);
+  cairo::ContextPtr cr = cairo::createContext(surface.get());
+  {
+    cairo::RenderSession session(cr.get(), nullptr);
+    state->armed = true;
+    EXPECT_THROW(button->renderCairo(session), runtime::Error);
+  }
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  cairo_clip_extents(cr.get(), &x0, &y0, &x1, &y1);
+  EXPECT_EQ(std::vector<double>({x0, y0, x1, y1}), std::vector<double>({0, 0, 100, 100}));
+
+  auto stage = openfl::display::Stage::create(100, 100, 0xFFFFFF);
+  stage->addChild(button);
+  auto other = filled(*openfl::display::Shape::create(), 10, 0x00FF00);
+  other->set_x(60);
+  other->set_y(60);
+  stage->addChild(other);
+  EXPECT_THROW(stage->render(), runtime::Error);
+  state->armed = false;
+  EXPECT_TRUE(stage->render());
+  EXPECT_EQ(stage->framePixel(10, 10), 0xFF0000FFu);
+  EXPECT_EQ(stage->framePixel(30, 30), 0xFFFFFFFFu);  // outside the mask
+  EXPECT_EQ(stage->framePixel(65, 65), 0xFF00FF00u);
 }

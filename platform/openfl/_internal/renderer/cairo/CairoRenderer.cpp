@@ -61,39 +61,6 @@ Box drawnBounds(display::DisplayObject& o) {
   return b;
 }
 
-// Measures the subtree afresh and takes its marks away.
-void remeasure(display::DisplayObject& o) {
-  o.damageBounds_ = drawnBounds(o);
-  o.damageValid_ = true;
-  o.damageSelf_ = o.damageBelow_ = false;
-  if (auto* c = dynamic_cast<display::DisplayObjectContainer*>(&o)) {
-    for (const auto& child : c->children_) remeasure(*child);
-  }
-}
-
-// An object that changed itself (or has filters spreading a change below
-// it) damages its old and new bounds whole; one with changes below passes
-// the walk on to its children. A hidden object that stays hidden damages
-// nothing, whatever plays inside it.
-void collect(display::DisplayObject& o, std::vector<Box>& out) {
-  if (o.damageValid_ && !o.damageSelf_ && !o.damageBelow_) return;
-  if (o.damageValid_ && !o.damageSelf_ && o.damageBounds_.empty() && !drawsNow(o)) {
-    o.damageBelow_ = false;
-    return;
-  }
-  if (!o.damageValid_ || o.damageSelf_ || !o.filters_.empty()) {
-    if (o.damageValid_) out.push_back(o.damageBounds_);
-    remeasure(o);
-    out.push_back(o.damageBounds_);
-    return;
-  }
-  o.damageBelow_ = false;
-  if (auto* c = dynamic_cast<display::DisplayObjectContainer*>(&o)) {
-    for (const auto& child : c->children_) collect(*child, out);
-  }
-  o.damageBounds_ = drawnBounds(o);
-}
-
 double area(const Box& b) { return b.width() * b.height(); }
 
 // Whole pixels inside the frame; then boxes that overlap, or whose union
@@ -131,11 +98,50 @@ std::vector<Box> mergeDamage(const std::vector<Box>& boxes, int width, int heigh
 
 }  // namespace
 
+// Measures the subtree afresh and takes its marks away.
+void CairoRenderer::remeasure(display::DisplayObject& o) {
+  RenderState& state = o.renderState_;
+  state.damageBounds = drawnBounds(o);
+  state.damageValid = true;
+  state.damageSelf = state.damageBelow = false;
+  if (auto* c = dynamic_cast<display::DisplayObjectContainer*>(&o)) {
+    for (const auto& child : c->children_) remeasure(*child);
+  }
+}
+
+// An object that changed itself (or has filters spreading a change below
+// it) damages its old and new bounds whole; one with changes below passes
+// the walk on to its children. A hidden object that stays hidden damages
+// nothing, whatever plays inside it.
+void CairoRenderer::collect(display::DisplayObject& o, std::vector<Box>& out) {
+  RenderState& state = o.renderState_;
+  if (state.damageValid && !state.damageSelf && !state.damageBelow) return;
+  if (state.damageValid && !state.damageSelf && state.damageBounds.empty() && !drawsNow(o)) {
+    state.damageBelow = false;
+    return;
+  }
+  if (!state.damageValid || state.damageSelf || !o.filters_.empty()) {
+    if (state.damageValid) out.push_back(state.damageBounds);
+    remeasure(o);
+    out.push_back(state.damageBounds);
+    return;
+  }
+  state.damageBelow = false;
+  if (auto* c = dynamic_cast<display::DisplayObjectContainer*>(&o)) {
+    for (const auto& child : c->children_) collect(*child, out);
+  }
+  state.damageBounds = drawnBounds(o);
+}
+
 std::vector<Box> CairoRenderer::collectDamage(display::Stage& stage) {
   std::vector<Box> boxes;
-  stage.damageBelow_ = false;
+  stage.renderState_.damageBelow = false;
   for (const auto& child : stage.children_) collect(*child, boxes);
   return mergeDamage(boxes, width_, height_);
+}
+
+const LayerCache* CairoRenderer::layerOf(const display::DisplayObject& object) {
+  return object.renderState_.layerCache.get();
 }
 
 double CairoRenderer::damagedArea() const {
@@ -149,7 +155,7 @@ bool CairoRenderer::render(display::Stage& stage) {
   if (!pending(stage)) return false;
   bool whole = redrawWhole_ || frames_ == 0 || frameSide(stage.get_stageWidth()) != width_ ||
                frameSide(stage.get_stageHeight()) != height_ || stage.get_color() != color_ ||
-               display::BitmapData::latestVersion() != bitmapVersion_ || stage.damageSelf_;
+               display::BitmapData::latestVersion() != bitmapVersion_ || stage.renderState_.damageSelf;
   ensureSurface(stage.get_stageWidth(), stage.get_stageHeight());
   stage._update(false, true);
   std::vector<Box> damage;
@@ -296,18 +302,19 @@ void compositeSubtract(cairo_t* cr, cairo_surface_t* layer, int x0, int y0, int 
 bool CairoRenderer::keepsAsLayer(display::DisplayObject& object, const RenderSession& session) {
   constexpr int kMinimumWeight = 32;  // lighter subtrees draw faster than their layer composites
   constexpr int kUnchangedFrames = 2;  // a subtree that changes every frame never gets one
+  RenderState& state = object.renderState_;
   if (object.renderDirty_) {
-    object.unchangedFrames_ = 0;
-    object.layerCache_.reset();
+    state.unchangedFrames = 0;
+    state.layerCache.reset();
     return false;
   }
   if (session.insideKeptLayer) {
-    object.layerCache_.reset();
+    state.layerCache.reset();
     return false;
   }
-  if (object.subtreeSize_ < kMinimumWeight || object.subtreeBlends_) return false;
-  if (object.unchangedFrames_ < kUnchangedFrames) {
-    ++object.unchangedFrames_;
+  if (state.subtreeSize < kMinimumWeight || state.subtreeBlends) return false;
+  if (state.unchangedFrames < kUnchangedFrames) {
+    ++state.unchangedFrames;
     return false;
   }
   return true;
@@ -377,7 +384,7 @@ void compositeLayer(cairo_t* cr, cairo_surface_t* layer, const LayerRect& r, Ble
 void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& session, bool kept) {
   const std::optional<LayerRect> rect = layerRect(object, session.cr, kept);
   if (!rect) return;
-  auto& cache = object.layerCache_;
+  auto& cache = object.renderState_.layerCache;
   const std::uint64_t bitmaps = display::BitmapData::latestVersion();
   const bool valid = cache && cache->complete && (kept || !object.renderDirty_) &&
                      cache->world == object.worldTransform_ && cache->color == object.renderColorTransform_ &&

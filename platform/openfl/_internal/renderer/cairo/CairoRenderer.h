@@ -85,8 +85,14 @@ class CairoRenderer {
   // Drawing it that way gives the same pixels as drawing it directly, which
   // holds while nothing in it blends with what lies below other than normally.
   static bool keepsAsLayer(display::DisplayObject& object, const RenderSession& session);
+  // The layer an object was last drawn through, if it keeps one.
+  static const LayerCache* layerOf(const display::DisplayObject& object);
 
  private:
+  // Damage: measures a subtree afresh and takes its marks away; collects
+  // the boxes a marked subtree changes.
+  static void remeasure(display::DisplayObject& object);
+  static void collect(display::DisplayObject& object, std::vector<geom::Box>& out);
   static void drawLayer(display::DisplayObject& object, RenderSession& session, bool kept, const LayerRect& rect,
                         LayerCache& cache);
   void ensureSurface(std::int32_t width, std::int32_t height);

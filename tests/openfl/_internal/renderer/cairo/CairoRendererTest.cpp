@@ -50,6 +50,10 @@ Ref<Shape> rect(double x, double y, double w, double h, std::int32_t color, doub
   return s;
 }
 
+const openfl::_internal::renderer::cairo::LayerCache* layerOf(const DisplayObject& object) {
+  return openfl::_internal::renderer::cairo::CairoRenderer::layerOf(object);
+}
+
 Ref<runtime::IntArray> ints(std::vector<std::int32_t> v) { return runtime::make<runtime::IntArray>(std::move(v)); }
 Ref<runtime::FloatArray> floats(std::vector<double> v) { return runtime::make<runtime::FloatArray>(std::move(v)); }
 
@@ -320,11 +324,11 @@ TEST_F(CairoRenderer, AnUnchangedFrameIsNotDrawnAgainAndLayersAreKept) {
   stage->addChild(other);
   EXPECT_TRUE(stage->render());
   EXPECT_FALSE(stage->render());
-  auto* layer = glow->layerCache_.get();
+  auto* layer = layerOf(*glow);
   cairo_surface_t* pixels = layer->surface.get();
   other->set_x(10);
   EXPECT_TRUE(stage->render());
-  EXPECT_EQ(glow->layerCache_.get(), layer);
+  EXPECT_EQ(layerOf(*glow), layer);
   EXPECT_EQ(layer->surface.get(), pixels);
   EXPECT_TRUE(near(stage->framePixel(65, 55), 0xFFFF0000));
   EXPECT_TRUE(near(stage->framePixel(55, 55), 0xFFFFFFFF));
@@ -332,7 +336,7 @@ TEST_F(CairoRenderer, AnUnchangedFrameIsNotDrawnAgainAndLayersAreKept) {
   EXPECT_FALSE(stage->render());
   glow->setFilters({openfl::filters::GlowFilter::create()});  // the same filter again
   EXPECT_FALSE(stage->render());
-  EXPECT_EQ(glow->layerCache_.get(), layer);
+  EXPECT_EQ(layerOf(*glow), layer);
   glow->setFilters({openfl::filters::GlowFilter::create(0x00FF00)});
   EXPECT_TRUE(stage->render());
   glow->set_alpha(0.5);
@@ -354,15 +358,15 @@ TEST_F(CairoRenderer, LargeUnchangedSubtreesAreKeptAsLayers) {
     small->set_x(frame);
     stage->render();
   }
-  ASSERT_NE(big->layerCache_, nullptr);
-  EXPECT_EQ(small->layerCache_, nullptr);  // too small to keep
+  ASSERT_NE(layerOf(*big), nullptr);
+  EXPECT_EQ(layerOf(*small), nullptr);  // too small to keep
   EXPECT_TRUE(near(stage->framePixel(1, 5), 0xFF0000FF));
   EXPECT_TRUE(near(stage->framePixel(3, 5), 0xFFFF0000));
   EXPECT_TRUE(near(stage->framePixel(4, 22), 0xFF00FF00));
   // A change inside drops the kept layer and shows at once.
   std::static_pointer_cast<Shape>(big->getChildAt(0))->set_visible(false);
   stage->render();
-  EXPECT_EQ(big->layerCache_, nullptr);
+  EXPECT_EQ(layerOf(*big), nullptr);
   EXPECT_TRUE(near(stage->framePixel(1, 5), 0xFFFFFFFF));
   // A blend mode inside keeps the subtree drawn directly.
   big->getChildAt(5)->set_blendMode(BlendMode::MULTIPLY);
@@ -370,7 +374,7 @@ TEST_F(CairoRenderer, LargeUnchangedSubtreesAreKeptAsLayers) {
     small->set_x(frame);
     stage->render();
   }
-  EXPECT_EQ(big->layerCache_, nullptr);
+  EXPECT_EQ(layerOf(*big), nullptr);
 }
 
 }  // namespace
@@ -651,14 +655,14 @@ TEST(CairoRendererDamage, AnUnchangedLongDrawingIsKeptWholeUnderAMover) {
       ASSERT_TRUE(near(got[i], want[i])) << "pixel " << i;
     }
     if (frame < 3) continue;
-    ASSERT_NE(scene.picture->layerCache_, nullptr);
+    ASSERT_NE(layerOf(*scene.picture), nullptr);
     if (kept) {
-      EXPECT_EQ(scene.picture->layerCache_->surface.get(), kept) << "the kept layer was made again";
+      EXPECT_EQ(layerOf(*scene.picture)->surface.get(), kept) << "the kept layer was made again";
     }
-    kept = scene.picture->layerCache_->surface.get();
-    EXPECT_GE(scene.picture->layerCache_->rect.width, 150);
-    EXPECT_NE(scene.group->layerCache_, nullptr);
-    EXPECT_EQ(scene.inner->layerCache_, nullptr);
+    kept = layerOf(*scene.picture)->surface.get();
+    EXPECT_GE(layerOf(*scene.picture)->rect.width, 150);
+    EXPECT_NE(layerOf(*scene.group), nullptr);
+    EXPECT_EQ(layerOf(*scene.inner), nullptr);
   }
 }
 
