@@ -5,12 +5,21 @@
 #include <tuple>
 
 #include "openfl/_internal/renderer/cairo/FilterKernels.h"
+#include "openfl/filters/FilterSettings.h"
 #include "runtime/ClassBuilder.h"
 
 namespace openfl::filters {
 
 namespace kernels = openfl::_internal::renderer::cairo::kernels;
 using runtime::Ref;
+
+namespace {
+
+constexpr auto kSettings = std::tuple_cat(
+    std::tuple{Setting{"distance", &DropShadowFilter::distance}, Setting{"angle", &DropShadowFilter::angle}},
+    shadowSettings<DropShadowFilter>(), std::tuple{Setting{"hideObject", &DropShadowFilter::hideObject}});
+
+}  // namespace
 
 Ref<DropShadowFilter> DropShadowFilter::create(std::optional<double> distance, std::optional<double> angle,
                                                std::optional<std::int32_t> color, std::optional<double> alpha,
@@ -33,16 +42,9 @@ Ref<DropShadowFilter> DropShadowFilter::create(std::optional<double> distance, s
   return f;
 }
 
-Ref<BitmapFilter> DropShadowFilter::clone() const {
-  return create(distance, angle, color, alpha, blurX, blurY, strength, quality, inner, knockout, hideObject);
-}
+Ref<BitmapFilter> DropShadowFilter::clone() const { return copySettings(*this, kSettings); }
 
-bool DropShadowFilter::sameAs(const BitmapFilter& other) const {
-  const auto* o = dynamic_cast<const DropShadowFilter*>(&other);
-  return o && std::tie(distance, angle, color, alpha, blurX, blurY, strength, quality, inner, knockout, hideObject) ==
-                  std::tie(o->distance, o->angle, o->color, o->alpha, o->blurX, o->blurY, o->strength, o->quality,
-                           o->inner, o->knockout, o->hideObject);
-}
+bool DropShadowFilter::sameAs(const BitmapFilter& other) const { return sameSettings(*this, other, kSettings); }
 
 static void shadowOffset(double distance, double angle, int& dx, int& dy) {
   double radians = angle * std::numbers::pi / 180;
@@ -58,33 +60,16 @@ FilterPadding DropShadowFilter::padding() const {
 }
 
 void DropShadowFilter::apply(PixelBuffer& pixels) const {
-  kernels::Shadow s;
-  s.color = static_cast<std::uint32_t>(color);
-  s.alpha = alpha;
-  s.blur = BlurAmount::of(blurX, blurY, quality);
-  s.strength = strength;
-  s.inner = inner;
-  s.knockout = knockout;
+  kernels::Shadow s = kernels::shadowOf(*this);
   s.hideObject = hideObject;
   shadowOffset(distance, angle, s.offsetX, s.offsetY);
   kernels::shadow(pixels, s);
 }
 
 void DropShadowFilter::registerClass() {
-  runtime::ClassBuilder<DropShadowFilter>("openfl.filters.DropShadowFilter")
-      .base<BitmapFilter>()
-      .constructor(&DropShadowFilter::create)
-      .field("distance", &DropShadowFilter::distance)
-      .field("angle", &DropShadowFilter::angle)
-      .field("color", &DropShadowFilter::color)
-      .field("alpha", &DropShadowFilter::alpha)
-      .field("blurX", &DropShadowFilter::blurX)
-      .field("blurY", &DropShadowFilter::blurY)
-      .field("strength", &DropShadowFilter::strength)
-      .field("quality", &DropShadowFilter::quality)
-      .field("inner", &DropShadowFilter::inner)
-      .field("knockout", &DropShadowFilter::knockout)
-      .field("hideObject", &DropShadowFilter::hideObject);
+  runtime::ClassBuilder<DropShadowFilter> builder("openfl.filters.DropShadowFilter");
+  builder.base<BitmapFilter>().constructor(&DropShadowFilter::create);
+  registerSettings(builder, kSettings);
 }
 
 }  // namespace openfl::filters

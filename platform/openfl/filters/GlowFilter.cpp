@@ -1,14 +1,19 @@
 #include "openfl/filters/GlowFilter.h"
 
-#include <tuple>
-
 #include "openfl/_internal/renderer/cairo/FilterKernels.h"
+#include "openfl/filters/FilterSettings.h"
 #include "runtime/ClassBuilder.h"
 
 namespace openfl::filters {
 
 namespace kernels = openfl::_internal::renderer::cairo::kernels;
 using runtime::Ref;
+
+namespace {
+
+constexpr auto kSettings = shadowSettings<GlowFilter>();
+
+}  // namespace
 
 Ref<GlowFilter> GlowFilter::create(std::optional<std::int32_t> color, std::optional<double> alpha,
                                    std::optional<double> blurX, std::optional<double> blurY,
@@ -26,15 +31,9 @@ Ref<GlowFilter> GlowFilter::create(std::optional<std::int32_t> color, std::optio
   return f;
 }
 
-Ref<BitmapFilter> GlowFilter::clone() const {
-  return create(color, alpha, blurX, blurY, strength, quality, inner, knockout);
-}
+Ref<BitmapFilter> GlowFilter::clone() const { return copySettings(*this, kSettings); }
 
-bool GlowFilter::sameAs(const BitmapFilter& other) const {
-  const auto* o = dynamic_cast<const GlowFilter*>(&other);
-  return o && std::tie(color, alpha, blurX, blurY, strength, quality, inner, knockout) ==
-                  std::tie(o->color, o->alpha, o->blurX, o->blurY, o->strength, o->quality, o->inner, o->knockout);
-}
+bool GlowFilter::sameAs(const BitmapFilter& other) const { return sameSettings(*this, other, kSettings); }
 
 FilterPadding GlowFilter::padding() const {
   if (inner) return {};
@@ -42,28 +41,13 @@ FilterPadding GlowFilter::padding() const {
 }
 
 void GlowFilter::apply(PixelBuffer& pixels) const {
-  kernels::Shadow s;
-  s.color = static_cast<std::uint32_t>(color);
-  s.alpha = alpha;
-  s.blur = BlurAmount::of(blurX, blurY, quality);
-  s.strength = strength;
-  s.inner = inner;
-  s.knockout = knockout;
-  kernels::shadow(pixels, s);
+  kernels::shadow(pixels, kernels::shadowOf(*this));
 }
 
 void GlowFilter::registerClass() {
-  runtime::ClassBuilder<GlowFilter>("openfl.filters.GlowFilter")
-      .base<BitmapFilter>()
-      .constructor(&GlowFilter::create)
-      .field("color", &GlowFilter::color)
-      .field("alpha", &GlowFilter::alpha)
-      .field("blurX", &GlowFilter::blurX)
-      .field("blurY", &GlowFilter::blurY)
-      .field("strength", &GlowFilter::strength)
-      .field("quality", &GlowFilter::quality)
-      .field("inner", &GlowFilter::inner)
-      .field("knockout", &GlowFilter::knockout);
+  runtime::ClassBuilder<GlowFilter> builder("openfl.filters.GlowFilter");
+  builder.base<BitmapFilter>().constructor(&GlowFilter::create);
+  registerSettings(builder, kSettings);
 }
 
 }  // namespace openfl::filters

@@ -29,4 +29,18 @@ struct Shadow {
 };
 void shadow(PixelBuffer& pixels, const Shadow& s);
 
+// The settings of a glow or drop shadow filter `f` as the kernel takes them,
+// without an offset and with the object shown.
+template <class F>
+Shadow shadowOf(const F& f) {
+  Shadow s;
+  s.color = static_cast<std::uint32_t>(f.color);
+  s.alpha = f.alpha;
+  s.blur = BlurAmount::of(f.blurX, f.blurY, f.quality);
+  s.strength = f.strength;
+  s.inner = f.inner;
+  s.knockout = f.knockout;
+  return s;
+}
+
 }  // namespace openfl::_internal::renderer::cairo::kernels
