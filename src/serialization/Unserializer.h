@@ -3,6 +3,8 @@
 // of manifests, symbol libraries). See Unserializer.cpp for the format.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -84,13 +86,22 @@ class Unserializer : public runtime::Object {
   };
   static_assert(MAX_DEPTH <= UINT16_MAX);
 
+  // Positions stay within 32 bits, as the by-name `pos` and `length` are.
+  static constexpr std::int64_t kMaxPosition = std::numeric_limits<std::int32_t>::max();
+
   runtime::Value read();
   template <class Put>
   bool takeNumber(Put put);
   runtime::Value readToken(int c, std::int32_t p);
-  int at(std::int64_t p) const;
-  void advance(std::int64_t n);
-  std::int64_t limit() const;
+  // The byte at `p`; 0 outside the text.
+  int at(std::int64_t p) const {
+    const std::string& s = buf.str();
+    return p >= 0 && static_cast<std::uint64_t>(p) < s.size() ? static_cast<unsigned char>(s[static_cast<std::size_t>(p)])
+                                                               : 0;
+  }
+  void advance(std::int64_t n) { pos = static_cast<std::int32_t>(std::min(pos + n, kMaxPosition)); }
+  // The end of the bytes a length may cover: the text's length, and never past the string.
+  std::int64_t limit() const { return std::min<std::int64_t>(length, static_cast<std::int64_t>(buf.size())); }
   [[noreturn]] void fail(const runtime::String& message) const;
   [[noreturn]] void tooDeep() const;
 
