@@ -137,39 +137,16 @@ class Future : public std::conditional_t<std::is_same_v<T, runtime::Value>, Futu
       return future;
     }
     if (!useWorker) {
-      std::optional<T> result;
-      Value error;
-      try {
-        result.emplace(work());
-      } catch (...) {
-        error = detail::errorValue(std::current_exception());
-      }
-      if (result) {
-        future->settleComplete(runtime::Convert<T>::to(*result));
-      } else {
-        future->settleError(std::move(error));
-      }
+      future->settle(attempt(work));
       return future;
     }
     // The worker only moves the future along to the main queue: it never reads
     // it, and the last reference is never dropped off the main thread.
     system::ThreadPool::shared().run([work = std::move(work), future]() mutable {
-      std::optional<T> result;
-      Value error;
-      try {
-        result.emplace(work());
-      } catch (...) {
-        error = detail::errorValue(std::current_exception());
-      }
+      Outcome outcome = attempt(work);
       work = nullptr;
       system::MainQueue::shared().post(
-          [future = std::move(future), result = std::move(result), error = std::move(error)]() mutable {
-            if (result) {
-              future->settleComplete(runtime::Convert<T>::to(*result));
-            } else {
-              future->settleError(std::move(error));
-            }
-          });
+          [future = std::move(future), outcome = std::move(outcome)]() mutable { future->settle(std::move(outcome)); });
     });
     return future;
   }
@@ -230,6 +207,30 @@ class Future : public std::conditional_t<std::is_same_v<T, runtime::Value>, Futu
   }
 
  private:
+  // What a work function gave: its result, or the error value it threw.
+  struct Outcome {
+    std::optional<T> result;
+    Value error;
+  };
+
+  static Outcome attempt(const std::function<T()>& work) {
+    Outcome outcome;
+    try {
+      outcome.result.emplace(work());
+    } catch (...) {
+      outcome.error = detail::errorValue(std::current_exception());
+    }
+    return outcome;
+  }
+
+  void settle(Outcome outcome) {
+    if (outcome.result) {
+      this->settleComplete(runtime::Convert<T>::to(*outcome.result));
+    } else {
+      this->settleError(std::move(outcome.error));
+    }
+  }
+
   template <class U, class F>
   static Ref<Future<U>> runNext(F& next, const T& value) {
     try {

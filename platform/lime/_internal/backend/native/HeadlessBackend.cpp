@@ -39,30 +39,14 @@ void HeadlessBackend::inject(NativeEvent event) {
   queue_.push_back(std::move(event));
 }
 
-void HeadlessBackend::injectMouseMove(double x, double y) {
-  NativeEvent e;
-  e.type = EventType::MouseMove;
-  e.x = x;
-  e.y = y;
-  inject(e);
-}
+void HeadlessBackend::injectMouseMove(double x, double y) { inject({.type = EventType::MouseMove, .x = x, .y = y}); }
 
 void HeadlessBackend::injectMouseDown(double x, double y, int button) {
-  NativeEvent e;
-  e.type = EventType::MouseDown;
-  e.x = x;
-  e.y = y;
-  e.button = button;
-  inject(e);
+  inject({.type = EventType::MouseDown, .x = x, .y = y, .button = button});
 }
 
 void HeadlessBackend::injectMouseUp(double x, double y, int button) {
-  NativeEvent e;
-  e.type = EventType::MouseUp;
-  e.x = x;
-  e.y = y;
-  e.button = button;
-  inject(e);
+  inject({.type = EventType::MouseUp, .x = x, .y = y, .button = button});
 }
 
 void HeadlessBackend::injectClick(double x, double y, int button) {
@@ -71,22 +55,14 @@ void HeadlessBackend::injectClick(double x, double y, int button) {
 }
 
 void HeadlessBackend::injectKeyDown(std::int32_t keyCode, std::uint16_t modifiers) {
-  NativeEvent e;
-  e.type = EventType::KeyDown;
-  e.keyCode = keyCode;
-  e.modifiers = modifiers;
-  inject(e);
+  inject({.type = EventType::KeyDown, .keyCode = keyCode, .modifiers = modifiers});
 }
 
 void HeadlessBackend::injectResize(int width, int height) {
   if (auto* w = window(firstWindowId())) w->resize(width, height);
 }
 
-void HeadlessBackend::injectClose() {
-  NativeEvent e;
-  e.type = EventType::WindowClose;
-  inject(e);
-}
+void HeadlessBackend::injectClose() { inject({.type = EventType::WindowClose}); }
 
 HeadlessWindow* HeadlessBackend::window(std::uint32_t id) const {
   for (auto* w : windows_) {
@@ -132,13 +108,7 @@ void HeadlessWindow::setFullscreen(bool on) {
 void HeadlessWindow::resize(int width, int height) {
   width_ = width;
   height_ = height;
-  if (!owner_) return;
-  NativeEvent e;
-  e.type = EventType::WindowResize;
-  e.windowId = id_;
-  e.width = width;
-  e.height = height;
-  owner_->inject(e);
+  if (owner_) owner_->inject({.type = EventType::WindowResize, .windowId = id_, .width = width, .height = height});
 }
 
 void HeadlessWindow::present(const FrameView& frame) {

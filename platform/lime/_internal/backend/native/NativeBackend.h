@@ -89,7 +89,7 @@ struct NativeEvent {
   int height = 0;
   std::int32_t keyCode = 0;
   std::uint16_t modifiers = 0;
-  std::string text;  // UTF-8 text of a TextInput event
+  std::string text{};  // UTF-8 text of a TextInput event
 };
 
 enum class Cursor : std::uint8_t { Arrow, Pointer, Text, Hidden };
