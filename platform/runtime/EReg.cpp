@@ -5,23 +5,18 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include "runtime/CHandle.h"
 #include "runtime/Error.h"
 #include "runtime/Reflection.h"
 
 namespace runtime {
 
 namespace {
-struct CodeDeleter {
-  void operator()(pcre2_code* c) const { pcre2_code_free(c); }
-};
-struct MatchDataDeleter {
-  void operator()(pcre2_match_data* m) const { pcre2_match_data_free(m); }
-};
-using MatchData = std::unique_ptr<pcre2_match_data, MatchDataDeleter>;
+using MatchData = CHandle<pcre2_match_data, pcre2_match_data_free>;
 }  // namespace
 
 struct EReg::Code {
-  std::unique_ptr<pcre2_code, CodeDeleter> compiled;
+  CHandle<pcre2_code, pcre2_code_free> compiled;
 };
 
 EReg::~EReg() = default;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "lime/text/FreeTypeHandles.h"
 #include "runtime/Error.h"
 #include "runtime/Value.h"
 
@@ -15,12 +16,8 @@ namespace demopack {
 using runtime::Value;
 
 struct Outlines::Face {
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  ~Face() {
-    if (face) FT_Done_Face(face);
-    if (library) FT_Done_FreeType(library);
-  }
+  lime::text::FreeTypeLibrary library;
+  lime::text::FreeTypeFace face;
 };
 
 namespace {
@@ -115,20 +112,25 @@ int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
 }  // namespace
 
 Outlines::Outlines(const std::string& path, int pixelsPerEm) : face_(std::make_unique<Face>()), pixelsPerEm_(pixelsPerEm) {
-  if (FT_Init_FreeType(&face_->library) != 0) runtime::throwValue(Value("FreeType does not start"));
-  if (FT_New_Face(face_->library, path.c_str(), 0, &face_->face) != 0 || !FT_IS_SCALABLE(face_->face)) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) runtime::throwValue(Value("FreeType does not start"));
+  face_->library.reset(library);
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, path.c_str(), 0, &face) != 0) face = nullptr;
+  face_->face.reset(face);
+  if (!face || !FT_IS_SCALABLE(face)) {
     runtime::throwValue(Value("Not a scalable font: " + path));
   }
 }
 
 Outlines::~Outlines() = default;
 
-bool Outlines::has(char32_t code) const { return FT_Get_Char_Index(face_->face, code) != 0; }
+bool Outlines::has(char32_t code) const { return FT_Get_Char_Index(face_->face.get(), code) != 0; }
 
 const Glyph& Outlines::glyph(char32_t code) {
   auto found = glyphs_.find(code);
   if (found != glyphs_.end()) return found->second;
-  FT_Face face = face_->face;
+  FT_Face face = face_->face.get();
   const FT_UInt index = FT_Get_Char_Index(face, code);
   if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
       face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {

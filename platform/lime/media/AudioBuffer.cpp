@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 #include "lime/_internal/FileData.h"
 #include "lime/utils/Bytes.h"
+#include "runtime/CHandle.h"
 #include "runtime/ClassBuilder.h"
 
 namespace lime::media {
@@ -77,7 +77,7 @@ Ref<AudioBuffer> AudioBuffer::decode(const std::uint8_t* data, std::size_t size)
   MemoryFile memory{data, static_cast<sf_count_t>(size), 0};
   SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
   SF_INFO info{};
-  std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(sf_open_virtual(&io, SFM_READ, &info, &memory), &sf_close);
+  runtime::CHandle<SNDFILE, sf_close> file(sf_open_virtual(&io, SFM_READ, &info, &memory));
   if (!file) return nullptr;
   if (info.channels <= 0 || info.channels > kMaxChannels || info.samplerate <= 0) return nullptr;
   // Float samples map [-1, 1] onto the 16-bit range; louder ones are clipped

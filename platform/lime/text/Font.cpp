@@ -1,8 +1,5 @@
 #include "lime/text/Font.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -13,6 +10,7 @@
 #include <vector>
 
 #include "lime/_internal/FileData.h"
+#include "lime/text/FreeTypeHandles.h"
 #include "lime/utils/Bytes.h"
 #include "runtime/ClassBuilder.h"
 
@@ -26,17 +24,9 @@ using runtime::String;
 // from `bytes` for as long as it lives, so both stay together.
 class NativeFont {
  public:
-  NativeFont() = default;
-  NativeFont(const NativeFont&) = delete;
-  NativeFont& operator=(const NativeFont&) = delete;
-  ~NativeFont() {
-    if (face) FT_Done_Face(face);
-    if (library) FT_Done_FreeType(library);
-  }
-
   std::vector<std::uint8_t> bytes;
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
+  FreeTypeLibrary library;
+  FreeTypeFace face;
 };
 
 std::function<Ref<utils::Bytes>(const String& id)> Font::localAssetBytes;
@@ -68,12 +58,14 @@ bool tablesInsideFile(const std::vector<std::uint8_t>& bytes) {
 std::shared_ptr<NativeFont> decodeAnew(std::vector<std::uint8_t> bytes) {
   auto native = std::make_shared<NativeFont>();
   native->bytes = std::move(bytes);
-  if (FT_Init_FreeType(&native->library) != 0) return nullptr;
-  if (FT_New_Memory_Face(native->library, native->bytes.data(), static_cast<FT_Long>(native->bytes.size()), 0,
-                         &native->face) != 0) {
-    native->face = nullptr;
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return nullptr;
+  native->library.reset(library);
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library, native->bytes.data(), static_cast<FT_Long>(native->bytes.size()), 0, &face) != 0) {
     return nullptr;
   }
+  native->face.reset(face);
   return native;
 }
 
@@ -131,7 +123,7 @@ std::shared_ptr<NativeFont> Font::decode(std::vector<std::uint8_t> bytes) {
 void Font::adopt(std::shared_ptr<NativeFont> native) {
   native_ = std::move(native);
   if (!native_) return;
-  FT_Face face = native_->face;
+  FT_Face face = native_->face.get();
   if (name.isNull() && face->family_name) name = String(face->family_name);
   ascender = face->ascender;
   descender = face->descender;
@@ -230,7 +222,7 @@ void Font::copyFrom(const Font& other) {
   native_ = other.native_;
 }
 
-FT_FaceRec_* Font::face() const { return native_ ? native_->face : nullptr; }
+FT_FaceRec_* Font::face() const { return native_ ? native_->face.get() : nullptr; }
 
 const std::vector<std::uint8_t>& Font::fontData() const {
   static const std::vector<std::uint8_t> kNone;

@@ -1,8 +1,6 @@
 #include "openfl/_internal/text/FontConfig.h"
 
 #include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
@@ -14,9 +12,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "lime/text/FreeTypeHandles.h"
+
 namespace openfl::_internal::text {
 
 namespace {
+
+using PatternPtr = runtime::CHandle<FcPattern, FcPatternDestroy>;
 
 struct PixelGrid {
   bool pixel = false;
@@ -87,10 +89,12 @@ bool isRectilinear(const FT_Outline& outline) {
  */
 PixelGrid detectPixelGrid(const std::string& path) {
   PixelGrid result;
-  FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) return result;
+  FT_Library libraryHandle = nullptr;
+  if (FT_Init_FreeType(&libraryHandle) != 0) return result;
+  lime::text::FreeTypeLibrary library(libraryHandle);
   FT_Face face = nullptr;
-  if (FT_New_Face(library, path.c_str(), 0, &face) == 0) {
+  if (FT_New_Face(library.get(), path.c_str(), 0, &face) == 0) {
+    lime::text::FreeTypeFace faceOwner(face);
     if (!FT_IS_SCALABLE(face)) {
       result.pixel = face->num_fixed_sizes > 0;
       if (result.pixel) result.size = face->available_sizes[0].height;
@@ -134,9 +138,7 @@ PixelGrid detectPixelGrid(const std::string& path) {
         }
       }
     }
-    FT_Done_Face(face);
   }
-  FT_Done_FreeType(library);
   return result;
 }
 
@@ -159,8 +161,7 @@ void FontConfig::release() {
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_.get()), nullptr);
   }
   fontMap_.reset();
-  if (config_) FcConfigDestroy(config_);
-  config_ = nullptr;
+  config_.reset();
   for (const std::string& file : dataFiles_) std::remove(file.c_str());
   dataFiles_.clear();
   if (!dataDirectory_.empty()) rmdir(dataDirectory_.c_str());
@@ -169,13 +170,13 @@ void FontConfig::release() {
 
 void FontConfig::ensure() {
   if (config_) return;
-  config_ = systemFonts_ ? FcInitLoadConfigAndFonts() : FcConfigCreate();
+  config_.reset(systemFonts_ ? FcInitLoadConfigAndFonts() : FcConfigCreate());
   // A new font map sets up fontconfig's default configuration on a thread of
   // its own, reading every configuration file a second time while start-up
   // goes on. With this one as the default there is nothing left for it to do.
-  FcConfigSetCurrent(config_);
+  FcConfigSetCurrent(config_.get());
   fontMap_.reset(pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT));
-  pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_.get()), config_);
+  pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_.get()), config_.get());
 }
 
 void FontConfig::reset(bool systemFonts) {
@@ -210,7 +211,7 @@ bool FontConfig::registerFile(const std::string& path, const std::string& family
   ensure();
   auto facesOf = [&] {
     std::vector<FcPattern*> faces;
-    if (FcFontSet* set = FcConfigGetFonts(config_, FcSetApplication)) {
+    if (FcFontSet* set = FcConfigGetFonts(config_.get(), FcSetApplication)) {
       for (int i = 0; i < set->nfont; ++i) {
         if (patternHasFile(set->fonts[i], file)) faces.push_back(set->fonts[i]);
       }
@@ -219,7 +220,7 @@ bool FontConfig::registerFile(const std::string& path, const std::string& family
   };
   std::vector<FcPattern*> faces = facesOf();
   if (faces.empty()) {
-    FcConfigAppFontAddFile(config_, reinterpret_cast<const FcChar8*>(file.c_str()));
+    FcConfigAppFontAddFile(config_.get(), reinterpret_cast<const FcChar8*>(file.c_str()));
     faces = facesOf();
     if (faces.empty()) return false;
   }
@@ -263,15 +264,11 @@ bool FontConfig::registerData(const std::vector<std::uint8_t>& data, const std::
 
 std::string FontConfig::familyOfFile(const std::string& path) {
   int count = 0;
-  FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count);
+  PatternPtr pattern(FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count));
   if (!pattern) return {};
-  std::string family;
   FcChar8* value = nullptr;
-  if (FcPatternGetString(pattern, FC_FAMILY, 0, &value) == FcResultMatch) {
-    family = reinterpret_cast<const char*>(value);
-  }
-  FcPatternDestroy(pattern);
-  return family;
+  if (FcPatternGetString(pattern.get(), FC_FAMILY, 0, &value) != FcResultMatch) return {};
+  return reinterpret_cast<const char*>(value);
 }
 
 }  // namespace openfl::_internal::text

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "openfl/_internal/text/PangoHandles.h"
+#include "runtime/CHandle.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -59,7 +60,7 @@ class FontConfig {
   void ensure();
 
   bool systemFonts_ = true;
-  FcConfig* config_ = nullptr;
+  runtime::CHandle<FcConfig, FcConfigDestroy> config_;
   GObjectPtr<PangoFontMap> fontMap_;
   std::map<std::string, RegisteredFont, std::less<>> fonts_;
   std::uint32_t serial_ = 1;

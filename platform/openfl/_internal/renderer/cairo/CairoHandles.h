@@ -7,7 +7,7 @@
 // data is null.
 #include <cairo.h>
 
-#include <memory>
+#include "runtime/CHandle.h"
 
 namespace openfl::geom {
 struct Box;
@@ -15,22 +15,10 @@ struct Box;
 
 namespace openfl::_internal::renderer::cairo {
 
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDeleter {
-  void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-struct PatternDeleter {
-  void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
-};
-struct FontOptionsDeleter {
-  void operator()(cairo_font_options_t* o) const { cairo_font_options_destroy(o); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
-using PatternPtr = std::unique_ptr<cairo_pattern_t, PatternDeleter>;
-using FontOptionsPtr = std::unique_ptr<cairo_font_options_t, FontOptionsDeleter>;
+using SurfacePtr = runtime::CHandle<cairo_surface_t, cairo_surface_destroy>;
+using ContextPtr = runtime::CHandle<cairo_t, cairo_destroy>;
+using PatternPtr = runtime::CHandle<cairo_pattern_t, cairo_pattern_destroy>;
+using FontOptionsPtr = runtime::CHandle<cairo_font_options_t, cairo_font_options_destroy>;
 
 // The largest width or height of an image surface that cairo makes.
 inline constexpr int kMaxSurfaceSide = 32767;
