@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "lime/_internal/backend/native/X11Connection.h"
+#include "runtime/CHandle.h"
 #include "runtime/Error.h"
 
 namespace lime::_internal::backend::native {
@@ -19,72 +21,84 @@ namespace {
 
 [[noreturn]] void fail(const std::string& what) { runtime::throwValue(runtime::Value(what + ": " + SDL_GetError())); }
 
-// The cursors are global in SDL; they are made on first use and kept until the
-// video subsystem goes.
-SDL_Cursor* cursors[4] = {};
+using WindowPtr = runtime::CHandle<SDL_Window, SDL_DestroyWindow>;
+using RendererPtr = runtime::CHandle<SDL_Renderer, SDL_DestroyRenderer>;
+using TexturePtr = runtime::CHandle<SDL_Texture, SDL_DestroyTexture>;
+using SurfacePtr = runtime::CHandle<SDL_Surface, SDL_FreeSurface>;
+using CursorPtr = runtime::CHandle<SDL_Cursor, SDL_FreeCursor>;
 
-SDL_Cursor* systemCursor(Cursor c) {
-  auto index = static_cast<int>(c);
-  if (!cursors[index]) {
-    SDL_SystemCursor id = c == Cursor::Pointer ? SDL_SYSTEM_CURSOR_HAND
-                          : c == Cursor::Text  ? SDL_SYSTEM_CURSOR_IBEAM
-                                               : SDL_SYSTEM_CURSOR_ARROW;
-    cursors[index] = SDL_CreateSystemCursor(id);
+}  // namespace
+
+/*
+ * SDL's video subsystem, held by the backend and by each of its windows: SDL
+ * frees every window in SDL_Quit, so a window that outlives its backend (in
+ * the static destruction at exit, say) keeps the subsystem until it has
+ * released its own handles. The cursors, global in SDL, are made on first use
+ * and go before it.
+ */
+class SDLBackend::VideoSession {
+ public:
+  VideoSession() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("Could not initialise the video system");
   }
-  return cursors[index];
-}
+  ~VideoSession() {
+    for (CursorPtr& c : cursors_) c.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  }
+  VideoSession(const VideoSession&) = delete;
+  VideoSession& operator=(const VideoSession&) = delete;
 
-class SDLWindow;
-// Windows still open when the backend goes are released first: SDL frees its
-// windows in SDL_Quit, and the objects must not touch them afterwards.
-std::vector<SDLWindow*> liveWindows;
+  SDL_Cursor* cursor(Cursor c) {
+    CursorPtr& slot = cursors_[static_cast<std::size_t>(c)];
+    if (!slot) {
+      SDL_SystemCursor id = c == Cursor::Pointer ? SDL_SYSTEM_CURSOR_HAND
+                            : c == Cursor::Text  ? SDL_SYSTEM_CURSOR_IBEAM
+                                                 : SDL_SYSTEM_CURSOR_ARROW;
+      slot.reset(SDL_CreateSystemCursor(id));
+    }
+    return slot.get();
+  }
+
+ private:
+  std::array<CursorPtr, 4> cursors_;
+};
+
+namespace {
 
 class SDLWindow : public NativeWindow {
  public:
   // A window that presents through `renderer`, or through its own surface when it is null.
-  SDLWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
+  SDLWindow(std::shared_ptr<SDLBackend::VideoSession> session, WindowPtr window, RendererPtr renderer)
+      : session_(std::move(session)), window_(std::move(window)), renderer_(std::move(renderer)) {
     SDL_RendererInfo info;
     if (!renderer_) rendererName_ = "surface";
-    else if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) rendererName_ = info.name;
-    liveWindows.push_back(this);
-  }
-  ~SDLWindow() override {
-    release();
-    std::erase(liveWindows, this);
+    else if (SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name) rendererName_ = info.name;
   }
 
-  void release() {
-    if (source_) SDL_FreeSurface(source_);
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    source_ = nullptr;
-    texture_ = nullptr;
-    renderer_ = nullptr;
-    window_ = nullptr;
-  }
-
-  std::uint32_t id() const override { return window_ ? SDL_GetWindowID(window_) : 0; }
+  std::uint32_t id() const override { return window_ ? SDL_GetWindowID(window_.get()) : 0; }
   void setTitle(const std::string& title) override {
-    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+    if (window_) SDL_SetWindowTitle(window_.get(), title.c_str());
   }
   int width() const override {
     int w = 0;
-    if (window_) SDL_GetWindowSize(window_, &w, nullptr);
+    if (window_) SDL_GetWindowSize(window_.get(), &w, nullptr);
     return w;
   }
   int height() const override {
     int h = 0;
-    if (window_) SDL_GetWindowSize(window_, nullptr, &h);
+    if (window_) SDL_GetWindowSize(window_.get(), nullptr, &h);
     return h;
   }
   bool fullscreen() const override {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    return window_ && (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
   }
   // Full screen keeps the desktop's video mode: no mode switch, the window
   // covers the screen and the stage follows its new size.
   void setFullscreen(bool on) override {
-    if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (window_) SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   }
 
   void setCursor(Cursor c) override {
@@ -95,7 +109,7 @@ class SDLWindow : public NativeWindow {
       return;
     }
     SDL_ShowCursor(SDL_ENABLE);
-    if (SDL_Cursor* cursor = systemCursor(c)) SDL_SetCursor(cursor);
+    if (SDL_Cursor* cursor = session_->cursor(c)) SDL_SetCursor(cursor);
   }
 
   void present(const FrameView& frame) override {
@@ -106,12 +120,12 @@ class SDLWindow : public NativeWindow {
 
   void presentAgain() override {
     if (!renderer_) {
-      if (shown_ && window_ && SDL_UpdateWindowSurface(window_) != 0) fail("Could not show the frame again");
+      if (shown_ && window_ && SDL_UpdateWindowSurface(window_.get()) != 0) fail("Could not show the frame again");
       return;
     }
     if (!texture_) return;
     draw();
-    SDL_RenderPresent(renderer_);
+    SDL_RenderPresent(renderer_.get());
   }
 
   FramePixels readFrame() override { return renderer_ ? readRendererFrame() : readSurfaceFrame(); }
@@ -125,7 +139,7 @@ class SDLWindow : public NativeWindow {
   // of just those. A new surface (after a resize) takes the whole frame, and
   // a frame of another size than the window is scaled into it.
   void presentThroughSurface(const FrameView& frame) {
-    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    SDL_Surface* target = SDL_GetWindowSurface(window_.get());
     if (!target) fail("Could not get the window's surface");
     bool fresh = target != lastTarget_ || target->w != lastWidth_ || target->h != lastHeight_;
     lastTarget_ = target;
@@ -135,7 +149,7 @@ class SDLWindow : public NativeWindow {
     bool words = target->format->format == SDL_PIXELFORMAT_RGB888 || target->format->format == SDL_PIXELFORMAT_ARGB8888;
     if (!sameSize || !words) {
       blitWhole(frame, target);
-      if (SDL_UpdateWindowSurface(window_) != 0) fail("Could not show the frame");
+      if (SDL_UpdateWindowSurface(window_.get()) != 0) fail("Could not show the frame");
       shown_ = true;
       return;
     }
@@ -161,7 +175,7 @@ class SDLWindow : public NativeWindow {
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (rects.empty()) return;
-    if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) {
+    if (SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), static_cast<int>(rects.size())) != 0) {
       fail("Could not show the frame");
     }
     shown_ = true;
@@ -171,18 +185,17 @@ class SDLWindow : public NativeWindow {
   void blitWhole(const FrameView& frame, SDL_Surface* target) {
     if (!source_ || source_->pixels != frame.data || source_->w != frame.width || source_->h != frame.height ||
         source_->pitch != frame.stride) {
-      if (source_) SDL_FreeSurface(source_);
-      source_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(frame.data), frame.width, frame.height,
-                                                   32, frame.stride, SDL_PIXELFORMAT_ARGB8888);
+      source_.reset(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(frame.data), frame.width,
+                                                       frame.height, 32, frame.stride, SDL_PIXELFORMAT_ARGB8888));
       if (!source_) fail("Could not wrap the frame");
-      SDL_SetSurfaceBlendMode(source_, SDL_BLENDMODE_NONE);
+      SDL_SetSurfaceBlendMode(source_.get(), SDL_BLENDMODE_NONE);
     }
-    if (SDL_BlitScaled(source_, nullptr, target, nullptr) != 0) fail("Could not copy the frame to the window");
+    if (SDL_BlitScaled(source_.get(), nullptr, target, nullptr) != 0) fail("Could not copy the frame to the window");
   }
 
   FramePixels readSurfaceFrame() {
     FramePixels out;
-    SDL_Surface* target = window_ && shown_ ? SDL_GetWindowSurface(window_) : nullptr;
+    SDL_Surface* target = window_ && shown_ ? SDL_GetWindowSurface(window_.get()) : nullptr;
     if (!target || target->w <= 0 || target->h <= 0) return out;
     out.width = target->w;
     out.height = target->h;
@@ -200,18 +213,17 @@ class SDLWindow : public NativeWindow {
   // replaces the whole render target.
   void presentThroughRenderer(const FrameView& frame) {
     if (!texture_ || textureWidth_ != frame.width || textureHeight_ != frame.height) {
-      if (texture_) SDL_DestroyTexture(texture_);
       textureWidth_ = textureHeight_ = 0;
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width,
-                                   frame.height);
+      texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       frame.width, frame.height));
       if (!texture_) fail("Could not create the frame texture");
-      SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+      SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
       textureWidth_ = frame.width;
       textureHeight_ = frame.height;
     }
-    SDL_UpdateTexture(texture_, nullptr, frame.data, frame.stride);
+    SDL_UpdateTexture(texture_.get(), nullptr, frame.data, frame.stride);
     draw();
-    SDL_RenderPresent(renderer_);
+    SDL_RenderPresent(renderer_.get());
   }
 
   // Draws the texture on the back buffer and reads the buffer back; the next
@@ -221,25 +233,28 @@ class SDLWindow : public NativeWindow {
     if (!texture_) return out;
     draw();
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return out;
+    if (SDL_GetRendererOutputSize(renderer_.get(), &w, &h) != 0 || w <= 0 || h <= 0) return out;
     out.width = w;
     out.height = h;
     out.pixels.resize(static_cast<std::size_t>(w) * h);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.pixels.data(), w * 4) != 0) {
+    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, out.pixels.data(), w * 4) != 0) {
       return FramePixels{};
     }
     return out;
   }
 
   void draw() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
   }
 
-  SDL_Window* window_;
-  SDL_Renderer* renderer_;
-  SDL_Texture* texture_ = nullptr;
+  // Released in reverse order: the frame's wrapper and the texture, the
+  // renderer, the window they belong to, and last the video subsystem.
+  std::shared_ptr<SDLBackend::VideoSession> session_;
+  WindowPtr window_;
+  RendererPtr renderer_;
+  TexturePtr texture_;
   int textureWidth_ = 0;
   int textureHeight_ = 0;
   // The surface path: the window surface last written (SDL makes a new one
@@ -247,7 +262,7 @@ class SDLWindow : public NativeWindow {
   SDL_Surface* lastTarget_ = nullptr;
   int lastWidth_ = 0;
   int lastHeight_ = 0;
-  SDL_Surface* source_ = nullptr;
+  SurfacePtr source_;
   bool shown_ = false;
   Cursor cursor_ = Cursor::Arrow;
   std::string rendererName_;
@@ -267,6 +282,19 @@ void setGLAttributes(const WindowConfig& c) {
   }
 }
 
+// Where SDL finds no display it falls back to a driver that shows nothing:
+// a program nobody can see would run until killed. Those drivers are taken
+// only when asked for by name, by the caller or through SDL_VIDEODRIVER.
+bool askedForDriver() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return asked && *asked;
+}
+
+bool isWindowless(const char* driver) {
+  return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+         std::strcmp(driver, "evdev") == 0;
+}
+
 int mouseButton(Uint8 sdlButton) { return sdlButton > 0 ? sdlButton - 1 : 0; }
 
 
@@ -283,7 +311,10 @@ SDLBackend::SDLBackend(const char* videoDriver, Presentation presentation) : pre
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("Could not initialise the video system");
+  session_ = std::make_shared<VideoSession>();
+  if (!askedForDriver() && isWindowless(SDL_GetCurrentVideoDriver())) {
+    runtime::throwValue(runtime::Value("Could not initialise the video system: no display is available"));
+  }
   X11Connection::endProcessWhenLost();
   wakeEvent_ = SDL_RegisterEvents(1);
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -291,15 +322,6 @@ SDLBackend::SDLBackend(const char* videoDriver, Presentation presentation) : pre
 
 SDLBackend::~SDLBackend() {
   if (wakeFd_ >= 0) ::close(wakeFd_);
-  for (auto* w : liveWindows) w->release();
-  for (auto& c : cursors) {
-    if (c) SDL_FreeCursor(c);
-    c = nullptr;
-  }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_Quit();
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
-  SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
 }
 
 // A window that presents through its surface is a plain window. One that
@@ -322,31 +344,29 @@ std::unique_ptr<NativeWindow> SDLBackend::createWindow(const WindowConfig& c) {
   int y = c.y ? *c.y : SDL_WINDOWPOS_UNDEFINED;
 
   if (presentation_ == Presentation::WindowSurface) {
-    SDL_Window* window = SDL_CreateWindow(c.title.c_str(), x, y, w, h, flags);
+    WindowPtr window(SDL_CreateWindow(c.title.c_str(), x, y, w, h, flags));
     if (!window) fail("Could not create the window");
-    watchDisplay(window);
-    return std::make_unique<SDLWindow>(window, nullptr);
+    watchDisplay(window.get());
+    return std::make_unique<SDLWindow>(session_, std::move(window), nullptr);
   }
-  SDL_Window* window = nullptr;
+  WindowPtr window;
   if (c.hardware) {
     setGLAttributes(c);
-    window = SDL_CreateWindow(c.title.c_str(), x, y, w, h, flags | SDL_WINDOW_OPENGL);
+    window.reset(SDL_CreateWindow(c.title.c_str(), x, y, w, h, flags | SDL_WINDOW_OPENGL));
     if (!window) SDL_GL_ResetAttributes();
   }
-  if (!window) window = SDL_CreateWindow(c.title.c_str(), x, y, w, h, flags);
+  if (!window) window.reset(SDL_CreateWindow(c.title.c_str(), x, y, w, h, flags));
   if (!window) fail("Could not create the window");
 
-  SDL_Renderer* renderer = nullptr;
+  RendererPtr renderer;
   if (c.hardware) {
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (c.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    renderer.reset(SDL_CreateRenderer(window.get(), -1,
+                                      SDL_RENDERER_ACCELERATED | (c.vsync ? SDL_RENDERER_PRESENTVSYNC : 0)));
   }
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer) {
-    SDL_DestroyWindow(window);
-    fail("Could not create the renderer");
-  }
-  watchDisplay(window);
-  return std::make_unique<SDLWindow>(window, renderer);
+  if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer) fail("Could not create the renderer");
+  watchDisplay(window.get());
+  return std::make_unique<SDLWindow>(session_, std::move(window), std::move(renderer));
 }
 
 // The display connection of SDL's X11 windows (one for all of them), for the

@@ -6,6 +6,8 @@
 // when the window's `hardware` flag asks for it and the machine has it, SDL's
 // software renderer otherwise) with one streaming texture per window, stays
 // for comparison.
+#include <memory>
+
 #include "lime/_internal/backend/native/NativeBackend.h"
 #include "lime/_internal/backend/native/X11Connection.h"
 
@@ -17,7 +19,8 @@ class SDLBackend : public NativeBackend {
 
   // Initialises SDL's video subsystem, on the named driver when one is given
   // ("x11", "dummy", "offscreen"; else SDL's choice, which SDL_VIDEODRIVER
-  // overrides); raises SDL's error when there is no display. Windows present
+  // overrides); raises SDL's error when there is no display, and an error too
+  // when SDL's own choice is a driver that shows nothing (no display found). Windows present
   // their frames the way `presentation` says.
   explicit SDLBackend(const char* videoDriver = nullptr, Presentation presentation = Presentation::WindowSurface);
   ~SDLBackend() override;
@@ -33,10 +36,13 @@ class SDLBackend : public NativeBackend {
   // SDL's message box without an initialised backend (for errors before start-up).
   static bool showSimpleErrorBox(const std::string& title, const std::string& message);
 
+  class VideoSession;
+
  private:
   void watchDisplay(SDL_Window* window);
   void waitOnDisplay(int timeout);
 
+  std::shared_ptr<VideoSession> session_;
   Presentation presentation_;
   std::uint32_t wakeEvent_ = 0;  // an event type of SDL's user range, for wake()
   bool pumped_ = false;

@@ -6,11 +6,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "runtime/Error.h"
 #include "support/XTools.h"
 
 namespace native = lime::_internal::backend::native;
@@ -108,6 +110,43 @@ TEST(SDLBackend, WindowSurfaceCopiesOnlyTheChangedRectangles) {
 }
 
 bool hasDisplay() { return std::getenv("DISPLAY") && *std::getenv("DISPLAY"); }
+
+// An environment variable set (or removed, for null) until the end of the scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedVariable() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Without a display SDL falls back to a driver that shows nothing: that is an
+// error, unless such a driver is asked for by name or through SDL_VIDEODRIVER.
+TEST(SDLBackend, NoDisplayIsAnErrorUnlessAWindowlessDriverIsAskedFor) {
+  ScopedVariable display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", nullptr);
+  try {
+    native::SDLBackend backend;
+    ADD_FAILURE() << "a backend without a display";
+  } catch (const runtime::Error& e) {
+    EXPECT_EQ(e.value().text(), "Could not initialise the video system: no display is available");
+  }
+  {
+    native::SDLBackend backend("offscreen");
+    EXPECT_TRUE(backend.createWindow(config("mascot-sdl-offscreen", false)));
+  }
+  ScopedVariable asked("SDL_VIDEODRIVER", "offscreen");
+  native::SDLBackend backend;
+  EXPECT_TRUE(backend.createWindow(config("mascot-sdl-offscreen-env", false)));
+}
 
 TEST(SDLBackend, RealWindowUploadsWithEitherRenderer) {
   if (!hasDisplay()) GTEST_SKIP() << "no DISPLAY (run under xvfb-run)";
