@@ -8,6 +8,11 @@
 #   broken-xml       malformed text asset: its error, exit status 255
 #   missing-symbol   a symbol the scene asks for is gone: its error, 255
 #   missing-manifest the "default" manifest is gone: its error, 255
+#   box-signals      while the Error box shows, SIGTERM and SIGINT end the
+#                    program by that signal, and its box goes with it; after
+#                    SIGKILL of the program its box goes too
+#   no-display       without DISPLAY, or with one naming no server (and no
+#                    SDL_VIDEODRIVER): the error, 255, no hidden run
 #
 # Every wait has a deadline; the program and the X server are ended by their
 # process ids, the program first (it must not outlive its display).
@@ -147,6 +152,69 @@ expect_failure() {
   echo "PASS: $case_name"
 }
 
+# ------------------------------------------------------- ending the box
+
+# Processes forked by the program (the one that draws the box).
+children() { pgrep -P "$1"; }
+none_alive() {
+  local pid
+  for pid in "$@"; do kill -0 "$pid" 2>/dev/null && return 1; done
+  return 0
+}
+no_error_box() { ! find_error_box; }
+
+# One row per signal: the signal sent to the program alone (not its group),
+# and the exit status the shell reports for the program (128 + the signal's
+# number for an end by that signal).
+box_signals() {
+  start_display
+  copy_pack
+  sed -i 's|</all>|</al>|' "$work/pack/data/ZelvicText.xml"
+  local row signal expected
+  for row in TERM:143 INT:130 KILL:137; do
+    signal=${row%%:*}
+    expected=${row##*:}
+    start_program
+    wait_until "$kStartTimeout" "the Error box ($signal)" find_error_box
+    local box_processes
+    box_processes=$(children "$app_pid")
+    [ -n "$box_processes" ] || fail "no process draws the box ($signal)"
+    kill "-$signal" "$app_pid"
+    wait_until 10 "the program to end on SIG$signal" bash -c "! kill -0 $app_pid 2>/dev/null"
+    wait "$app_pid"
+    status=$?
+    app_pid=""
+    [ "$status" = "$expected" ] || fail "SIG$signal: exit status $status, not $expected"
+    # shellcheck disable=SC2086
+    wait_until 10 "the box's process to end after SIG$signal" none_alive $box_processes
+    wait_until 10 "the box to close after SIG$signal" no_error_box
+  done
+  echo "PASS: box-signals"
+}
+
+# A display that is no X server: SDL would fall back to its offscreen driver.
+no_display() {
+  copy_pack
+  local row message="Could not initialise the video system: no display is available"
+  for row in unset :99; do
+    if [ "$row" = unset ]; then
+      (cd "$work/pack" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER setsid ./zelvic \
+        >"$work/out.txt" 2>"$work/err.txt") &
+    else
+      # A display number no server answers on (its socket absent).
+      local n=99
+      while [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+      (cd "$work/pack" && DISPLAY=":$n" exec env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER setsid ./zelvic \
+        >"$work/out.txt" 2>"$work/err.txt") &
+    fi
+    app_pid=$!
+    wait_for_exit
+    [ "$status" = 255 ] || fail "DISPLAY $row: exit status $status, not 255"
+    grep -qxF "Error: $message" "$work/err.txt" || fail "DISPLAY $row: standard error lacks 'Error: $message'"
+  done
+  echo "PASS: no-display"
+}
+
 # ------------------------------------------------------------ the session
 
 window=""
@@ -269,5 +337,7 @@ case "$case_name" in
     copy_pack
     rm "$work/pack/manifest/default.json"
     expect_failure '[lime.app.Preloader] ERROR: There is no asset library with an ID of "default"' ;;
+  box-signals) box_signals ;;
+  no-display) no_display ;;
   *) echo "unknown case $case_name"; exit 2 ;;
 esac

@@ -1,6 +1,12 @@
 #include "lime/_internal/backend/native/NativeBackend.h"
 
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 
 #include "lime/_internal/backend/native/SDLBackend.h"
@@ -20,6 +26,61 @@ std::unique_ptr<NativeBackend>& slot() {
   static std::unique_ptr<NativeBackend> backend;
   return backend;
 }
+
+/*
+ * The error box is modal, and SDL draws it in a forked process of its own
+ * (or in zenity's). While it shows, SIGTERM and SIGINT end the program by
+ * that signal, whatever handler SDL had put there; and every process forked
+ * meanwhile dies with the program (even by SIGKILL) and keeps the default
+ * answer to those signals, so the box never outlives it.
+ */
+pid_t boxOwner = 0;  // the process showing the box; 0 when none shows
+
+void endBySignal(int signal) {
+  std::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+void inForkedChild() {
+  if (boxOwner == 0) return;
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != boxOwner) ::_exit(1);  // the program ended before the line above
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+}
+
+class BoxSignals {
+ public:
+  BoxSignals() {
+    static const bool registered = ::pthread_atfork(nullptr, nullptr, inForkedChild) == 0;
+    (void)registered;
+    boxOwner = ::getpid();
+    struct sigaction end {};
+    end.sa_handler = endBySignal;
+    sigemptyset(&end.sa_mask);
+    ::sigaction(SIGTERM, &end, &term_);
+    ::sigaction(SIGINT, &end, &interrupt_);
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGINT);
+    ::pthread_sigmask(SIG_UNBLOCK, &ending, &mask_);
+  }
+  ~BoxSignals() {
+    ::pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+    ::sigaction(SIGTERM, &term_, nullptr);
+    ::sigaction(SIGINT, &interrupt_, nullptr);
+    boxOwner = 0;
+  }
+  BoxSignals(const BoxSignals&) = delete;
+  BoxSignals& operator=(const BoxSignals&) = delete;
+
+ private:
+  struct sigaction term_ {};
+  struct sigaction interrupt_ {};
+  sigset_t mask_{};
+};
+
 }  // namespace
 
 double monotonicMs() {
@@ -52,6 +113,7 @@ bool hasBackend() { return static_cast<bool>(slot()); }
 void showFatalError(const std::string& message) {
   std::fprintf(stderr, "Error: %s\n", message.c_str());
   std::fflush(stderr);
+  BoxSignals signals;
   if (hasBackend()) {
     slot()->showErrorBox("Error", message);
   } else {
