@@ -16,6 +16,8 @@ struct Setting {
   std::string_view name;
   Member member;
 };
+template <class Member>
+Setting(std::string_view, Member) -> Setting<Member>;
 
 // The settings a glow shares with a drop shadow, in the order both register them.
 template <class F>
