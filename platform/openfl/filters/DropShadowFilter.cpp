@@ -1,5 +1,6 @@
 #include "openfl/filters/DropShadowFilter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <tuple>
@@ -46,10 +47,19 @@ Ref<BitmapFilter> DropShadowFilter::clone() const { return copySettings(*this, k
 
 bool DropShadowFilter::sameAs(const BitmapFilter& other) const { return sameSettings(*this, other, kSettings); }
 
+// A shadow lies at most this far from its object along each axis, far past
+// any drawn shadow: the layer that holds object and shadow grows with it.
+constexpr double kMaxShadowOffset = 1000;
+
+// An offset that is not a number (from a library's NaN or infinity) is none.
 static void shadowOffset(double distance, double angle, int& dx, int& dy) {
   double radians = angle * std::numbers::pi / 180;
-  dx = static_cast<int>(std::lround(std::cos(radians) * distance));
-  dy = static_cast<int>(std::lround(std::sin(radians) * distance));
+  auto pixels = [](double v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::lround(std::clamp(v, -kMaxShadowOffset, kMaxShadowOffset)));
+  };
+  dx = pixels(std::cos(radians) * distance);
+  dy = pixels(std::sin(radians) * distance);
 }
 
 FilterPadding DropShadowFilter::padding() const {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "openfl/_internal/renderer/cairo/CairoHandles.h"
+#include "openfl/_internal/renderer/cairo/CairoMatrix.h"
 #include "openfl/_internal/renderer/cairo/RenderSession.h"
 #include "openfl/_internal/text/HTMLParser.h"
 #include "openfl/_internal/text/Utf8.h"
@@ -36,12 +38,6 @@ runtime::Weak<TextField> focusedField;
 Ref<TextFormat> defaultFormat() {
   return TextFormat::create("Times New Roman", 12, 0x000000, false, false, false, "", "", TextFormatAlign::LEFT, 0, 0,
                             0, 0);
-}
-
-void setCairoMatrix(cairo_t* cr, const Affine& m) {
-  cairo_matrix_t matrix;
-  cairo_matrix_init(&matrix, m.a, m.b, m.c, m.d, m.tx, m.ty);
-  cairo_set_matrix(cr, &matrix);
 }
 
 // Character indices of a range request: endIndex 0 is one character from
@@ -416,7 +412,7 @@ void TextField::_keyDown(std::int32_t keyCode) {
 Affine TextField::offsetInOwnSpace() const {
   if (_offsetX == 0 && _offsetY == 0) return Affine{};
   const Affine& m = getLocalMatrix();
-  if (m.determinant() == 0) return Affine::translation(_offsetX, _offsetY);
+  if (!_internal::renderer::cairo::cairoMatrix(m)) return Affine::translation(_offsetX, _offsetY);
   return m * Affine::translation(_offsetX, _offsetY) * m.inverted();
 }
 
@@ -436,15 +432,15 @@ bool TextField::hitTestMask(double x, double y) {
 }
 
 void TextField::renderCairoContent(display::RenderSession& session) {
-  const Affine world = offsetInOwnSpace() * worldTransform_;
-  if (world.determinant() == 0) return;
+  const std::optional<cairo_matrix_t> world = _internal::renderer::cairo::cairoMatrix(offsetInOwnSpace() * worldTransform_);
+  if (!world) return;
   if (engine_->defaultFormat() != _textFormat) engine_->setDefaultFormat(_textFormat);
   geom::ColorXform colors = renderColorTransform_;
   const double alpha = colors.alphaMultiplier;
   colors.alphaMultiplier = 1;
   {
     _internal::renderer::cairo::SaveGuard saved(session.cr);
-    setCairoMatrix(session.cr, world);
+    cairo_set_matrix(session.cr, &*world);
     engine_->draw(session.cr, colors, alpha);
   }
   _layoutDirty = false;
@@ -452,9 +448,8 @@ void TextField::renderCairoContent(display::RenderSession& session) {
 }
 
 void TextField::renderCairoMask(display::RenderSession& session) {
-  const Affine world = offsetInOwnSpace() * worldTransform_;
-  if (world.determinant() == 0 || engine_->width() <= 0 || engine_->height() <= 0) return;
-  setCairoMatrix(session.cr, world);
+  if (engine_->width() <= 0 || engine_->height() <= 0) return;
+  if (!_internal::renderer::cairo::setMatrix(session.cr, offsetInOwnSpace() * worldTransform_)) return;
   cairo_rectangle(session.cr, 0, 0, engine_->width(), engine_->height());
   cairo_identity_matrix(session.cr);
   ++session.maskShapes;

@@ -124,9 +124,13 @@ TEST(MovieClip, FrameTimeFromTheLibraryFrameRate) {
     double rate;
     std::int32_t ms;
   };
-  // Above 1000 frames per second a frame still lasts 1 ms; at 0 or below
-  // time stands still.
-  for (const Case& c : {Case{24, 41}, Case{30, 33}, Case{60, 16}, Case{2000, 1}, Case{0, 0}, Case{-5, 0}}) {
+  // Above 1000 frames per second a frame still lasts 1 ms; at 0 or below,
+  // or at a rate that is not a number, time stands still; a rate so slow
+  // that its frame overflows lasts the longest frame there is.
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  for (const Case& c : {Case{24, 41}, Case{30, 33}, Case{60, 16}, Case{2000, 1}, Case{0, 0}, Case{-5, 0},
+                        Case{std::numeric_limits<double>::quiet_NaN(), 0}, Case{kInf, 1}, Case{-kInf, 0},
+                        Case{1e-300, std::numeric_limits<std::int32_t>::max()}}) {
     SCOPED_TRACE(c.rate);
     EXPECT_EQ(MovieClip::frameTimeFor(c.rate), c.ms);
   }

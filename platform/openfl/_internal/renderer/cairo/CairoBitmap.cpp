@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "openfl/_internal/renderer/cairo/CairoMatrix.h"
 #include "openfl/_internal/renderer/cairo/RenderSession.h"
 #include "openfl/display/Bitmap.h"
 #include "openfl/display/BitmapData.h"
@@ -59,7 +60,7 @@ cairo_surface_t* CairoBitmap::surfaceFor(display::BitmapData& data, const geom::
 void CairoBitmap::render(display::Bitmap& bitmap, display::BitmapData& data, RenderSession& session,
                          display::PixelSnapping snapping, bool smoothing) {
   Affine m = bitmap.worldTransform_;
-  if (m.determinant() == 0) return;
+  if (!cairoMatrix(m)) return;
   bool unscaled = std::abs(m.a - 1) < 1e-3 && std::abs(m.d - 1) < 1e-3 && m.b == 0 && m.c == 0;
   if (snapping == display::PixelSnapping::ALWAYS || (snapping == display::PixelSnapping::AUTO && unscaled)) {
     m.tx = std::round(m.tx);
@@ -70,8 +71,7 @@ void CairoBitmap::render(display::Bitmap& bitmap, display::BitmapData& data, Ren
   cairo_surface_t* surface = surfaceFor(data, bitmap.renderColorTransform_, alpha);
   if (!surface || alpha <= 0) return;
   cairo_t* cr = session.cr;
-  cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
-  cairo_set_matrix(cr, &cm);
+  if (!setMatrix(cr, m)) return;
   cairo_set_source_surface(cr, surface, 0, 0);
   bool whole = m.a == 1 && m.d == 1 && m.b == 0 && m.c == 0 && m.tx == std::floor(m.tx) && m.ty == std::floor(m.ty);
   cairo_pattern_set_filter(cairo_get_source(cr), smoothing && session.allowSmoothing && !whole ? CAIRO_FILTER_BILINEAR
@@ -83,10 +83,7 @@ void CairoBitmap::render(display::Bitmap& bitmap, display::BitmapData& data, Ren
 }
 
 void CairoBitmap::appendMaskPath(display::Bitmap& bitmap, display::BitmapData& data, RenderSession& session) {
-  const Affine& m = bitmap.worldTransform_;
-  if (m.determinant() == 0) return;
-  cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
-  cairo_set_matrix(session.cr, &cm);
+  if (!setMatrix(session.cr, bitmap.worldTransform_)) return;
   cairo_rectangle(session.cr, 0, 0, data.width, data.height);
   cairo_identity_matrix(session.cr);
   ++session.maskShapes;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "openfl/_internal/renderer/cairo/CairoBitmap.h"
+#include "openfl/_internal/renderer/cairo/CairoMatrix.h"
 #include "openfl/_internal/renderer/cairo/GraphicsCache.h"
 #include "openfl/_internal/renderer/cairo/RenderSession.h"
 #include "openfl/display/BitmapData.h"
@@ -184,10 +186,10 @@ double toSrgb(double c) { return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c
 // approximated with extra stops computed in linear light.
 PatternPtr makeGradient(const FillStyle& f, const ColorXform& ct) {
   Affine m = f.matrix.value_or(Affine{});
-  if (m.determinant() == 0) return nullptr;
+  if (!cairoMatrix(m)) return nullptr;
   PatternPtr pattern;
   if (f.gradientType == display::GradientType::RADIAL) {
-    double focal = std::clamp(f.focalPointRatio, -1.0, 1.0) * 819.2;
+    double focal = std::isfinite(f.focalPointRatio) ? std::clamp(f.focalPointRatio, -1.0, 1.0) * 819.2 : 0;
     pattern.reset(cairo_pattern_create_radial(focal, 0, 0, 0, 0, 819.2));
   } else {
     pattern.reset(cairo_pattern_create_linear(-819.2, 0, 819.2, 0));
@@ -221,15 +223,8 @@ PatternPtr makeGradient(const FillStyle& f, const ColorXform& ct) {
     case display::SpreadMethod::REPEAT: cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT); break;
     default: cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD); break;
   }
-  Affine inv = m.inverted();
-  cairo_matrix_t pm{inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty};
-  cairo_pattern_set_matrix(p, &pm);
+  if (!setPatternPlacement(p, m)) return nullptr;
   return pattern;
-}
-
-void setMatrix(cairo_t* cr, const Affine& m) {
-  cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
-  cairo_set_matrix(cr, &cm);
 }
 
 // Kept for the process: hit tests ask cairo whether a point is in a path.
@@ -267,7 +262,11 @@ GraphicsCache& GraphicsCache::of(display::Graphics& graphics) {
 }
 
 void CairoGraphics::applyColor(const ColorXform& ct, std::uint32_t rgb, double alpha, double out[4]) {
-  auto ch = [](double v, double m, double o) { return std::clamp(v * m + o, 0.0, 255.0) / 255.0; };
+  // NaN (from a library's alpha or colour transform) counts as none of the channel.
+  auto ch = [](double v, double m, double o) {
+    const double x = v * m + o;
+    return std::isnan(x) ? 0.0 : std::clamp(x, 0.0, 255.0) / 255.0;
+  };
   out[0] = ch((rgb >> 16) & 0xFF, ct.redMultiplier, ct.redOffset);
   out[1] = ch((rgb >> 8) & 0xFF, ct.greenMultiplier, ct.greenOffset);
   out[2] = ch(rgb & 0xFF, ct.blueMultiplier, ct.blueOffset);
@@ -336,18 +335,14 @@ void strokePath(cairo_t* cr, const LineStyle& l, const Affine& world, const Colo
 void fillWithBitmap(cairo_t* cr, const FillStyle& f, const ColorXform& ct, bool allowSmoothing) {
   double alpha = 1;
   cairo_surface_t* surface = f.bitmap ? CairoBitmap::surfaceFor(*f.bitmap, ct, alpha) : nullptr;
-  Affine m = f.matrix.value_or(Affine{});
-  if (!surface || m.determinant() == 0) {
+  PatternPtr pattern = surface ? createSurfacePattern(surface) : nullptr;
+  if (!pattern || !setPatternPlacement(pattern.get(), f.matrix.value_or(Affine{}))) {
     cairo_new_path(cr);
     return;
   }
-  PatternPtr pattern = createSurfacePattern(surface);
   cairo_pattern_t* p = pattern.get();
   cairo_pattern_set_extend(p, f.repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
   cairo_pattern_set_filter(p, f.smooth && allowSmoothing ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
-  Affine inv = m.inverted();
-  cairo_matrix_t pm{inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty};
-  cairo_pattern_set_matrix(p, &pm);
   cairo_set_source(cr, p);
   fillWithAlpha(cr, alpha);
 }
@@ -389,7 +384,8 @@ void fillPath(cairo_t* cr, GraphicsOp& op, const ColorXform& ct, bool allowSmoot
 // but only after building their paths.
 void CairoGraphics::render(display::Graphics& graphics, RenderSession& session, const Affine& world,
                            const ColorXform& ct) {
-  if (graphics.commands().empty() || world.determinant() == 0) return;
+  const std::optional<cairo_matrix_t> matrix = cairoMatrix(world);
+  if (graphics.commands().empty() || !matrix) return;
   GraphicsCache& cache = GraphicsCache::of(graphics);
   cairo_t* cr = session.cr;
   geom::Box clip = deviceClipExtents(cr);
@@ -400,7 +396,7 @@ void CairoGraphics::render(display::Graphics& graphics, RenderSession& session, 
     double pad = reach(op, world);
     drawn.inflate(pad, pad);
     if (drawn.intersection(clip).empty()) continue;
-    setMatrix(cr, world);
+    cairo_set_matrix(cr, &*matrix);
     cairo_new_path(cr);
     cairo_path_t path = op.path();
     cairo_append_path(cr, &path);
@@ -443,9 +439,8 @@ bool CairoGraphics::hitTest(display::Graphics& graphics, double x, double y) {
 }
 
 void CairoGraphics::appendMaskPath(display::Graphics& graphics, RenderSession& session, const Affine& world) {
-  if (graphics.commands().empty() || world.determinant() == 0) return;
+  if (graphics.commands().empty() || !setMatrix(session.cr, world)) return;
   GraphicsCache& cache = GraphicsCache::of(graphics);
-  setMatrix(session.cr, world);
   for (GraphicsOp& op : cache.ops) {
     if (op.stroke) continue;
     cairo_path_t path = op.path();

@@ -1,5 +1,7 @@
 #include "openfl/_internal/renderer/cairo/CairoHandles.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "openfl/geom/GeomValues.h"
@@ -43,6 +45,16 @@ PatternPtr createSurfacePattern(cairo_surface_t* surface) {
   PatternPtr p(cairo_pattern_create_for_surface(surface));
   if (cairo_status_t status = cairo_pattern_status(p.get()); status != CAIRO_STATUS_SUCCESS) fail("a pattern", status);
   return p;
+}
+
+SurfaceSize boundedSurfaceSize(int width, int height) {
+  SurfaceSize size{std::clamp(width, 1, kMaxSurfaceSide), std::clamp(height, 1, kMaxSurfaceSide)};
+  const double area = static_cast<double>(size.width) * size.height;
+  if (area <= static_cast<double>(kMaxSurfacePixels)) return size;
+  const double shrink = std::sqrt(static_cast<double>(kMaxSurfacePixels) / area);
+  size.width = std::max(1, static_cast<int>(size.width * shrink));
+  size.height = std::max(1, static_cast<int>(size.height * shrink));
+  return size;
 }
 
 geom::Box deviceClipExtents(cairo_t* cr) {

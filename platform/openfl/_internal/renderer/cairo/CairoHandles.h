@@ -7,6 +7,8 @@
 // data is null.
 #include <cairo.h>
 
+#include <cstdint>
+
 #include "runtime/CHandle.h"
 
 namespace openfl::geom {
@@ -22,6 +24,19 @@ using FontOptionsPtr = runtime::CHandle<cairo_font_options_t, cairo_font_options
 
 // The largest width or height of an image surface that cairo makes.
 inline constexpr int kMaxSurfaceSide = 32767;
+// The most pixels a frame or a layer of the renderer holds: an 8K display
+// (7680 x 4320) and some, 128 MB of ARGB. A stage resized past it is drawn
+// in its top-left part of that size, so memory and the time of one paint
+// stay bounded whatever size the window is given.
+inline constexpr std::int64_t kMaxSurfacePixels = std::int64_t{1} << 25;
+
+struct SurfaceSize {
+  int width = 1, height = 1;
+  bool operator==(const SurfaceSize&) const = default;
+};
+// width x height within kMaxSurfaceSide a side and kMaxSurfacePixels in all,
+// at least 1 x 1; a larger area keeps its proportions as it shrinks.
+SurfaceSize boundedSurfaceSize(int width, int height);
 
 // A new image surface, cleared to transparent by cairo. Raises
 // "Could not create a W x H image surface: <cairo's reason>" when cairo could

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include "openfl/_internal/renderer/cairo/CairoMatrix.h"
 #include "openfl/_internal/renderer/cairo/RenderSession.h"
 #include "openfl/display/DisplayObject.h"
 
@@ -16,10 +17,7 @@ void CairoMaskManager::pushObject(display::DisplayObject& object, bool includeSc
   if (mask) clipToShapes(*object.mask_);
   if (scroll) {
     const geom::Box& r = *object.scrollRect_;
-    geom::Affine m = object.worldTransform_;
-    cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
-    if (m.determinant() != 0) {
-      cairo_set_matrix(session_.cr, &cm);
+    if (setMatrix(session_.cr, object.worldTransform_)) {
       cairo_rectangle(session_.cr, r.xMin, r.yMin, r.width(), r.height());
       cairo_identity_matrix(session_.cr);
       cairo_clip(session_.cr);
@@ -63,9 +61,7 @@ void CairoMaskManager::popMask() { cairo_restore(session_.cr); }
 void CairoMaskManager::pushRect(const geom::Box& rect, const geom::Affine& m) {
   cairo_save(session_.cr);
   cairo_new_path(session_.cr);
-  if (m.determinant() != 0 && !rect.empty()) {
-    cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
-    cairo_set_matrix(session_.cr, &cm);
+  if (!rect.empty() && setMatrix(session_.cr, m)) {
     cairo_rectangle(session_.cr, rect.xMin, rect.yMin, rect.width(), rect.height());
     cairo_identity_matrix(session_.cr);
   }

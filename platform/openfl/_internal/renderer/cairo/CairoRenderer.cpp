@@ -18,14 +18,17 @@ using display::BlendMode;
 using geom::Box;
 
 namespace {
-std::int32_t frameSide(std::int32_t pixels) { return std::clamp(pixels, 1, kMaxSurfaceSide); }
+SurfaceSize frameSize(display::Stage& stage) {
+  return boundedSurfaceSize(stage.get_stageWidth(), stage.get_stageHeight());
+}
 }  // namespace
 
 // The size is clamped to what cairo can make; a surface that cannot be made
 // (out of memory) leaves the renderer without a frame and raises.
 void CairoRenderer::ensureSurface(std::int32_t width, std::int32_t height) {
-  width = frameSide(width);
-  height = frameSide(height);
+  const SurfaceSize size = boundedSurfaceSize(width, height);
+  width = size.width;
+  height = size.height;
   if (surface_ && width == width_ && height == height_) return;
   cr_.reset();
   surface_.reset();
@@ -39,7 +42,7 @@ void CairoRenderer::ensureSurface(std::int32_t width, std::int32_t height) {
 }
 
 bool CairoRenderer::pending(display::Stage& stage) const {
-  bool resized = !surface_ || frameSide(stage.get_stageWidth()) != width_ || frameSide(stage.get_stageHeight()) != height_;
+  bool resized = !surface_ || frameSize(stage) != SurfaceSize{width_, height_};
   return resized || frames_ == 0 || stage.renderDirty_ || stage.get_color() != color_ ||
          display::BitmapData::latestVersion() != bitmapVersion_;
 }
@@ -153,8 +156,8 @@ double CairoRenderer::damagedArea() const {
 
 bool CairoRenderer::render(display::Stage& stage) {
   if (!pending(stage)) return false;
-  bool whole = redrawWhole_ || frames_ == 0 || frameSide(stage.get_stageWidth()) != width_ ||
-               frameSide(stage.get_stageHeight()) != height_ || stage.get_color() != color_ ||
+  bool whole = redrawWhole_ || frames_ == 0 || frameSize(stage) != SurfaceSize{width_, height_} ||
+               stage.get_color() != color_ ||
                display::BitmapData::latestVersion() != bitmapVersion_ || stage.renderState_.damageSelf;
   ensureSurface(stage.get_stageWidth(), stage.get_stageHeight());
   stage._update(false, true);
@@ -174,7 +177,7 @@ bool CairoRenderer::render(display::Stage& stage) {
     remeasure(stage);
   }
   redrawWhole_ = true;
-  draw(stage, damage);
+  drawChecked(stage, damage);
   redrawWhole_ = false;
   damage_ = std::move(damage);
   return true;
@@ -183,7 +186,20 @@ bool CairoRenderer::render(display::Stage& stage) {
 void CairoRenderer::renderAlways(display::Stage& stage) {
   ensureSurface(stage.get_stageWidth(), stage.get_stageHeight());
   stage._update(false, true);
-  draw(stage, {});
+  std::vector<Box> whole;
+  drawChecked(stage, whole);
+}
+
+// cairo's errors are sticky: a context in an error state draws nothing more,
+// so a frame that left it so is drawn once more, whole, on a new context.
+void CairoRenderer::drawChecked(display::Stage& stage, std::vector<Box>& damage) {
+  draw(stage, damage);
+  if (cairo_status(cr_.get()) == CAIRO_STATUS_SUCCESS) return;
+  cr_ = createContext(surface_.get());
+  damage.clear();
+  remeasure(stage);
+  draw(stage, damage);
+  if (cairo_status(cr_.get()) != CAIRO_STATUS_SUCCESS) cr_ = createContext(surface_.get());
 }
 
 // Draws the stage inside `clip` (the whole frame when empty).
@@ -344,6 +360,9 @@ std::optional<LayerRect> layerRect(display::DisplayObject& object, cairo_t* cr, 
   r.width = std::min(static_cast<int>(std::ceil(region.xMax)) - r.x, kMaxSurfaceSide);
   r.height = std::min(static_cast<int>(std::ceil(region.yMax)) - r.y, kMaxSurfaceSide);
   if (r.width <= 0 || r.height <= 0) return std::nullopt;
+  const SurfaceSize size = boundedSurfaceSize(r.width, r.height);
+  r.width = size.width;
+  r.height = size.height;
   return r;
 }
 
@@ -415,6 +434,8 @@ void CairoRenderer::drawLayer(display::DisplayObject& object, RenderSession& ses
     layer.allowSmoothing = session.allowSmoothing;
     layer.insideKeptLayer = kept || session.insideKeptLayer;
     object.renderCairoContent(layer);
+    // A layer whose context cairo put in an error state is drawn again next time.
+    if (cairo_status(lcr.get()) != CAIRO_STATUS_SUCCESS) return;
   }
   cairo_surface_flush(surface);
   if (!object.filters_.empty()) {

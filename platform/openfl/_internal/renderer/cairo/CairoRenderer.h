@@ -97,6 +97,7 @@ class CairoRenderer {
                         LayerCache& cache);
   void ensureSurface(std::int32_t width, std::int32_t height);
   void draw(display::Stage& stage, const std::vector<geom::Box>& clip);
+  void drawChecked(display::Stage& stage, std::vector<geom::Box>& damage);
   std::vector<geom::Box> collectDamage(display::Stage& stage);
 
   SurfacePtr surface_;

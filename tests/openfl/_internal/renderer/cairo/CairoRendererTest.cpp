@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <limits>
 
 #include "openfl/_internal/renderer/cairo/CairoGraphics.h"
 #include "openfl/_internal/renderer/cairo/CairoRenderer.h"
@@ -19,6 +20,7 @@
 #include "openfl/geom/Matrix.h"
 #include "openfl/geom/Rectangle.h"
 #include "openfl/text/TextField.h"
+#include "openfl/text/TextFormat.h"
 
 using namespace openfl::display;
 using runtime::Ref;
@@ -683,6 +685,144 @@ TEST(CairoRendererDamage, AHiddenClipThatKeepsChangingDrawsNothing) {
   clip->set_visible(true);
   EXPECT_TRUE(stage->render());
   EXPECT_TRUE(near(stage->framePixel(22, 5), 0xFFFF0000));
+}
+
+}  // namespace
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr std::int32_t maxInt = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t minInt = std::numeric_limits<std::int32_t>::min();
+
+// Numbers a library file may hold where sizes, metrics and filter values go:
+// NaN, infinities and extremes. The object holding one draws what it can (or
+// nothing), no layer grows past the renderer's pixel budget, and a probe
+// square drawn after it shows on that frame and the next.
+TEST(CairoRendererHostileNumbers, EveryOtherObjectStillDraws) {
+  namespace cairo = openfl::_internal::renderer::cairo;
+  auto withFilter = [](Ref<openfl::filters::BitmapFilter> f) {
+    return [f] {
+      auto s = rect(5, 5, 20, 20, 0xFF0000);
+      s->setFilters({f});
+      return Ref<DisplayObject>(s);
+    };
+  };
+  auto field = [](std::function<void(openfl::text::TextField&)> change) {
+    return [change] {
+      auto t = openfl::text::TextField::create();
+      t->set_width(30);
+      t->set_height(20);
+      t->set_background(true);
+      t->set_backgroundColor(0xFF0000);
+      t->set_text("Hi there");
+      change(*t);
+      return Ref<DisplayObject>(t);
+    };
+  };
+  auto gradient = [](std::vector<double> alphas, std::vector<std::int32_t> ratios, double focal) {
+    return [=] {
+      auto s = Shape::create();
+      s->get_graphics()->beginGradientFill(GradientType::RADIAL, ints({0xFF0000, 0x00FF00}), floats(alphas), ints(ratios),
+                                           nullptr, {}, {}, focal);
+      s->get_graphics()->drawRect(5, 5, 20, 20);
+      return Ref<DisplayObject>(s);
+    };
+  };
+  auto format = [](std::function<void(openfl::text::TextFormat&)> change) {
+    return [change](openfl::text::TextField& t) {
+      auto f = runtime::make<openfl::text::TextFormat>();
+      change(*f);
+      t.setTextFormat(f);
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<Ref<DisplayObject>()> make;
+  };
+  using openfl::filters::BlurFilter;
+  using openfl::filters::DropShadowFilter;
+  using openfl::filters::GlowFilter;
+  const Case cases[] = {
+      {"blur NaN and infinite", withFilter(BlurFilter::create(nan, inf, 3))},
+      {"blur quality past any use", withFilter(BlurFilter::create(10, 10, maxInt))},
+      {"blur quality negative", withFilter(BlurFilter::create(10, 10, minInt))},
+      {"shadow distance infinite", withFilter(DropShadowFilter::create(inf, 45))},
+      {"shadow distance NaN", withFilter(DropShadowFilter::create(nan, 45))},
+      {"shadow distance past any frame", withFilter(DropShadowFilter::create(1e12, 30))},
+      {"shadow angle infinite", withFilter(DropShadowFilter::create(4, inf))},
+      {"shadow strength NaN", withFilter(DropShadowFilter::create(4, 45, 0, 1, 4, 4, nan))},
+      {"glow strength infinite", withFilter(GlowFilter::create(0xFF0000, 1, 6, 6, inf))},
+      {"glow alpha NaN", withFilter(GlowFilter::create(0xFF0000, nan, 6, 6, 2))},
+      {"gradient alpha NaN", gradient({nan, 1}, {0, 255}, 0)},
+      {"gradient ratios at the ends of int", gradient({1, 1}, {maxInt, minInt}, 0)},
+      {"gradient focal point NaN", gradient({1, 1}, {0, 255}, nan)},
+      {"gradient focal point infinite", gradient({1, 1}, {0, 255}, -inf)},
+      {"fill alpha NaN", [] { return Ref<DisplayObject>(rect(5, 5, 20, 20, 0xFF0000, nan)); }},
+      {"text width NaN", field([](auto& t) { t.set_width(nan); })},
+      {"text height infinite", field([](auto& t) { t.set_height(inf); })},
+      {"text size past any screen", field([](auto& t) {
+         t.set_width(1e300);
+         t.set_height(1e300);
+       })},
+      {"text offsets NaN and infinite", field([](auto& t) {
+         t._offsetX = nan;
+         t._offsetY = inf;
+       })},
+      {"text letter spacing NaN", field(format([](auto& f) { f.letterSpacing = nan; }))},
+      {"text ascent infinite", field(format([](auto& f) {
+         f._ascent = inf;
+         f._descent = nan;
+       }))},
+      {"text size at the ends of int", field(format([](auto& f) { f.size = maxInt; }))},
+      {"text leading and indent at the ends of int", field(format([](auto& f) {
+         f.leading = maxInt;
+         f.indent = minInt;
+         f.leftMargin = maxInt;
+       }))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto stage = Stage::create(100, 100, 0xFFFFFF);
+    auto object = c.make();
+    stage->addChild(object);
+    auto probe = rect(0, 0, 20, 20, 0x0000FF);
+    probe->set_x(60);
+    probe->set_y(60);
+    stage->addChild(probe);
+    ASSERT_TRUE(stage->render());
+    EXPECT_TRUE(near(stage->framePixel(70, 70), 0xFF0000FF));
+    probe->set_x(40);
+    ASSERT_TRUE(stage->render());
+    EXPECT_TRUE(near(stage->framePixel(45, 70), 0xFF0000FF));
+    EXPECT_TRUE(near(stage->framePixel(70, 70), 0xFFFFFFFF));
+    if (const cairo::LayerCache* layer = layerOf(*object)) {
+      EXPECT_LE(std::int64_t{layer->rect.width} * layer->rect.height, cairo::kMaxSurfacePixels);
+    }
+  }
+}
+
+// A stage resized to the largest side cairo draws is drawn in its top-left
+// part only, of a bounded number of pixels.
+TEST(CairoRendererHostileNumbers, AHugeStageDrawsABoundedFrame) {
+  namespace cairo = openfl::_internal::renderer::cairo;
+  auto stage = Stage::create(100, 100, 0xFFFFFF);
+  stage->addChild(rect(10, 10, 20, 20, 0x0000FF));
+  stage->addChild(rect(32000, 32000, 20, 20, 0xFF0000));
+  stage->resize(32767, 32767);
+  ASSERT_TRUE(stage->render());
+  const cairo::CairoRenderer& renderer = stage->renderer();
+  EXPECT_LE(std::int64_t{renderer.width()} * renderer.height(), cairo::kMaxSurfacePixels);
+  EXPECT_GT(renderer.width(), 4096);
+  EXPECT_EQ(renderer.width(), renderer.height());  // the stage's proportions
+  EXPECT_TRUE(near(stage->framePixel(20, 20), 0xFF0000FF));
+  EXPECT_TRUE(near(stage->framePixel(renderer.width() - 1, 5), 0xFFFFFFFF));
+  EXPECT_FALSE(stage->render());  // a bounded frame is the whole frame: nothing left to draw
+  stage->resize(200, 100);
+  ASSERT_TRUE(stage->render());
+  EXPECT_EQ(renderer.width(), 200);
+  EXPECT_EQ(renderer.height(), 100);
 }
 
 }  // namespace
