@@ -63,7 +63,28 @@ void ClassInfo::index() const {
     for (const FieldInfo& f : c->fields_) fieldIndex_.try_emplace(f.name, &f);
     for (const MethodInfo& m : c->methods_) methodIndex_.try_emplace(m.name, &m);
   }
+  indexAccessors();
   indexed_ = true;
+}
+
+// Made after every declared method is indexed, so that declared ones win.
+void ClassInfo::indexAccessors() const {
+  for (const auto& [name, field] : fieldIndex_) {
+    if (field->stored) continue;
+    const FieldInfo* f = field;
+    addAccessor("get_" + std::string(name), [f](Object& o, const Function::Args&) { return f->get(o); });
+    if (!f->set) continue;
+    addAccessor("set_" + std::string(name), [f](Object& o, const Function::Args& args) {
+      f->set(o, args.empty() ? Value() : args[0]);
+      return f->get(o);
+    });
+  }
+}
+
+void ClassInfo::addAccessor(std::string name, std::function<Value(Object&, const Function::Args&)> call) const {
+  if (methodIndex_.count(name)) return;
+  const MethodInfo& m = accessors_.emplace_back(MethodInfo{std::move(name), std::move(call)});
+  methodIndex_.emplace(m.name, &m);
 }
 
 // The instance is of exactly this class, so it need not look itself up later.

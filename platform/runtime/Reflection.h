@@ -5,6 +5,7 @@
 // (create, read, write, call, member listing, type tests) derives from that
 // one table, which this header reads.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -79,7 +80,10 @@ class ClassInfo {
   bool writesThroughFields() const { return writesThroughFields_; }
   bool hasConstructor() const { return static_cast<bool>(construct_); }
 
-  // Lookups include inherited members.
+  // Lookups include inherited members. A property also answers its accessors
+  // as methods: "get_" + name, and "set_" + name when it can be written (the
+  // setter returns the value read back); a method declared under such a name,
+  // here or in a base, is the one found.
   const FieldInfo* findField(std::string_view name) const;
   const MethodInfo* findMethod(std::string_view name) const;
   const StaticInfo* findStatic(std::string_view name) const;
@@ -95,6 +99,8 @@ class ClassInfo {
   template <class T>
   friend class ClassBuilder;
   void index() const;
+  void indexAccessors() const;
+  void addAccessor(std::string name, std::function<Value(Object&, const Function::Args&)> call) const;
 
   std::string name_;
   std::type_index type_;
@@ -110,6 +116,9 @@ class ClassInfo {
   // Flattened name lookups, built on first use after registration.
   mutable std::unordered_map<std::string_view, const FieldInfo*> fieldIndex_;
   mutable std::unordered_map<std::string_view, const MethodInfo*> methodIndex_;
+  // The accessors made for properties; a deque keeps their names in place
+  // for the index's keys.
+  mutable std::deque<MethodInfo> accessors_;
   mutable bool indexed_ = false;
 };
 

@@ -46,6 +46,14 @@ class Dial : public Shape {
   std::int32_t turns = 0;
 };
 
+// A read-only property, and a method declared under the name of the
+// accessor its base's property would answer.
+class Gauge : public Dial {
+ public:
+  std::int32_t get_level() const { return 7; }
+  std::int32_t countdown() const { return -1; }
+};
+
 void registerTestClasses() {
   static bool done = false;
   if (done) return;
@@ -64,6 +72,10 @@ void registerTestClasses() {
       .field("codes", &Square::codes)
       .field("limit", &Square::limit);
   runtime::ClassBuilder<Dial>("test.Dial").base<Shape>().property("turns", &Dial::get_turns, &Dial::set_turns);
+  runtime::ClassBuilder<Gauge>("test.Gauge")
+      .base<Dial>()
+      .property("level", &Gauge::get_level, nullptr)
+      .method("get_turns", &Gauge::countdown);
   runtime::EnumBuilder("test.Command").constructor("Stop").constructor("Move", 2);
 }
 
@@ -172,6 +184,32 @@ TEST_F(Reflection, MethodsAreBoundCallablesAndMembersIncludeInherited) {
   EXPECT_EQ(runtime::callMethod(obj, "describe", {Value(1)}).intValue(), 5);
   EXPECT_EQ(obj.objectValue()->fieldNames(),
             (std::vector<std::string>{"sides", "label", "size", "filled", "tag", "other", "codes", "limit", "describe"}));
+}
+
+// Every property answers "get_" + its name, and "set_" + its name when it
+// can be written; stored fields have no accessors, a declared method of an
+// accessor's name is the one called, and the accessors are no listed members.
+TEST_F(Reflection, PropertiesAnswerTheirAccessorsByName) {
+  auto missing = [](const Value& target, const char* name) {
+    try {
+      runtime::callMethod(target, name, {Value(1)});
+    } catch (const runtime::Error& e) {
+      return e.value().text();
+    }
+    return std::string("<nothing raised>");
+  };
+  auto dial = Value(runtime::make<Dial>());
+  EXPECT_EQ(runtime::callMethod(dial, "set_turns", {Value(3)}).intValue(), 6) << "gives the value read back";
+  EXPECT_EQ(runtime::callMethod(dial, "get_turns").intValue(), 6);
+  EXPECT_EQ(runtime::callValue(runtime::getField(dial, "get_turns"), {}).intValue(), 6);
+  EXPECT_EQ(missing(dial, "get_sides"), "Invalid call to missing member get_sides");
+
+  auto gauge = Value(runtime::make<Gauge>());
+  EXPECT_EQ(runtime::callMethod(gauge, "get_level").intValue(), 7);
+  EXPECT_EQ(missing(gauge, "set_level"), "Invalid call to missing member set_level");
+  EXPECT_EQ(runtime::callMethod(gauge, "get_turns").intValue(), -1);
+  EXPECT_EQ(runtime::callMethod(gauge, "set_turns", {Value(2)}).intValue(), 4) << "inherited";
+  EXPECT_EQ(gauge.objectValue()->fieldNames(), (std::vector<std::string>{"sides", "label", "turns", "level", "describe", "get_turns"}));
 }
 
 TEST_F(Reflection, TypeTestsAndCasts) {

@@ -85,6 +85,20 @@ TEST(Registry, EveryClassIsMadeByNameAndEveryFieldRoundTrips) {
   }
 }
 
+TEST(Registry, EveryPropertyAnswersItsAccessorsByName) {
+  serialtest::registerClasses();
+  for (const runtime::ClassInfo* cls : runtime::registry().classes()) {
+    for (const runtime::FieldInfo* f : cls->allFields()) {
+      if (f->stored) continue;
+      SCOPED_TRACE(cls->name() + "." + f->name);
+      EXPECT_TRUE(cls->findMethod("get_" + f->name));
+      if (f->set) {
+        EXPECT_TRUE(cls->findMethod("set_" + f->name));
+      }
+    }
+  }
+}
+
 TEST(Registry, EveryClassWithAConstructorIsMadeByNameWithoutArguments) {
   for (const runtime::ClassInfo* cls : runtime::registry().classes()) {
     if (!cls->hasConstructor()) continue;

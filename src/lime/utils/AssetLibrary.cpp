@@ -337,9 +337,11 @@ AnyFuture AssetLibrary::loadText(const String& id) {
 // started. Bound listeners keep the library alive until each asset settles.
 LibraryFuture AssetLibrary::load() {
   if (loaded) return app::Future<Ref<AssetLibrary>>::withValue(self<AssetLibrary>());
-  if (promise) return promise->future;
+  if (promise) return handedOut_ ? handedOut_->future : promise->future;
   promise = runtime::make<app::Promise<Ref<AssetLibrary>>>();
   promise->future->holdValueWeakly();  // the library holds the promise
+  handedOut_ = runtime::make<app::Promise<Ref<AssetLibrary>>>();
+  auto handedOut = handedOut_->future;  // completed and released inside this call when nothing is preloaded
   bytesLoadedCache = newMap();
   assetsLoaded = 0;
   assetsTotal = 1;
@@ -390,7 +392,7 @@ LibraryFuture AssetLibrary::load() {
         ->onComplete([self, id, onComplete](const Value& v) { ((*self).*onComplete)(id, v); });
   }
   _assetLoaded(String());
-  return promise->future;
+  return handedOut;
 }
 
 // Counts one finished asset (or, with a null id, the count load reserved),
@@ -412,12 +414,33 @@ void AssetLibrary::_assetLoaded(const String& id) {
   }
   if (!promise) return;
   if (assetsLoaded < assetsTotal) {
-    promise->progress(bytesLoaded, bytesTotal);
+    reportLoadProgress(bytesLoaded, bytesTotal);
   } else {
     loaded = true;
-    promise->progress(bytesTotal, bytesTotal);
-    promise->complete(self<AssetLibrary>());
+    reportLoadProgress(bytesTotal, bytesTotal);
+    completeLoad();
   }
+}
+
+void AssetLibrary::reportLoadProgress(std::int32_t loadedBytes, std::int32_t totalBytes) {
+  if (promise) promise->progress(loadedBytes, totalBytes);
+  if (handedOut_) handedOut_->progress(loadedBytes, totalBytes);
+}
+
+// A failed load keeps its handed-out promise: later errors replace the value
+// that listeners added from then on receive.
+void AssetLibrary::failLoad(const Value& error) {
+  if (promise) promise->error(error);
+  if (handedOut_) handedOut_->error(error);
+}
+
+// Released first: once complete, the handed-out future holds this library.
+void AssetLibrary::completeLoad() {
+  auto handedOut = std::move(handedOut_);
+  handedOut_ = nullptr;
+  auto self = this->self<AssetLibrary>();
+  if (promise) promise->complete(self);
+  if (handedOut) handedOut->complete(self);
 }
 
 // An asset's report becomes its share of its size: the reported fraction of
@@ -440,13 +463,13 @@ void AssetLibrary::load_onProgress(const String& id, std::int32_t reportedLoaded
     bytesLoaded += n;
   }
   put(bytesLoadedCache, id, Value(n));
-  if (promise) promise->progress(bytesLoaded, bytesTotal);
+  reportLoadProgress(bytesLoaded, bytesTotal);
 }
 
 void AssetLibrary::load_onError(const String& id, const Value& error) {
   std::string message = "Error loading asset \"" + id.str() + "\"";
   if (!error.isNull() && !error.toString().empty()) message += ": " + error.text();
-  if (promise) promise->error(Value(message));
+  failLoad(Value(message));
 }
 
 void AssetLibrary::loadAudioBuffer_onComplete(const String& id, const Value& buffer) {

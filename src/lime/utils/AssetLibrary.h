@@ -111,13 +111,26 @@ class AssetLibrary : public runtime::Object {
   runtime::Ref<runtime::StringMap> pathGroups;
   runtime::Ref<runtime::StringMap> paths;
   runtime::Ref<runtime::StringMap> preload;
-  // Settles the future of load; kept once settled. Its future holds this
-  // library weakly, so that the two do not keep each other alive.
+  // Settles load's own future; kept once settled. Its future holds this
+  // library weakly, so that the two do not keep each other alive; the future
+  // that load hands out is another one (see below).
   runtime::Ref<app::Promise<runtime::Ref<AssetLibrary>>> promise;
   runtime::Ref<runtime::StringMap> sizes;
   runtime::Ref<runtime::StringMap> types;
 
  private:
+  // What the stored promise hears is also told to the promise whose future
+  // load hands out.
+  void reportLoadProgress(std::int32_t loaded, std::int32_t total);
+  void failLoad(const runtime::Value& error);
+  void completeLoad();
+
+  // The promise whose future load returns: that future holds the library
+  // strongly, so that a caller who keeps only the future still has the
+  // library. The library keeps it only until it completes it, which is when
+  // the future takes the library as its value.
+  runtime::Ref<app::Promise<runtime::Ref<AssetLibrary>>> handedOut_;
+
   // A new instance of the class recorded for id (null when the class is
   // missing or of no asset kind, which is never constructed).
   runtime::Value instanceOf(const runtime::String& id) const;

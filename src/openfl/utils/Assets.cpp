@@ -116,8 +116,9 @@ Ref<BitmapData> Assets::getBitmapData(const String& id, bool useCache) {
   }
   auto image = Registry::getImage(id, false);
   if (!image) return nullptr;
+  // An image without pixels converts to null, which is stored like any result.
   auto bitmapData = BitmapData::fromImage(image);
-  if (bitmapData && cacheOn(useCache)) cache->setBitmapData(id, bitmapData);
+  if (cacheOn(useCache)) cache->setBitmapData(id, bitmapData);
   return bitmapData;
 }
 
@@ -196,14 +197,15 @@ Assets::FutureOf<Ref<Sound>> Assets::loadSound(const String& id, bool useCache) 
 
 Assets::FutureOf<Ref<Sound>> Assets::loadMusic(const String& id, bool useCache) { return loadSound(id, useCache); }
 
-// An image without pixels makes no bitmap data and fails like a missing one.
+// Only a null image fails; one without pixels completes with the null
+// bitmap data it converts to, stored like any result.
 void Assets::loadBitmapData_onComplete(const String& id, const PromiseOf<Ref<BitmapData>>& promise, bool useCache,
                                        const Value& image) {
-  auto bitmapData = BitmapData::fromImage(image.as<lime::graphics::Image>());
-  if (!bitmapData) {
+  if (image.isNull()) {
     promise->error(Value("[Assets] Could not load Image \"" + id + "\""));
     return;
   }
+  auto bitmapData = BitmapData::fromImage(image.as<lime::graphics::Image>());
   if (cacheOn(useCache)) cache->setBitmapData(id, bitmapData);
   promise->complete(bitmapData);
 }

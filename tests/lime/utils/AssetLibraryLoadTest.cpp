@@ -58,15 +58,43 @@ TEST_F(AssetLibraryLoadTest, WithoutPreloadedAssetsLoadCompletesInsideTheCall) {
   EXPECT_TRUE(again->isComplete());
   EXPECT_NE(again, future) << "a loaded library answers with a new completed future";
   ASSERT_TRUE(library->promise) << "the promise is kept once complete";
-  EXPECT_EQ(library->promise->future, future);
+  EXPECT_TRUE(library->promise->isComplete());
   EXPECT_EQ(runtime::getField(Value(library), "promise").as<lime::app::Promise<Ref<AssetLibrary>>>(), library->promise);
   EXPECT_TRUE(lines.empty());
-  // Library and promise do not keep each other alive.
+  // The future handed out carries the library; the library and its own
+  // promise do not keep each other alive.
   runtime::Weak<AssetLibrary> gone = library;
   library.reset();
   again.reset();
+  ASSERT_FALSE(gone.expired());
+  auto promise = gone.lock()->promise;
+  bool heard = false;
+  future->onComplete([&](const Ref<AssetLibrary>& value) { heard = value != nullptr; });
+  EXPECT_TRUE(heard) << "a later listener of the kept future still gets the library";
+  future.reset();
   EXPECT_TRUE(gone.expired());
-  EXPECT_TRUE(future->isComplete());
+  EXPECT_TRUE(promise->isComplete());
+}
+
+// A caller that keeps only the future of a load still running gets the
+// library when it completes; a second call meanwhile gives the same future.
+TEST_F(AssetLibraryLoadTest, APendingLoadFutureKeptAloneCarriesItsLibrary) {
+  support::ScratchDir dir;
+  dir.write("a.txt", "alpha");
+  auto library = AssetLibrary::fromManifest(support::manifest(
+      {entry({{"id", "a"}, {"type", "TEXT"}, {"path", "a.txt"}, {"size", 10}, {"preload", true}})}, dir.root()));
+  auto future = library->load();
+  ASSERT_TRUE(future->isPending());
+  EXPECT_EQ(library->load(), future);
+  runtime::Weak<AssetLibrary> weak = library;
+  library.reset();
+  support::settle();
+  ASSERT_TRUE(future->isComplete());
+  Ref<AssetLibrary> heard;
+  future->onComplete([&](const Ref<AssetLibrary>& value) { heard = value; });
+  ASSERT_TRUE(heard);
+  EXPECT_EQ(heard, weak.lock());
+  EXPECT_EQ(heard->cachedText->get("a").text(), "alpha");
 }
 
 TEST_F(AssetLibraryLoadTest, PreloadsEveryFlaggedAssetFromItsFile) {

@@ -362,6 +362,35 @@ TEST(MovieClip, LabelsKeepFrameOrderAndNameTheCurrentFrame) {
   EXPECT_EQ(clip->get_currentFrame(), 3);
 }
 
+// The properties answer their accessors by name too, a frame label's as well.
+TEST(MovieClip, PropertiesAnswerTheirAccessorsByName) {
+  TimelineLibrary lib;
+  auto symbol = lib.sprite(100, 3);
+  TimelineLibrary::frame(symbol, 2)->label = "a";
+  auto clip = Value(build(lib, symbol));
+  struct Case {
+    const char* accessor;
+    Value expected;
+  };
+  const Case cases[] = {
+      {"get_totalFrames", Value(3)}, {"get_framesLoaded", Value(3)},    {"get_currentFrame", Value(1)},
+      {"get_isPlaying", Value(true)}, {"get_currentFrameLabel", Value()}, {"get_currentLabel", Value()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.accessor);
+    Value got = runtime::callMethod(clip, c.accessor);
+    EXPECT_EQ(got.kind(), c.expected.kind());
+    EXPECT_TRUE(got.equals(c.expected)) << got.text();
+  }
+  Value labels = runtime::callMethod(clip, "get_currentLabels");
+  EXPECT_EQ(labels.objectValue(), runtime::getField(clip, "currentLabels").objectValue());
+  Value label = labels.as<runtime::Array>()->get(0);
+  EXPECT_EQ(runtime::callMethod(label, "get_frame").intValue(), 2);
+  EXPECT_EQ(runtime::callMethod(label, "get_name").text(), "a");
+  EXPECT_EQ(errorOf([&] { runtime::callMethod(clip, "set_totalFrames", {Value(9)}); }),
+            "Invalid call to missing member set_totalFrames");
+}
+
 // Frame 1 places A; frame 3 adds B; frame 5 moves A. Going back to frame 1
 // removes B and puts A back where frame 1 placed it, running no script.
 TEST(MovieClip, GoingBackReplaysTheTimelineFromFrameOne) {

@@ -87,6 +87,25 @@ TEST(SimpleButton, StatesAreHeldNotChildren) {
   EXPECT_FALSE(empty->hitTestPoint(0, 0, true));
 }
 
+// The four states and the sound transform answer their accessors by name.
+TEST(SimpleButton, StatesAndSoundTransformAnswerTheirAccessorsByName) {
+  auto b = Value(SimpleButton::create(square("up", 0), square("over", 0), square("down", 0), square("hit", 0)));
+  for (const char* state : {"upState", "overState", "downState", "hitTestState"}) {
+    SCOPED_TRACE(state);
+    auto replacement = square(state, 0);
+    Value returned = runtime::callMethod(b, std::string("set_") + state, {Value(replacement)});
+    EXPECT_EQ(returned.objectValue(), replacement);
+    EXPECT_EQ(runtime::callMethod(b, std::string("get_") + state).objectValue(), replacement);
+    EXPECT_EQ(runtime::getField(b, state).objectValue(), replacement);
+  }
+  EXPECT_EQ(shown(*b.as<SimpleButton>()), "upState") << "the shown up state was replaced on screen";
+  auto sound = runtime::callMethod(b, "get_soundTransform").as<openfl::media::SoundTransform>();
+  ASSERT_TRUE(sound);
+  sound->volume = 0.25;
+  runtime::callMethod(b, "set_soundTransform", {Value(sound)});
+  EXPECT_EQ(runtime::callMethod(b, "get_soundTransform").as<openfl::media::SoundTransform>()->volume, 0.25);
+}
+
 TEST(SimpleButton, SettersChangeTheScreenOnlyForTheShownState) {
   auto b = SimpleButton::create(square("up", 0), square("over", 0), square("down", 0));
   b->setCurrentState(b->get_downState());

@@ -83,7 +83,8 @@ TEST_F(DisplayAssetLibrary, AManifestWithoutLibraryTypeGivesAWrapperThatForwards
   EXPECT_EQ(library->getMovieClip("clip"), nullptr) << "a plain proxy has no clips";
   // The wrapper's load is the proxy's, and completes with the proxy.
   auto load = library->load();
-  EXPECT_EQ(proxy->promise->future, load);
+  EXPECT_EQ(proxy->load(), load);
+  EXPECT_TRUE(proxy->promise);
   support::settle();
   ASSERT_TRUE(load->isComplete());
   EXPECT_EQ(load->value(), proxy);

@@ -174,12 +174,28 @@ TEST_F(DisplayAssets, LoadBitmapDataIsCompleteAtOnceForAValidEntry) {
   EXPECT_NE(miss->value(), bitmap);
 }
 
+// An image without pixels (a size of 0) converts to null bitmap data: that
+// null is the result, stored in the cache, and never a failure.
+TEST_F(DisplayAssets, AnImageWithoutPixelsGivesNullBitmapDataAndCachesIt) {
+  plain->cachedImages->set("nopixels", Value(lime::graphics::Image::create(nullptr, 0, 0, Value())));
+  plain->types->set("nopixels", Value("IMAGE"));
+  EXPECT_FALSE(Assets::getBitmapData("nopixels"));
+  EXPECT_TRUE(Assets::cache->hasBitmapData("nopixels"));
+  EXPECT_FALSE(Assets::cache->getBitmapData("nopixels"));
+  for (bool useCache : {true, false}) {
+    SCOPED_TRACE(useCache);
+    Assets::cache->removeBitmapData("nopixels");
+    auto future = Assets::loadBitmapData("nopixels", useCache);
+    support::settle();
+    ASSERT_TRUE(future->isComplete()) << support::failure(future);
+    EXPECT_FALSE(future->value());
+    EXPECT_EQ(Assets::cache->hasBitmapData("nopixels"), useCache);
+  }
+}
+
 TEST_F(DisplayAssets, AsynchronousFailuresAreFailedFutures) {
   plain->cachedImages->set("noimage", Value());
   plain->types->set("noimage", Value("IMAGE"));
-  // An image without pixels (a size of 0) makes no bitmap data.
-  plain->cachedImages->set("nopixels", Value(lime::graphics::Image::create(nullptr, 0, 0, Value())));
-  plain->types->set("nopixels", Value("IMAGE"));
   plain->cachedAudioBuffers->set("nosound", Value());
   plain->types->set("nosound", Value("SOUND"));
   plain->cachedFonts->set("nofont", Value());
@@ -194,8 +210,6 @@ TEST_F(DisplayAssets, AsynchronousFailuresAreFailedFutures) {
        "There is no asset library named \"nolib\""},
       {"no asset", [] { return Assets::loadFont("missing"); }, "There is no FONT asset with an ID of \"missing\""},
       {"no image", [] { return Assets::loadBitmapData("noimage"); }, "[Assets] Could not load Image \"noimage\""},
-      {"an image without pixels", [] { return Assets::loadBitmapData("nopixels"); },
-       "[Assets] Could not load Image \"nopixels\""},
       {"no sound", [] { return Assets::loadSound("nosound", false); }, "[Assets] Could not load Sound \"nosound\""},
       {"no music", [] { return Assets::loadMusic("nosound", false); }, "[Assets] Could not load Sound \"nosound\""},
       {"the registry's cache refuses a null buffer", [] { return Assets::loadSound("nosound"); },

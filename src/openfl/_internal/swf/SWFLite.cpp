@@ -2,6 +2,7 @@
 
 #include <array>
 #include <unordered_map>
+#include <vector>
 
 #include "openfl/_internal/swf/SWFLiteLibrary.h"
 #include "openfl/_internal/symbols/BitmapSymbol.h"
@@ -93,6 +94,49 @@ Value SWFLite::resolver() {
                 return enums->answer(args, &SWFLite::resolveEnum);
               })));
   return Value(r);
+}
+
+namespace {
+
+// The decoded libraries that hold a loader. SWFLite.instances keeps every
+// decoded library for the life of the process, and a library and its loader
+// hold each other, so that life ends only with the process: when it exits,
+// before the statics that hold them go (this is made later than they are, at
+// the first link, so it goes first), every back-reference is cleared and the
+// pairs are freed.
+class LoaderLinks {
+ public:
+  static LoaderLinks& shared() {
+    static LoaderLinks links;
+    return links;
+  }
+  LoaderLinks(const LoaderLinks&) = delete;
+  LoaderLinks& operator=(const LoaderLinks&) = delete;
+
+  void add(const Ref<SWFLite>& swf) {
+    std::erase_if(linked_, [](const runtime::Weak<SWFLite>& w) { return w.expired(); });
+    for (const auto& w : linked_) {
+      if (w.lock() == swf) return;
+    }
+    linked_.push_back(swf);
+  }
+
+  ~LoaderLinks() {
+    for (const auto& w : linked_) {
+      if (auto swf = w.lock()) swf->set_library(nullptr);
+    }
+  }
+
+ private:
+  LoaderLinks() = default;
+  std::vector<runtime::Weak<SWFLite>> linked_;
+};
+
+}  // namespace
+
+void SWFLite::set_library(const Ref<SWFLiteLibrary>& value) {
+  library_ = value;
+  if (value) LoaderLinks::shared().add(self<SWFLite>());
 }
 
 Ref<SWFLite> SWFLite::create() {

@@ -49,17 +49,23 @@ class SWFLite : public runtime::Object {
   runtime::Value createButton(const runtime::String& className);
   runtime::String serialize();
 
-  // The loader that decoded this library; not part of the text.
-  runtime::Ref<SWFLiteLibrary> get_library() const { return library.lock(); }
-  void set_library(const runtime::Ref<SWFLiteLibrary>& value) { library = value; }
+  // The loader that decoded this library; not part of the text. Held
+  // strongly: the bitmaps of symbols made after the registry has let the
+  // loader go still come from it. The loader holds this library too, so the
+  // pair keeps itself alive; it is freed when the process ends (see
+  // set_library).
+  runtime::Ref<SWFLiteLibrary> get_library() const { return library_; }
+  void set_library(const runtime::Ref<SWFLiteLibrary>& value);
 
   double frameRate = 0;
-  runtime::Weak<SWFLiteLibrary> library;
   runtime::Ref<symbols::SpriteSymbol> root;
   runtime::Ref<runtime::IntMap> symbols;  // of SWFSymbol, by id
 
   // Every loaded library by its library id.
   static runtime::Ref<runtime::StringMap> instances;
+
+ private:
+  runtime::Ref<SWFLiteLibrary> library_;
 };
 
 }  // namespace openfl::_internal::swf

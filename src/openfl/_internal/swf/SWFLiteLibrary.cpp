@@ -22,6 +22,20 @@ using runtime::String;
 using runtime::Value;
 using symbols::BitmapSymbol;
 using LibraryPromise = lime::app::Promise<Ref<lime::utils::AssetLibrary>>;
+using runtime::StringMap;
+
+namespace {
+
+// Any of the maps may have been written by name with a value of another kind,
+// which leaves it null: as in the base class, a null map reads as empty and
+// is made when first written.
+bool has(const Ref<StringMap>& map, const String& key) { return map && map->exists(key.view()); }
+void put(Ref<StringMap>& map, std::string_view key, const Value& v) {
+  if (!map) map = runtime::make<StringMap>();
+  map->set(key, v);
+}
+
+}  // namespace
 
 Ref<SWFLiteLibrary> SWFLiteLibrary::create(const String& id) {
   auto library = runtime::make<SWFLiteLibrary>();
@@ -41,7 +55,7 @@ void SWFLiteLibrary::_fromManifest(const Ref<lime::utils::AssetManifest>& manife
 // ------------------------------------------------------------------ loading
 
 SWFLiteLibrary::LibraryFuture SWFLiteLibrary::load() {
-  if (!id.isNull()) preload->set(id.view(), Value(true));
+  if (!id.isNull()) put(preload, id.view(), Value(true));
   auto promise = runtime::make<LibraryPromise>();
   preloading = true;
   auto self = this->self<SWFLiteLibrary>();
@@ -56,7 +70,9 @@ SWFLiteLibrary::LibraryFuture SWFLiteLibrary::load() {
 
   // Road two: the text is a file below the root path; every asset with a
   // path is preloaded.
-  for (const auto& [key, value] : paths->entries) preload->set(key, Value(true));
+  if (paths) {
+    for (const auto& [key, value] : paths->entries) put(preload, key, Value(true));
+  }
   String path = rootPath.isNull() || rootPath.empty() ? id : rootPath + "/" + id;
   auto loader = net::URLLoader::create();
   runtime::Weak<net::URLLoader> weakLoader = loader;
@@ -82,16 +98,16 @@ void SWFLiteLibrary::textLoaded(const String& data, const Ref<LibraryPromise>& p
     promise->error(Value("Invalid symbol library \"" + id + "\""));
     return;
   }
-  cachedText->set(id.view(), Value(data));
+  put(cachedText, id.view(), Value(data));
   swf = decoded;
-  swf->library = self<SWFLiteLibrary>();
+  swf->set_library(self<SWFLiteLibrary>());
   if (swf->symbols) {
     for (const auto& [key, value] : swf->symbols->entries) {
       auto bitmap = value.as<BitmapSymbol>();
-      if (bitmap && !bitmap->className.isNull()) imageClassNames->set(bitmap->className.view(), Value(bitmap->path));
+      if (bitmap && !bitmap->className.isNull()) put(imageClassNames, bitmap->className.view(), Value(bitmap->path));
     }
   }
-  SWFLite::instances->set(id.view(), Value(swf));
+  put(SWFLite::instances, id.view(), Value(swf));
 
   auto self = this->self<SWFLiteLibrary>();
   openfl::utils::AssetLibrary::load()
@@ -125,12 +141,12 @@ Ref<display::Sprite> SWFLiteLibrary::getMovieClip(const String& assetId) {
 // ------------------------------------------------------------------- images
 
 String SWFLiteLibrary::imagePath(const String& assetId) const {
-  if (imageClassNames && imageClassNames->exists(assetId.view())) return imageClassNames->get(assetId.view()).toString();
+  if (has(imageClassNames, assetId)) return imageClassNames->get(assetId.view()).toString();
   return assetId;
 }
 
 String SWFLiteLibrary::maskToMerge(const String& path) const {
-  if (!swf || !swf->symbols || (alphaCheck && alphaCheck->exists(path.view()))) return String();
+  if (!swf || !swf->symbols || has(alphaCheck, path)) return String();
   for (const auto& [key, value] : swf->symbols->entries) {
     auto bitmap = value.as<BitmapSymbol>();
     if (bitmap && bitmap->path == path && !bitmap->alpha.isNull()) return bitmap->alpha;
@@ -139,9 +155,9 @@ String SWFLiteLibrary::maskToMerge(const String& path) const {
 }
 
 void SWFLiteLibrary::storeMerged(const String& path, const String& mask, const Ref<Image>& image) {
-  cachedImages->set(path.view(), Value(image));
+  put(cachedImages, path.view(), Value(image));
   cachedImages->remove(mask.view());
-  alphaCheck->set(path.view(), Value(true));
+  put(alphaCheck, path.view(), Value(true));
 }
 
 Ref<Image> SWFLiteLibrary::getImage(const String& requested) {

@@ -14,7 +14,8 @@
 // library \"" + id + "\"") and changes nothing; an image that the library
 // cannot give is null and nothing is merged or stored for it; a missing mask
 // leaves the image's own alpha. Before the text is decoded images are served
-// by the base class unmerged.
+// by the base class unmerged. A map written by name with a value of another
+// kind is null: it reads as empty and is made again when first written.
 #include "openfl/utils/AssetLibrary.h"
 
 namespace lime::graphics {

@@ -14,7 +14,7 @@ using runtime::Ref;
 Ref<BitmapSymbol> BitmapSymbol::create() { return runtime::make<BitmapSymbol>(); }
 
 Ref<lime::graphics::Image> BitmapSymbol::imageOf(const Ref<swf::SWFLite>& swf, const runtime::String& path) {
-  auto library = swf ? swf->library.lock() : nullptr;
+  auto library = swf ? swf->get_library() : nullptr;
   return library ? library->getImage(path) : nullptr;
 }
 

@@ -6,9 +6,13 @@
 #include "lime/utils/AssetManifest.h"
 #include "lime/utils/Assets.h"
 #include "openfl/_internal/swf/SWFLite.h"
+#include "openfl/_internal/swf/ShapeCommand.h"
 #include "openfl/_internal/symbols/BitmapSymbol.h"
 #include "openfl/_internal/symbols/ShapeSymbol.h"
+#include "openfl/display/Bitmap.h"
 #include "openfl/display/BitmapData.h"
+#include "openfl/display/Graphics.h"
+#include "openfl/display/Shape.h"
 #include "openfl/events/ErrorEvent.h"
 #include "openfl/utils/Assets.h"
 #include "openfl/utils/IAssetCache.h"
@@ -346,6 +350,78 @@ TEST_F(SWFLiteLibraryTest, UnloadDropsEveryBitmapFromTheDisplayCache) {
   EXPECT_TRUE(cache->hasBitmapData("other.png"));
   library->unload();
   EXPECT_TRUE(library->swf);
+}
+
+// The decoded library holds its loader: symbols made after the registry has
+// let the loader go still get their bitmaps. The two hold each other; under
+// the sanitizer build the leak check at the end of this test's process
+// finds them freed.
+TEST_F(SWFLiteLibraryTest, TheDecodedLibraryKeepsItsLoaderAfterTheRegistryLetsItGo) {
+  auto library = loaded();
+  openfl::utils::Assets::registerLibrary("zelvic", library);
+  Ref<SWFLite> swf = library->swf;
+  runtime::Weak<SWFLiteLibrary> loader = library;
+  library.reset();
+  openfl::utils::Assets::unloadLibrary("zelvic");
+  ASSERT_FALSE(loader.expired());
+  EXPECT_EQ(runtime::getField(Value(swf), "library").objectValue(), loader.lock());
+
+  auto photo = std::dynamic_pointer_cast<openfl::display::Bitmap>(
+      swf->symbols->get(2).as<symbols::BitmapSymbol>()->_createObject(swf));
+  ASSERT_TRUE(photo);
+  ASSERT_TRUE(photo->get_bitmapData());
+  EXPECT_EQ(photo->get_bitmapData()->image, loader.lock()->cachedImages->get("images/a.png").objectValue());
+
+  auto filled = symbols::ShapeSymbol::create();
+  filled->commands = runtime::make<runtime::Array>(std::vector<Value>{
+      Value(openfl::_internal::swf::ShapeCommand::BeginBitmapFill(2, nullptr, false, false)),
+      Value(openfl::_internal::swf::ShapeCommand::LineTo(1, 1))});
+  auto shape = std::dynamic_pointer_cast<openfl::display::Shape>(filled->_createObject(swf));
+  ASSERT_TRUE(shape);
+  const auto& commands = shape->get_graphics()->commands();
+  ASSERT_FALSE(commands.empty());
+  ASSERT_TRUE(commands[0].fill) << "the bitmap fill begins";
+  EXPECT_EQ(commands[0].fill->kind, openfl::display::FillStyle::Kind::Bitmap);
+}
+
+// Maps written by name with a value of another kind are null: the loader
+// reads them as empty and makes them again when it writes them.
+TEST_F(SWFLiteLibraryTest, MapsWrittenByNameAsAnotherKindNeverCrashTheLoader) {
+  struct Case {
+    const char* name;
+    std::function<void(const Ref<SWFLiteLibrary>&)> write;
+    std::function<bool(const Ref<SWFLiteLibrary>&)> rewritten;
+  };
+  const Case cases[] = {
+      {"preload", [](const Ref<SWFLiteLibrary>& l) { runtime::setField(Value(l), "preload", Value(5)); },
+       [](const Ref<SWFLiteLibrary>& l) { return l->preload && l->preload->get("lib.bin").boolValue(); }},
+      {"paths", [](const Ref<SWFLiteLibrary>& l) { runtime::setField(Value(l), "paths", Value(5)); },
+       [](const Ref<SWFLiteLibrary>& l) { return !l->paths; }},
+      {"cachedText", [](const Ref<SWFLiteLibrary>& l) { runtime::setField(Value(l), "cachedText", Value(5)); },
+       [](const Ref<SWFLiteLibrary>& l) { return l->cachedText && l->cachedText->exists("lib.bin"); }},
+      {"SWFLite.instances",
+       [](const Ref<SWFLiteLibrary>&) {
+         runtime::setStatic(runtime::registry().findClass("openfl._internal.swf.SWFLite"), "instances", Value(5));
+       },
+       [](const Ref<SWFLiteLibrary>& l) {
+         return SWFLite::instances && SWFLite::instances->get("lib.bin").objectValue() == l->swf;
+       }},
+      {"alphaCheck", [](const Ref<SWFLiteLibrary>& l) { runtime::setField(Value(l), "alphaCheck", Value(5)); },
+       [](const Ref<SWFLiteLibrary>& l) {
+         l->getImage("Photo");
+         return l->alphaCheck && l->alphaCheck->get("images/a.png").boolValue();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto library = fromManifest(imageEntries(false), dir.path("assets"));
+    c.write(library);
+    auto future = library->load();
+    support::settle();
+    EXPECT_TRUE(future->isComplete()) << support::failure(future);
+    EXPECT_TRUE(library->swf);
+    EXPECT_TRUE(c.rewritten(library));
+  }
 }
 
 }  // namespace

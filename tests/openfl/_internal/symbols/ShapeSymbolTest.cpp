@@ -31,7 +31,7 @@ class ShapeSymbolTest : public ::testing::Test {
     library = SWFLiteLibrary::create("lib");
     library->cachedImages->set("a.png", Value(support::solidImage(2, 2, 0xFF00FF00)));
     swf = SWFLite::create();
-    swf->library = library;
+    swf->set_library(library);
     library->swf = swf;
     auto bitmap = symbols::BitmapSymbol::create();
     bitmap->id = 2;
