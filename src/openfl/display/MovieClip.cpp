@@ -297,9 +297,10 @@ void MovieClip::_enterFrame(std::int32_t deltaTime) {
  * only on the ticks they are placed on. Fewer ticks would hand them other
  * times.
  *
- * A hidden clip without frame scripts shows nothing and runs no code on its
- * frames: one long step takes it to the frame that many short ones would,
- * and the loop need not wake for it.
+ * A hidden clip shows nothing: one long step takes it to the frame that
+ * many short ones would, running the scripts of the frames it passes, so
+ * the loop wakes for it only when its next frame script is due, and never
+ * without scripts.
  */
 double MovieClip::timeToNextChangeIn(ChangeScope scope) {
   if (!_playing || !_symbol || _totalFrames <= 0) return Sprite::timeToNextChangeIn(scope);
@@ -307,12 +308,28 @@ double MovieClip::timeToNextChangeIn(ChangeScope scope) {
   const double nextFrame = std::max(0, _frameTime - _timeElapsed);
   if (_frameScripts) {
     const bool childrenMove = Sprite::timeToNextChangeIn(ChangeScope::Any) < std::numeric_limits<double>::infinity();
-    return childrenMove ? 0 : nextFrame;
+    if (childrenMove) return 0;
+    if (scopeBelow(scope) != ChangeScope::Hidden) return nextFrame;
+    return std::max(0.0, static_cast<double>(framesToNextScript()) * _frameTime - _timeElapsed);
   }
   if (objectThatComesAndGoesMoves()) return 0;
   const double children = Sprite::timeToNextChangeIn(scope);
   if (scopeBelow(scope) == ChangeScope::Hidden) return children;
   return std::min(children, nextFrame);
+}
+
+// Frames ahead to the next one with a script, within one pass of the
+// timeline (a step of a whole pass would wrap onto the frame it started
+// from), and stopping short of the frame whose script was evaluated last: a
+// step that reaches that frame returns at once, while steps that pass it, one
+// frame each, would not.
+std::int32_t MovieClip::framesToNextScript() const {
+  for (std::int32_t ahead = 1; ahead < _totalFrames; ++ahead) {
+    const std::int32_t frame = (_currentFrame - 1 + ahead) % _totalFrames + 1;
+    if (frame == _lastFrameScriptEval) return std::max(1, ahead - 1);
+    if (_frameScripts && _frameScripts->exists(frame)) return ahead;
+  }
+  return std::max(1, _totalFrames - 1);
 }
 
 bool MovieClip::objectThatComesAndGoesMoves() {

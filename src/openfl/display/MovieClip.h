@@ -79,9 +79,9 @@ class MovieClip : public Sprite {
   // The frame step.
   void _enterFrame(std::int32_t deltaTime) override;
   // A playing timeline needs a frame step when its next frame is due, the
-  // rest of the time nothing changes. Hidden, without frame scripts, it needs
-  // none: the next step made for another reason advances it by the whole
-  // time passed.
+  // rest of the time nothing changes. Hidden, it needs one only when its
+  // next frame script is due (without scripts, none): a step made then, or
+  // for another reason, advances it by the whole time passed.
   double timeToNextChangeIn(ChangeScope scope) override;
   bool _evaluateFrameScripts(std::int32_t targetFrame);
   std::int32_t _getNextFrame(std::int32_t deltaTime);
@@ -124,6 +124,7 @@ class MovieClip : public Sprite {
   void assignNamedChildren();
   std::int32_t frameCount() const;
   bool objectThatComesAndGoesMoves();
+  std::int32_t framesToNextScript() const;
   const std::vector<DisplayObject::Ptr>& objectsThatComeAndGo();
   // Found once: the timeline never changes.
   std::optional<std::vector<DisplayObject::Ptr>> comeAndGo_;

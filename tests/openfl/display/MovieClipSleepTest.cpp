@@ -143,6 +143,7 @@ void countCalls(Scene& s, MovieClip& clip, std::int32_t frame) {
 TEST(MovieClipSleep, AnUnseenClipSleepsAndIsSeenWhereEveryFrameWouldHaveLeftIt) {
   const auto show = [](std::size_t i) { return [i](Scene& s) { s.objects[i]->set_visible(true); }; };
   const auto hide = [](std::size_t i) { return [i](Scene& s) { s.objects[i]->set_visible(false); }; };
+  const auto look = [](Scene&) {};
   const Case cases[] = {
       {"a hidden clip shown after 1000 ms",
        [](Scene& s) {
@@ -187,7 +188,7 @@ TEST(MovieClipSleep, AnUnseenClipSleepsAndIsSeenWhereEveryFrameWouldHaveLeftIt) 
        },
        {{1300, show(0)}},
        1600, 1000, 95},
-      {"a hidden clip with a frame script keeps waking",
+      {"a hidden clip with a frame script keeps waking for it",
        [](Scene& s) {
          s.lib->rect(1, 0xFF0000, 10, 10);
          mover(*s.lib, 100, 10, 1);
@@ -197,8 +198,30 @@ TEST(MovieClipSleep, AnUnseenClipSleepsAndIsSeenWhereEveryFrameWouldHaveLeftIt) 
          s.stage->addChild(clip);
          s.objects = {clip};
        },
-       {{1000, show(0)}},
-       1500, 1000, 30},
+       {{304, look}, {720, look}, {1000, show(0)}},
+       1500, 30, 5},
+      {"a hidden clip that its script stops, played again from outside",
+       [](Scene& s) {
+         s.lib->rect(1, 0xFF0000, 10, 10);
+         mover(*s.lib, 100, 10, 1);
+         auto clip = build(*s.lib, 100);
+         MovieClip* raw = clip.get();
+         clip->addFrameScript(5, Value(runtime::makeFunction([calls = s.calls, raw](const runtime::Function::Args&) {
+                                *calls += 10;
+                                raw->stop();
+                                return Value();
+                              })));
+         countCalls(s, *clip, 9);
+         clip->set_visible(false);
+         s.stage->addChild(clip);
+         s.objects = {clip};
+       },
+       {{400, look},
+        {800, [](Scene& s) { std::static_pointer_cast<MovieClip>(s.objects[0])->play(); }},
+        {1000, look},
+        {1500, [](Scene& s) { std::static_pointer_cast<MovieClip>(s.objects[0])->play(); }},
+        {1900, show(0)}},
+       2300, 40, 5},
       {"a frame listener below a hidden parent keeps waking",
        [](Scene& s) {
          s.lib->rect(1, 0xFF0000, 10, 10);
