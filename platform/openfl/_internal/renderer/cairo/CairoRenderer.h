@@ -9,7 +9,9 @@
 // a resize, a background or bitmap pixel change, and when the damage covers
 // most of the stage. Shape paths and gradients are compiled once per change
 // (GraphicsCache), and a layer (filters, blend modes) is kept and reused
-// while its object and everything below it stay unchanged and in place.
+// while its object and everything below it stay unchanged and in place; a
+// filtered layer whose content draws again to the same pixels keeps its
+// filters' result.
 #include <cairo.h>
 
 #include <cstdint>
