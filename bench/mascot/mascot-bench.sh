@@ -12,7 +12,11 @@
 #  unattended: the mascot left alone (timer ticks, balloon cycles) for N
 #    seconds after one second of start-up: average CPU of one core and peak
 #    RSS (VmHWM), read from /proc; and CPU per second over each one-second
-#    window: the largest is while the balloon animates, the median is idle.
+#    window: the largest is while the balloon animates. Idle are the windows
+#    in which no frame was presented (between balloons, or with one paused):
+#    their median CPU and, beside it, the wake-ups per second of that window,
+#    the voluntary context switches of all the program's threads (each sleep
+#    that ends).
 # Usage: bench/mascot/mascot-bench.sh [build-dir] [seconds] [start-up runs]
 set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
@@ -72,10 +76,13 @@ echo "start-up to the first presented frame, median of $runs: bare SDL window $b
 awk -v a="$mascot_ms" -v b="$bare_ms" \
   'BEGIN { r = a / b; printf "  mascot / bare = %.2f (goal: within 2x): %s\n", r, r <= 2 ? "met" : "MISSED" }'
 
-# CPU ticks (user + system) of a process.
-ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
-hz="$(getconf CLK_TCK)"
-(cd "$build" && exec ./zelvic >"$tmp/trace" 2>&1) &
+# CPU time of all threads of a process, in nanoseconds (the scheduler's own
+# count: finer than the clock ticks of /proc/PID/stat, which are a whole 1%
+# of a one-second window).
+cputime() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f\n", n }'; }
+# Voluntary context switches of all threads of a process.
+wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches:/ { n += $2 } END { print n + 0 }'; }
+(cd "$build" && MASCOT_PRESENT_LOG=1 exec ./zelvic >"$tmp/trace" 2>&1) &
 pid=$!
 sleep 1
 samples="$tmp/samples"
@@ -84,29 +91,40 @@ t0="$(date +%s.%N)"
 end="$(awk -v t="$t0" -v s="$seconds" 'BEGIN { printf "%.3f", t + s }')"
 while :; do
   now="$(date +%s.%N)"
-  echo "$now $(ticks "$pid")" >>"$samples"
+  echo "$now $(cputime "$pid") $(wakeups "$pid")" >>"$samples"
   awk -v n="$now" -v e="$end" 'BEGIN { exit !(n >= e) }' && break
   sleep 0.25
 done
 rss="$(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status")"
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
-# CPU of each one-second window (sampled every quarter second).
-awk -v hz="$hz" '{ t[NR] = $1; c[NR] = $2 }
+# CPU and wake-ups per second of each one-second window (sampled every
+# quarter second), by CPU, and whether a frame was presented in it (1) or
+# not (0).
+awk 'FNR == NR { if ($1 == "present") p[++np] = $2; next }
+  { t[++n] = $1; c[n] = $2; w[n] = $3 }
   END {
-    for (i = 1; i <= NR; ++i) {
-      for (j = i; j <= NR && t[j] - t[i] < 1; ++j) {}
-      if (j > NR) break
-      printf "%.3f\n", 100 * (c[j] - c[i]) / hz / (t[j] - t[i])
+    for (i = 1; i <= n; ++i) {
+      for (j = i; j <= n && t[j] - t[i] < 1; ++j) {}
+      if (j > n) break
+      drawn = 0
+      for (k = 1; k <= np; ++k) if (p[k] >= t[i] && p[k] <= t[j]) drawn = 1
+      printf "%.3f %.1f %d\n", 100 * (c[j] - c[i]) / 1e9 / (t[j] - t[i]), (w[j] - w[i]) / (t[j] - t[i]), drawn
     }
-  }' "$samples" | sort -n >"$tmp/windows"
-awk -v hz="$hz" -v rss="$rss" '{ t[NR] = $1; c[NR] = $2 }
+  }' "$tmp/trace" "$samples" | sort -n >"$tmp/windows"
+awk -v rss="$rss" '{ t[NR] = $1; c[NR] = $2 }
   END {
-    cpu = 100 * (c[NR] - c[1]) / hz / (t[NR] - t[1])
-    printf "unattended %.0f s: average CPU %.2f%% of one core (goal: under 1%%): %s; peak RSS %s MB (goal: under 40 MB): %s\n",
-           t[NR] - t[1], cpu, cpu < 1 ? "met" : "MISSED", rss, rss < 40 ? "met" : "MISSED"
+    cpu = 100 * (c[NR] - c[1]) / 1e9 / (t[NR] - t[1])
+    printf "unattended %.0f s: average CPU %.2f%% of one core (goal: under 0.5%%): %s; peak RSS %s MB (goal: under 40 MB): %s\n",
+           t[NR] - t[1], cpu, cpu < 0.5 ? "met" : "MISSED", rss, rss < 40 ? "met" : "MISSED"
   }' "$samples"
-echo "  CPU per one-second window: median $(median <"$tmp/windows")%, largest $(tail -1 "$tmp/windows")%" \
-  "(while the balloon animates)"
+awk '{ all[NR] = $1 } $3 == 0 { cpu[++n] = $1; wake[n] = $2 }
+  END {
+    printf "  CPU per one-second window: median %.3f%%, largest %.3f%% (while the balloon animates)\n", all[int((NR + 1) / 2)], all[NR]
+    if (n == 0) { print "  idle windows (nothing presented): none"; exit }
+    m = int((n + 1) / 2)
+    printf "  idle windows (nothing presented, %d of %d): median CPU %.3f%% (goal: under 0.1%%): %s, with %.1f wake-ups per second (goal: at most 1): %s\n",
+           n, NR, cpu[m], cpu[m] < 0.1 ? "met" : "MISSED", wake[m], wake[m] <= 1 ? "met" : "MISSED"
+  }' "$tmp/windows"
 echo "  trace lines while running: $(grep -c '^Main:' "$tmp/trace" || true)"
 echo "mascot-bench: load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

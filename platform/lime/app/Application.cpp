@@ -91,6 +91,28 @@ void Application::step() {
   render();
 }
 
+/*
+ * What moves unseen (a hidden timeline) asks for no step, yet it advances on
+ * the steps the loop makes for other reasons, by the time passed. Before
+ * input, a timer or posted work acts on the scene after a sleep through
+ * frame deadlines, the windows are stepped up to the last deadline passed,
+ * as every frame's step would have left them: what moved on meanwhile has
+ * had its whole time, and what the waking event starts counts from there.
+ * Timers and update listeners are not part of it (they would have woken the
+ * loop); its render finds nothing new to draw, as nothing that shows was due.
+ */
+void Application::catchUp(double interval) {
+  const double upTo = native::backend().now() - interval;
+  if (!started_ || upTo - lastUpdate_ < interval) return;
+  auto delta = static_cast<std::int32_t>(std::llround(upTo) - std::llround(lastUpdate_));
+  lastUpdate_ = upTo;
+  auto list = windows;
+  for (const auto& w : list) {
+    w->update(delta);
+    w->render();
+  }
+}
+
 void Application::update(std::int32_t deltaTime) {
   system::MainQueue::shared().drain();
   pollTimers();
@@ -129,11 +151,11 @@ static double firstDeadlineBy(double next, double interval, double time) {
  *
  * While only timelines move, the loop skips the deadlines before the first
  * one at which a timeline's next frame or a timer is due: the steps between
- * would only add to elapsed times, and the step it wakes for counts the whole
- * time passed. While nothing moves the loop sleeps until input, work posted to
- * the main-thread queue or the next due timer (and at most a second, so that a
- * missed wake-up costs little). The step after such a sleep counts one frame
- * interval as elapsed, not the whole sleep: nothing was playing during it.
+ * would only add to elapsed times. While nothing that can be seen moves the
+ * loop sleeps until input, work posted to the main-thread queue or the next
+ * due timer (and at most a second, so that a missed wake-up costs little).
+ * After either sleep the windows first catch up to the last deadline passed
+ * (catchUp), so the step the loop wakes for counts one frame interval.
  */
 std::int32_t Application::exec() {
   current = self<Application>();
@@ -153,10 +175,12 @@ std::int32_t Application::exec() {
   if (windows.empty()) return 0;
   constexpr double kLongestSleep = 1000;
   double next = backend.now();
-  bool slept = false;
+  bool skipped = false;
   while (!quitRequested_) {
-    double now = backend.now();
     auto interval = [this] { return 1000.0 / (frameRate_ > 0 ? frameRate_ : 60.0); };
+    if (skipped) catchUp(interval());
+    skipped = false;
+    double now = backend.now();
     // Work handed back by a worker (a file read) runs soon, not at the next
     // deadline: a chain of reads, each waiting for the previous, would
     // otherwise wait a frame per link. A quarter frame apart at least, so
@@ -167,8 +191,6 @@ std::int32_t Application::exec() {
     };
     pullForwardForPostedWork();
     if (now >= next) {
-      if (slept && started_) lastUpdate_ = std::max(lastUpdate_, now - interval());
-      slept = false;
       step();
       next += interval();
       if (next <= now) next = now + interval();
@@ -183,11 +205,11 @@ std::int32_t Application::exec() {
       continue;
     }
     const double due = std::min(nextTimerDue(), backend.now() + kLongestSleep);
+    skipped = true;
     if (std::isfinite(change)) {
       backend.waitUntil(firstDeadlineBy(next, interval(), std::min(due, lastUpdate_ + change)));
       continue;
     }
-    slept = true;
     backend.waitUntil(std::max(next, due));
   }
   return exitCode_;

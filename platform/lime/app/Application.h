@@ -72,6 +72,7 @@ class Application : public runtime::Object {
 
  private:
   void processEvents();
+  void catchUp(double interval);
   ui::Window* findWindow(std::uint32_t id) const;
 
   double frameRate_ = 60;

@@ -442,7 +442,7 @@ bool DisplayObject::needsLayer() const {
 
 // The loop asks every object on each wake-up: the common answer (no frame
 // listener anywhere) must cost no string made and no list walked.
-double DisplayObject::timeToNextChange() {
+double DisplayObject::timeToNextChangeIn(ChangeScope) {
   constexpr double kNever = std::numeric_limits<double>::infinity();
   if (!events::EventDispatcher::anyFrameListener()) return kNever;
   static const runtime::String kFrameEvents[] = {events::Event::ENTER_FRAME, events::Event::EXIT_FRAME,
@@ -451,6 +451,12 @@ double DisplayObject::timeToNextChange() {
     if (hasEventListener(type)) return 0;
   }
   return kNever;
+}
+
+ChangeScope DisplayObject::scopeBelow(ChangeScope scope) const {
+  if (scope == ChangeScope::Any) return scope;
+  if (isMask_) return ChangeScope::Shown;
+  return visible_ ? scope : ChangeScope::Hidden;
 }
 
 runtime::Ref<events::EventDispatcher> DisplayObject::eventParent() { return parent_.lock(); }

@@ -65,10 +65,14 @@
 //        used as a mask: whether its shapes hold the stage point.
 //
 //  Sleeping: timeToNextChange() is how many milliseconds after the last
-//  frame step the object next changes by itself: 0 when it listens to the
-//  per-frame events (a listener may change anything on any frame), the time
-//  to a playing timeline's next frame, infinity when nothing moves it; a
-//  container asks its children too. The loop wakes only for the frame steps
+//  frame step the object next changes by itself in a way anyone can notice:
+//  0 when it listens to the per-frame events (a listener may change anything
+//  on any frame), the time to a playing timeline's next frame, infinity when
+//  nothing moves it; a container asks its children too. What is not drawn
+//  (hidden itself or through an ancestor) and runs no code on its frames
+//  asks for nothing: it still advances on the next step made for any other
+//  reason, by the whole time passed. The hook, timeToNextChangeIn(scope),
+//  says what counts (ChangeScope). The loop wakes only for the frame steps
 //  that something is due on, and sleeps until input or a timer while nothing
 //  on the stage moves and nothing waits to be drawn.
 //
@@ -121,6 +125,13 @@ using RenderSession = _internal::renderer::cairo::RenderSession;
 
 // The cursor an object asks for while the pointer is over it.
 enum class Cursor : std::int32_t { None = 0, Arrow, Pointer, Text };
+
+// Which changes count when the loop asks an object when it next changes.
+enum class ChangeScope : std::uint8_t {
+  Shown,   // drawn so far down the tree: every change counts
+  Hidden,  // not drawn: only what runs code on frames (scripts, listeners)
+  Any,     // every change, drawn or not: for an ancestor whose steps depend on it
+};
 
 class DisplayObject : public events::EventDispatcher {
  public:
@@ -218,7 +229,13 @@ class DisplayObject : public events::EventDispatcher {
   // World transform from the local one (or `overrideTransform` in its place).
   virtual void updateTransforms(const geom::Affine* overrideTransform = nullptr);
   virtual bool isInteractive() const { return false; }
-  virtual double timeToNextChange();
+  // Milliseconds after the last frame step until it next changes in a way
+  // that can be noticed from here down.
+  double timeToNextChange() { return timeToNextChangeIn(ChangeScope::Shown); }
+  virtual double timeToNextChangeIn(ChangeScope scope);
+  // The scope for this object and below, given its parent's: a hidden object
+  // is not drawn, a mask is (masks apply whether shown or not).
+  ChangeScope scopeBelow(ChangeScope scope) const;
   // Marks this object and every object up its render parent chain, so that
   // the next frame redraws and the layer caches on the way are dropped.
   void setRenderDirty();

@@ -288,11 +288,12 @@ void DisplayObjectContainer::updateDescendants(bool transformOnly) {
   for (const ObjRef& c : children_) updateChild(*c, transformOnly);
 }
 
-double DisplayObjectContainer::timeToNextChange() {
-  double soonest = DisplayObject::timeToNextChange();
+double DisplayObjectContainer::timeToNextChangeIn(ChangeScope scope) {
+  double soonest = DisplayObject::timeToNextChangeIn(scope);
+  const ChangeScope below = scopeBelow(scope);
   for (const ObjRef& c : children_) {
     if (soonest <= 0) break;
-    soonest = std::min(soonest, c->timeToNextChange());
+    soonest = std::min(soonest, c->timeToNextChangeIn(below));
   }
   return soonest;
 }

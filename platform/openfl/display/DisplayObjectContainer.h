@@ -45,7 +45,7 @@ class DisplayObjectContainer : public InteractiveObject {
   void renderCairoMask(RenderSession& session) override;
   void setStageReference(const runtime::Ref<Stage>& stage) override;
   void updateDescendants(bool transformOnly) override;
-  double timeToNextChange() override;
+  double timeToNextChangeIn(ChangeScope scope) override;
 
   bool mouseChildren = true;
   bool tabChildren = true;

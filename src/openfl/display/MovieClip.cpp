@@ -289,18 +289,92 @@ void MovieClip::_enterFrame(std::int32_t deltaTime) {
 
 /*
  * Steps between two frames only add to the elapsed time, so a playing clip
- * can wait for its next frame. Two cases keep a step on every tick as
- * before: a frame time that never advances (steps still run scripts that a
- * goto left pending), and a clip with frame scripts over children that move,
- * whose children are stepped only on the ticks where it reaches a frame, so
- * fewer ticks would hand them other times.
+ * can wait for its next frame. Some cases keep a step on every tick: a frame
+ * time that never advances (steps still run scripts that a goto left
+ * pending); a clip with frame scripts over children that move, drawn or not,
+ * whose children are stepped only on the ticks where it reaches a frame; and
+ * a clip whose frames place and take away objects that move, which advance
+ * only on the ticks they are placed on. Fewer ticks would hand them other
+ * times.
+ *
+ * A hidden clip shows nothing: one long step takes it to the frame that
+ * many short ones would, running the scripts of the frames it passes, so
+ * the loop wakes for it only when its next frame script is due, and never
+ * without scripts.
  */
-double MovieClip::timeToNextChange() {
-  const double children = Sprite::timeToNextChange();
-  if (!_playing || !_symbol || _totalFrames <= 0) return children;
+double MovieClip::timeToNextChangeIn(ChangeScope scope) {
+  if (!_playing || !_symbol || _totalFrames <= 0) return Sprite::timeToNextChangeIn(scope);
   if (_frameTime <= 0) return 0;
-  if (_frameScripts && children < std::numeric_limits<double>::infinity()) return 0;
-  return std::min(children, static_cast<double>(std::max(0, _frameTime - _timeElapsed)));
+  const double nextFrame = std::max(0, _frameTime - _timeElapsed);
+  if (_frameScripts) {
+    const bool childrenMove = Sprite::timeToNextChangeIn(ChangeScope::Any) < std::numeric_limits<double>::infinity();
+    if (childrenMove) return 0;
+    if (scopeBelow(scope) != ChangeScope::Hidden) return nextFrame;
+    return std::max(0.0, static_cast<double>(framesToNextScript()) * _frameTime - _timeElapsed);
+  }
+  if (objectThatComesAndGoesMoves()) return 0;
+  const double children = Sprite::timeToNextChangeIn(scope);
+  if (scopeBelow(scope) == ChangeScope::Hidden) return children;
+  return std::min(children, nextFrame);
+}
+
+// Frames ahead to the next one with a script, within one pass of the
+// timeline (a step of a whole pass would wrap onto the frame it started
+// from), and stopping short of the frame whose script was evaluated last: a
+// step that reaches that frame returns at once, while steps that pass it, one
+// frame each, would not.
+std::int32_t MovieClip::framesToNextScript() const {
+  for (std::int32_t ahead = 1; ahead < _totalFrames; ++ahead) {
+    const std::int32_t frame = (_currentFrame - 1 + ahead) % _totalFrames + 1;
+    if (frame == _lastFrameScriptEval) return std::max(1, ahead - 1);
+    if (_frameScripts && _frameScripts->exists(frame)) return ahead;
+  }
+  return std::max(1, _totalFrames - 1);
+}
+
+bool MovieClip::objectThatComesAndGoesMoves() {
+  for (const DisplayObject::Ptr& object : objectsThatComeAndGo()) {
+    if (object->timeToNextChangeIn(ChangeScope::Any) < std::numeric_limits<double>::infinity()) return true;
+  }
+  return false;
+}
+
+// The timeline's objects that some frames show and others do not.
+const std::vector<DisplayObject::Ptr>& MovieClip::objectsThatComeAndGo() {
+  if (comeAndGo_) return *comeAndGo_;
+  comeAndGo_.emplace();
+  if (!_symbol || !_activeInstances) return *comeAndGo_;
+  std::map<std::int32_t, Ref<Instance>> shown;
+  std::unordered_map<const DisplayObject*, std::int32_t> framesShown;
+  const std::int32_t frames = frameCount();
+  for (std::int32_t i = 1; i <= frames; ++i) {
+    Ref<Frame> frame = frameAt(_symbol->frames, i);
+    const std::size_t count = frame && frame->objects ? frame->objects->length() : 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      auto object = frame->objects->items[k].as<FrameObject>();
+      if (!object) continue;
+      if (isType(*object, FrameObjectType::CREATE)) {
+        if (auto instance = _activeInstancesByFrameObjectID->get(object->id).as<Instance>()) shown[object->id] = instance;
+      } else if (isType(*object, FrameObjectType::DESTROY)) {
+        shown.erase(object->id);
+      }
+    }
+    std::unordered_map<const DisplayObject*, bool> onThisFrame;
+    for (const auto& entry : shown) {
+      const DisplayObject* o = entry.second->displayObject.get();
+      if (o && !onThisFrame[o]) {
+        onThisFrame[o] = true;
+        ++framesShown[o];
+      }
+    }
+  }
+  for (const Value& v : _activeInstances->items) {
+    auto instance = v.as<Instance>();
+    if (instance && instance->displayObject && framesShown[instance->displayObject.get()] < frames) {
+      comeAndGo_->push_back(instance->displayObject);
+    }
+  }
+  return *comeAndGo_;
 }
 
 std::int32_t MovieClip::_getNextFrame(std::int32_t deltaTime) {

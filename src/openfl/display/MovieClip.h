@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "openfl/display/Sprite.h"
 
@@ -77,10 +78,11 @@ class MovieClip : public Sprite {
   void _stopAllMovieClips() override;
   // The frame step.
   void _enterFrame(std::int32_t deltaTime) override;
-  // A playing timeline needs frame steps even while hidden: its scripts run
-  // and its frames pass whether or not anything shows. It needs them only
-  // when its next frame is due, the rest of the time nothing changes.
-  double timeToNextChange() override;
+  // A playing timeline needs a frame step when its next frame is due, the
+  // rest of the time nothing changes. Hidden, it needs one only when its
+  // next frame script is due (without scripts, none): a step made then, or
+  // for another reason, advances it by the whole time passed.
+  double timeToNextChangeIn(ChangeScope scope) override;
   bool _evaluateFrameScripts(std::int32_t targetFrame);
   std::int32_t _getNextFrame(std::int32_t deltaTime);
   static std::int32_t _sortDepths(const runtime::Ref<Instance>& a, const runtime::Ref<Instance>& b);
@@ -121,6 +123,11 @@ class MovieClip : public Sprite {
   void removeTimelineChildrenFrom(std::size_t from);
   void assignNamedChildren();
   std::int32_t frameCount() const;
+  bool objectThatComesAndGoesMoves();
+  std::int32_t framesToNextScript() const;
+  const std::vector<DisplayObject::Ptr>& objectsThatComeAndGo();
+  // Found once: the timeline never changes.
+  std::optional<std::vector<DisplayObject::Ptr>> comeAndGo_;
 };
 
 }  // namespace openfl::display

@@ -213,21 +213,33 @@ TEST_F(SleepingLoop, AStillSceneSleepsUntilTheNextTimer) {
   EXPECT_LE(*std::max_element(app->deltas.begin() + 1, app->deltas.end()), 17);
 }
 
-// A clip playing at 24 frames per second under a 60-step loop: the loop wakes
-// for its frames only, and the frames still come on time.
-TEST_F(SleepingLoop, APlayingClipWakesTheLoopOnlyForItsFrames) {
-  support::TimelineLibrary lib(24);
-  lib.rect(1, 0xFF0000, 10, 10);
-  auto symbol = lib.sprite(100, 200);
-  support::TimelineLibrary::create(symbol, 1, 1, 1, 1);
-  auto clip = std::dynamic_pointer_cast<openfl::display::MovieClip>(symbol->_createObject(lib.swf));
-  ASSERT_TRUE(clip);
-  clip->set_visible(false);
-  Lib::current->addChild(clip);
-  runTicks(1);
-  EXPECT_LT(app->steps.size(), 90u) << "steps in 3 s";
-  // 3000 ms of 41 ms frames from frame 1: 73 frames on, give or take the last step.
-  EXPECT_NEAR(clip->get_currentFrame(), 74, 1);
+// A clip playing at 24 frames per second under a 60-step loop: shown, the
+// loop wakes for its frames only; hidden, not at all. Either way its frames
+// come on time.
+TEST_F(SleepingLoop, APlayingClipWakesTheLoopOnlyForItsFramesAndOnlyWhileShown) {
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "shown" : "hidden");
+    support::TimelineLibrary lib(24);
+    lib.rect(1, 0xFF0000, 10, 10);
+    auto symbol = lib.sprite(100, 200);
+    support::TimelineLibrary::create(symbol, 1, 1, 1, 1);
+    auto clip = std::dynamic_pointer_cast<openfl::display::MovieClip>(symbol->_createObject(lib.swf));
+    ASSERT_TRUE(clip);
+    clip->set_visible(shown);
+    Lib::current->addChild(clip);
+    app->steps.clear();
+    runTicks(1);
+    openfl::utils::Timer::stopAll();
+    Lib::current->removeChild(clip);
+    if (shown) {
+      EXPECT_GT(app->steps.size(), 60u) << "steps in 3 s";
+      EXPECT_LT(app->steps.size(), 90u) << "steps in 3 s";
+    } else {
+      EXPECT_LT(app->steps.size(), 10u) << "steps in 3 s";
+    }
+    // 3000 ms of 41 ms frames from frame 1: 73 frames on, give or take the last step.
+    EXPECT_NEAR(clip->get_currentFrame(), 74, 1);
+  }
 }
 
 TEST_F(SleepingLoop, AFrameListenerOrAPendingChangeKeepsTheFrameRate) {

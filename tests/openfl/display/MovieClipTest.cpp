@@ -249,9 +249,9 @@ TEST(MovieClip, OneFrameClipNeverPlaysNorRunsItsScript) {
   EXPECT_EQ(runs, 0);
 }
 
-// The event loop sleeps unless something moves: a playing clip must ask for
-// its next frame, hidden or not, or its timeline and scripts stall between
-// inputs; it needs no step before that frame is due.
+// The event loop sleeps unless something moves: a playing clip with frame
+// scripts must ask for its next frame, hidden or not, or its scripts stall
+// between inputs; it needs no step before that frame is due.
 TEST(MovieClip, PlayingClipAsksForItsNextFrameUntilItStops) {
   constexpr double kNever = std::numeric_limits<double>::infinity();
   ScriptedClip s(10);

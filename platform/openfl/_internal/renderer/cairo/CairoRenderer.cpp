@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -340,8 +341,10 @@ namespace {
 
 // The whole frame pixels a layer takes: its bounds, within the clip grown by
 // the filters' reach (a blur takes pixels from outside what is shown). A
-// kept layer covers all of its bounds on the surface, so that it still serves
-// when later frames are clipped to other damaged rectangles.
+// kept layer covers all of its bounds on the surface, and a filtered one all
+// of them grown by that reach, so that they still serve when later frames
+// are clipped to other damaged rectangles: a filtered object is damaged
+// whole when it changes, so only other objects' damage clips it.
 std::optional<LayerRect> layerRect(display::DisplayObject& object, cairo_t* cr, bool kept) {
   Box bounds;
   object.collectRenderBounds(bounds, object.worldTransform_);
@@ -352,7 +355,10 @@ std::optional<LayerRect> layerRect(display::DisplayObject& object, cairo_t* cr, 
     padX += std::max(p.left, p.right);
     padY += std::max(p.top, p.bottom);
   }
-  Box region = bounds.intersection(kept ? targetExtents(cr) : inflated(deviceClipExtents(cr), padX, padY));
+  const Box reach = kept                      ? targetExtents(cr)
+                    : object.filters_.empty() ? inflated(deviceClipExtents(cr), padX, padY)
+                                              : inflated(targetExtents(cr), padX, padY);
+  Box region = bounds.intersection(reach);
   if (region.empty()) return std::nullopt;
   LayerRect r;
   r.x = static_cast<int>(std::floor(region.xMin));
@@ -421,9 +427,29 @@ void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& s
 void CairoRenderer::drawLayer(display::DisplayObject& object, RenderSession& session, bool kept, const LayerRect& r,
                               LayerCache& cache) {
   cache.complete = false;
-  if (cache.surface && (cache.rect.width != r.width || cache.rect.height != r.height)) cache.surface.reset();
+  if (cache.surface && (cache.rect.width != r.width || cache.rect.height != r.height)) {
+    cache.surface.reset();
+    cache.filterInput.reset();
+  }
   if (!cache.surface) cache.surface = createImageSurface(CAIRO_FORMAT_ARGB32, r.width, r.height);
-  cairo_surface_t* surface = cache.surface.get();
+  cairo_surface_set_device_offset(cache.surface.get(), -r.x, -r.y);
+  if (object.filters_.empty()) {
+    cache.filterInput.reset();
+    drawContent(object, session, kept, r, cache.surface.get());
+  } else {
+    SurfacePtr drawn = createImageSurface(CAIRO_FORMAT_ARGB32, r.width, r.height);
+    drawContent(object, session, kept, r, drawn.get());
+    filterLayer(object, std::move(drawn), cache);
+  }
+  cache.world = object.worldTransform_;
+  cache.color = object.renderColorTransform_;
+  cache.rect = r;
+  cache.complete = true;
+}
+
+// Into a cleared surface of the layer's size, placed at the layer's spot.
+void CairoRenderer::drawContent(display::DisplayObject& object, RenderSession& session, bool kept,
+                                const LayerRect& r, cairo_surface_t* surface) {
   cairo_surface_set_device_offset(surface, -r.x, -r.y);
   {
     ContextPtr lcr = createContext(surface);
@@ -438,16 +464,49 @@ void CairoRenderer::drawLayer(display::DisplayObject& object, RenderSession& ses
     if (cairo_status(lcr.get()) != CAIRO_STATUS_SUCCESS) return;
   }
   cairo_surface_flush(surface);
-  if (!object.filters_.empty()) {
-    filters::PixelBuffer pixels{reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)), r.width,
-                                r.height, cairo_image_surface_get_stride(surface) / 4};
-    for (const auto& f : object.filters_) f->apply(pixels);
-    cairo_surface_mark_dirty(surface);
+}
+
+namespace {
+
+// Same size, same pixels (two image surfaces of one format and size share a stride).
+bool samePixels(cairo_surface_t* a, cairo_surface_t* b) {
+  const int height = cairo_image_surface_get_height(a), stride = cairo_image_surface_get_stride(a);
+  if (cairo_image_surface_get_width(a) != cairo_image_surface_get_width(b) ||
+      height != cairo_image_surface_get_height(b) || stride != cairo_image_surface_get_stride(b)) {
+    return false;
   }
-  cache.world = object.worldTransform_;
-  cache.color = object.renderColorTransform_;
-  cache.rect = r;
-  cache.complete = true;
+  const std::size_t rowBytes = static_cast<std::size_t>(cairo_image_surface_get_width(a)) * 4;
+  const unsigned char* pa = cairo_image_surface_get_data(a);
+  const unsigned char* pb = cairo_image_surface_get_data(b);
+  for (int y = 0; y < height; ++y) {
+    if (std::memcmp(pa + static_cast<std::size_t>(y) * stride, pb + static_cast<std::size_t>(y) * stride, rowBytes) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// A filter sees only the layer's pixels, so the same pixels under the same
+// filters give the result the surface holds already.
+void CairoRenderer::filterLayer(display::DisplayObject& object, SurfacePtr drawn, LayerCache& cache) {
+  cairo_surface_t* surface = cache.surface.get();
+  if (cache.filterInput && cache.filters == object.filters_ && samePixels(cache.filterInput.get(), drawn.get())) {
+    return;
+  }
+  cache.filterInput.reset();  // a throw below leaves no input that the surface does not match
+  const int stride = cairo_image_surface_get_stride(surface);
+  const std::size_t bytes = static_cast<std::size_t>(stride) * cairo_image_surface_get_height(surface);
+  cairo_surface_flush(surface);
+  std::memcpy(cairo_image_surface_get_data(surface), cairo_image_surface_get_data(drawn.get()), bytes);
+  filters::PixelBuffer pixels{reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)),
+                              cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+                              stride / 4};
+  for (const auto& f : object.filters_) f->apply(pixels);
+  cairo_surface_mark_dirty(surface);
+  cache.filters = object.filters_;
+  cache.filterInput = std::move(drawn);
 }
 
 }  // namespace openfl::_internal::renderer::cairo

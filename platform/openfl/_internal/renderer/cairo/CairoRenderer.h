@@ -9,7 +9,9 @@
 // a resize, a background or bitmap pixel change, and when the damage covers
 // most of the stage. Shape paths and gradients are compiled once per change
 // (GraphicsCache), and a layer (filters, blend modes) is kept and reused
-// while its object and everything below it stay unchanged and in place.
+// while its object and everything below it stay unchanged and in place; a
+// filtered layer whose content draws again to the same pixels keeps its
+// filters' result.
 #include <cairo.h>
 
 #include <cstdint>
@@ -17,11 +19,15 @@
 
 #include "openfl/_internal/renderer/cairo/CairoHandles.h"
 #include "openfl/geom/GeomValues.h"
+#include "runtime/Ref.h"
 
 namespace openfl::display {
 class DisplayObject;
 class Stage;
 }  // namespace openfl::display
+namespace openfl::filters {
+class BitmapFilter;
+}
 
 namespace openfl::_internal::renderer::cairo {
 
@@ -43,6 +49,11 @@ class LayerCache {
   geom::ColorXform color;
   LayerRect rect;
   std::uint64_t bitmapVersion = 0;
+  // The filters' input that `surface` is the result of, and the filters:
+  // content drawn again to the same pixels (an object marked by a timeline
+  // that set its properties back to what they were) is not filtered again.
+  SurfacePtr filterInput;
+  std::vector<runtime::Ref<filters::BitmapFilter>> filters;
 };
 
 class CairoRenderer {
@@ -95,6 +106,9 @@ class CairoRenderer {
   static void collect(display::DisplayObject& object, std::vector<geom::Box>& out);
   static void drawLayer(display::DisplayObject& object, RenderSession& session, bool kept, const LayerRect& rect,
                         LayerCache& cache);
+  static void drawContent(display::DisplayObject& object, RenderSession& session, bool kept, const LayerRect& rect,
+                          cairo_surface_t* surface);
+  static void filterLayer(display::DisplayObject& object, SurfacePtr drawn, LayerCache& cache);
   void ensureSurface(std::int32_t width, std::int32_t height);
   void draw(display::Stage& stage, const std::vector<geom::Box>& clip);
   void drawChecked(display::Stage& stage, std::vector<geom::Box>& damage);

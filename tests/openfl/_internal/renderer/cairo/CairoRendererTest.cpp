@@ -6,6 +6,7 @@
 
 #include "openfl/_internal/renderer/cairo/CairoGraphics.h"
 #include "openfl/_internal/renderer/cairo/CairoRenderer.h"
+#include "openfl/_internal/renderer/cairo/FilterKernels.h"
 #include "openfl/display/Bitmap.h"
 #include "openfl/display/BitmapData.h"
 #include "openfl/display/Graphics.h"
@@ -685,6 +686,70 @@ TEST(CairoRendererDamage, AHiddenClipThatKeepsChangingDrawsNothing) {
   clip->set_visible(true);
   EXPECT_TRUE(stage->render());
   EXPECT_TRUE(near(stage->framePixel(22, 5), 0xFFFF0000));
+}
+
+// A blur that counts how often it runs (its clones share the count).
+class CountingBlur : public openfl::filters::BitmapFilter {
+ public:
+  std::shared_ptr<int> runs = std::make_shared<int>(0);
+  Ref<openfl::filters::BitmapFilter> clone() const override {
+    auto c = runtime::make<CountingBlur>();
+    c->runs = runs;
+    return c;
+  }
+  openfl::filters::FilterPadding padding() const override { return {3, 3, 3, 3}; }
+  void apply(openfl::filters::PixelBuffer& pixels) const override {
+    ++*runs;
+    openfl::_internal::renderer::cairo::kernels::blurPixels(pixels, {3, 3, 1});
+  }
+};
+
+// A filter result stands while its input does: other objects' damage over
+// the filtered one, and a change that leaves its pixels as they were (a
+// timeline setting a property and setting it back), run no filter; a change
+// of its pixels does. Every frame equals the scene drawn afresh.
+TEST(CairoRendererDamage, AFilterRunsAgainOnlyWhenItsInputChanges) {
+  struct Scene {
+    Ref<Stage> stage = Stage::create(120, 80, 0xFFFFFF);
+    Ref<Shape> blurred = rect(10, 10, 60, 40, 0x3366CC);
+    Ref<Shape> mover = rect(0, 0, 8, 8, 0xFF0000);
+    Ref<CountingBlur> blur = runtime::make<CountingBlur>();
+    Scene() {
+      blurred->setFilters({blur});
+      stage->addChild(blurred);
+      stage->addChild(mover);
+      mover->set_x(100);
+    }
+  };
+  struct Step {
+    const char* name;
+    std::function<void(Scene&)> change;
+    int runs;
+  };
+  const Step steps[] = {
+      {"first frame", [](Scene&) {}, 1},
+      {"another object moves over it", [](Scene& s) { s.mover->set_x(30); }, 1},
+      {"and over its edge", [](Scene& s) { s.mover->set_y(46); }, 1},
+      {"moved and moved back", [](Scene& s) { s.blurred->set_x(7); s.blurred->set_x(0); }, 1},
+      {"hidden and shown", [](Scene& s) { s.blurred->set_visible(false); s.blurred->set_visible(true); }, 1},
+      {"its colour changes", [](Scene& s) { s.blurred->setColorTransform({0, 1, 1, 1, 0, 0, 0, 0}); }, 2},
+      {"it moves by whole pixels", [](Scene& s) { s.blurred->set_x(5); }, 2},
+      {"it moves by half a pixel", [](Scene& s) { s.blurred->set_x(5.5); }, 3},
+  };
+  Scene scene;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change(scene);
+    scene.stage->render();
+    EXPECT_EQ(*scene.blur->runs, step.runs);
+    Scene fresh;
+    fresh.mover->set_x(scene.mover->get_x());
+    fresh.mover->set_y(scene.mover->get_y());
+    fresh.blurred->set_x(scene.blurred->get_x());
+    fresh.blurred->setColorTransform(scene.blurred->getColorTransform());
+    fresh.stage->render();
+    EXPECT_EQ(pixelsOf(scene.stage->renderer()), pixelsOf(fresh.stage->renderer()));
+  }
 }
 
 }  // namespace
