@@ -23,6 +23,14 @@ struct Result {
   std::string written;
 };
 
+// The reader's own errors are messages. Any other thrown value is the input's
+// (the format has a token for it), and its text form is not bounded by its
+// size: shared containers are written out again at every use, so a few
+// hundred bytes can ask for seconds of printing.
+std::string describe(const runtime::Value& thrown) {
+  return thrown.isString() ? thrown.toString().str() : std::string("a value thrown by the input");
+}
+
 // Reads one value with the default resolver, as Unserializer::run does, and
 // writes it back; the reader's values are emptied afterwards so that cycles
 // among them are freed.
@@ -34,7 +42,7 @@ Result decode(const std::string& text) {
     r.read = true;
     r.written = runtime::Serializer::run(v);
   } catch (const runtime::Error& e) {
-    r.error = e.value().text();
+    r.error = describe(e.value());
   }
   reader->releaseValues(runtime::Value());
   return r;

@@ -76,6 +76,8 @@ case "$target" in
   UnserializerFuzz)
     plain() { printf '%s' "$2" > "$dir/generated-$1"; }
     write_texts plain
+    # A thrown value whose full text form doubles per level.
+    plain thrown-doubling "x$(doubling 30)"
     ;;
   AssetManifestFuzz)
     manifest() { printf '{"version":2,"name":"x","libraryArgs":[],"assets":"%s"}' "$2" > "$dir/generated-$1.json"; }
@@ -90,6 +92,9 @@ case "$target" in
     table many-entries "$(repeat '<data>entry</data>' 3000)" "<data>x</data>"
     table deep-elements "$(repeat '<g>' 5000)$(repeat '</g>' 5000)" "<data>x</data>"
     table crowded-data "<data>$(repeat ' <![CDATA[x]]> ' 2000)</data>" ""
+    # References to characters XML forbids, and an entry past the longest allowed.
+    table character-references "<data>a&#0;b</data><data>&#xD800;&#x110000;</data>" "<data>&#x10FFFF;</data>"
+    table long-entry "<data>$(repeat 'abcdefghijklmnop' 4200)</data>" ""
     # Repeated category elements: only the first of each name counts.
     printf '<all>%s<Serif/><Song/><Story/><Ten/><Voice/></all>' "$(repeat '<Uranai><data>x</data></Uranai>' 2000)" \
       > "$dir/generated-repeated-categories.xml"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DocumentClass.h"
+#include "TextTable.h"
 #include "openfl/display/MovieClip.h"
 #include "openfl/display/SimpleButton.h"
 #include "openfl/events/MouseEvent.h"
@@ -162,6 +163,24 @@ TEST_F(MainTest, TheTextAssetFollowsItsStructureRules) {
       {"text and an element", with("<data>a<b/></data>"), "data does not only have data", {}},
       {"two CDATA sections", with("<data><![CDATA[a]]><![CDATA[b]]></data>"), "data does not only have data", {}},
       {"text around CDATA", with("<data>x<![CDATA[a]]></data>"), "data does not only have data", {}},
+      {"references at XML's limits", with("<data>&#9;&#xFFFD;&#x10FFFF;</data>"), "",
+       {"\t\xEF\xBF\xBD\xF4\x8F\xBF\xBF"}},
+      {"a reference in CDATA is text", with("<data><![CDATA[&#0;]]></data>"), "", {"&#0;"}},
+      {"NUL by reference", with("<data>ok</data><data>a&#0;b</data>"),
+       "Entry Uranai_1 refers to a character XML does not allow: &#0;", {}},
+      {"NUL alone", with("<data>&#x0;</data>"), "Entry Uranai_0 refers to a character XML does not allow: &#x0;", {}},
+      {"a surrogate", with("<data>&#xD800;</data>"),
+       "Entry Uranai_0 refers to a character XML does not allow: &#xD800;", {}},
+      {"past U+10FFFF", with("<data>&#x110000;</data>"),
+       "Entry Uranai_0 refers to a character XML does not allow: &#x110000;", {}},
+      {"a number without end", with("<data>&#" + std::string(100, '9') + ";</data>"),
+       "Entry Uranai_0 refers to a character XML does not allow: &#9999999999999999999999...", {}},
+      {"a control character", with("<data>&#1;</data>"),
+       "Entry Uranai_0 refers to a character XML does not allow: &#1;", {}},
+      {"the longest entry", with("<data>" + std::string(TextTable::kMaxEntryBytes, 'a') + "</data>"), "",
+       {std::string(TextTable::kMaxEntryBytes, 'a')}},
+      {"an entry too long", with("<data>" + std::string(TextTable::kMaxEntryBytes + 1, 'a') + "</data>"),
+       "Entry Uranai_0 is longer than 65536 bytes", {}},
       {"another root", "<texts><Uranai/></texts>", "Document is missing element all", {}},
       {"no Voice", "<all><Uranai/><Serif/><Song/><Story/><Ten/></all>", "all is missing element Voice", {}},
       {"no Song", "<all><Uranai/><Serif/><Story/><Ten/><Voice/></all>", "all is missing element Song", {}},

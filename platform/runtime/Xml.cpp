@@ -51,6 +51,8 @@ Ref<Xml> Xml::parse(const String& text) {
 
 Xml::NodeType Xml::nodeType() const { return typeOf(pugi::xml_node(node_)); }
 
+std::ptrdiff_t Xml::sourceOffset() const { return pugi::xml_node(node_).offset_debug(); }
+
 String Xml::nodeName() const {
   pugi::xml_node node(node_);
   return node.type() == pugi::node_element ? String(node.name()) : String();

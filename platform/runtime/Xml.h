@@ -3,6 +3,7 @@
 // nodes, text and CDATA sections are nodes of different kinds, and entity and
 // character references are decoded. Line ends are kept as they stand in the
 // text (a CR before an LF stays).
+#include <cstddef>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,10 @@ class Xml : public Object {
   String nodeName() const;
   // The text of a text, CDATA or comment node; null for elements and documents.
   String nodeValue() const;
+
+  // Where the node's name (an element) or its text (text, CDATA, comment)
+  // begins in the parsed text, in bytes; -1 when it is not known.
+  std::ptrdiff_t sourceOffset() const;
 
   // Direct children in document order.
   std::vector<Ref<Xml>> children() const;

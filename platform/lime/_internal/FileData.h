@@ -9,8 +9,15 @@ namespace lime::_internal {
 
 enum class ReadStatus { Ok, Missing, Unreadable };
 
-// Reads the whole file at `path` into `out`. A directory or a file that cannot
-// be opened for another reason is Unreadable; a path that names nothing is
+// Whether `path` (its links followed) names a regular file: the check every
+// read by path makes before it opens the file, since opening a FIFO or a
+// device may wait forever. A directory, a FIFO, a device or a socket is
+// Unreadable, as is a path that cannot be looked at; one that names nothing
+// is Missing. `reason` as for readFile.
+ReadStatus checkRegularFile(const std::string& path, std::string* reason = nullptr);
+
+// Reads the whole file at `path` into `out`, after checkRegularFile. A file
+// that cannot be opened or read is Unreadable; a path that names nothing is
 // Missing. On failure `reason`, when given, receives the system's text for it
 // ("No such file or directory", "Is a directory", ...).
 ReadStatus readFile(const std::string& path, std::vector<std::uint8_t>& out, std::string* reason = nullptr);

@@ -86,6 +86,7 @@ std::shared_ptr<NativeFont> decodedAlready(const std::vector<std::uint8_t>& byte
 // The decoded face whose bytes a file holds, compared a chunk at a time:
 // a second copy of a large font file is never held whole, only read once.
 std::shared_ptr<NativeFont> decodedFileAlready(const std::string& path) {
+  if (_internal::checkRegularFile(path) != _internal::ReadStatus::Ok) return nullptr;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   struct stat info {};
   if (!file || ::fstat(::fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;

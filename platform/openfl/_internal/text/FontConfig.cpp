@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "lime/_internal/FileData.h"
 #include "lime/text/FreeTypeHandles.h"
 
 namespace openfl::_internal::text {
@@ -207,7 +208,7 @@ const RegisteredFont* FontConfig::find(std::string_view family) const {
 bool FontConfig::registerFile(const std::string& path, const std::string& family) {
   if (family.empty()) return false;
   const std::string file = absolutePath(path);
-  if (file.empty()) return false;
+  if (file.empty() || lime::_internal::checkRegularFile(file) != lime::_internal::ReadStatus::Ok) return false;
   ensure();
   auto facesOf = [&] {
     std::vector<FcPattern*> faces;

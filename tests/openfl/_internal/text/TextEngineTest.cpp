@@ -1,12 +1,14 @@
 #include "openfl/_internal/text/TextEngine.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
 #include "openfl/_internal/text/FontConfig.h"
 #include "openfl/text/TextFormatAlign.h"
 #include "support/Fonts.h"
+#include "support/ScratchDir.h"
 
 using openfl::_internal::text::AntiAlias;
 using openfl::_internal::text::FontConfig;
@@ -45,6 +47,11 @@ TEST_F(TextEngineTest, RegistrationNeedsAFontFile) {
   FontConfig& fonts = FontConfig::instance();
   EXPECT_FALSE(fonts.registerFile("/nonexistent/font.ttf", "x"));
   EXPECT_FALSE(fonts.registerFile(MASCOT_SOURCE_DIR "/CMakeLists.txt", "x"));
+  // Neither a FIFO nor an endless device is opened (that would wait or never end).
+  support::ScratchDir dir;
+  ASSERT_EQ(::mkfifo(dir.path("font.ttf").c_str(), 0600), 0);
+  EXPECT_FALSE(fonts.registerFile(dir.path("font.ttf"), "x"));
+  EXPECT_FALSE(fonts.registerFile("/dev/zero", "x"));
   EXPECT_EQ(fonts.find("x"), nullptr);
   const auto* font = fonts.find("k8x12L");
   ASSERT_NE(font, nullptr);

@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# Hostile asset packs against the real program, one row of the table below
+# each: a copy of the demo pack turned by tools/hostile-packs into one crafted
+# case, run on an X server of its own (Xvfb) within a time bound and under a
+# bound on its peak resident memory (VmHWM, sampled every 0.1 s; the program
+# is ended as soon as it passes the bound).
+#
+# Usage: hostile-packs.sh BUILD_DIR [quick|slow|all|ROW...] (default quick)
+#
+# Outcomes:
+#   scene        the scene is built (title "zelvic", the whole start-up trace)
+#                and keeps answering: a click on the first category button
+#                gives its trace line, and no error is reported
+#   error:TEXT   "Error: TEXT" on standard error ("*" in TEXT stands for any
+#                text), the Error box, exit status 255
+# Actions, done once the scene is built: "click", or "resize" (the window to
+# 32767x32767, then the click).
+#
+# A row with a note in its last column fails until the fix it names is in:
+# it is run and reported as XFAIL (or XPASS) without failing the run.
+# Environment: HOSTILE_SCALE multiplies every time and memory bound (the
+# sanitizer build runs with 4).
+set -uo pipefail
+
+build=$(cd "$1" && pwd)
+selection=${2:-quick}
+here=$(cd "$(dirname "$0")" && pwd)
+scale=${HOSTILE_SCALE:-1}
+tool=$build/tools/hostile-packs/hostile-packs
+
+# name | tool case (- none) | outcome | seconds | MB | action | speed | note (expected to fail until ...)
+readonly table=(
+  "demo|-|scene|30|400|click|quick|"
+  "fifo-font|fifo-font|scene|30|400|click|quick|"
+  "fifo-assetspath-font|fifo-assetspath-font|scene|30|400|click|quick|"
+  "long-line|long-line|error:Entry Uranai_0 is longer than 65536 bytes|60|1024|click|slow|"
+  "nul-reference|nul-reference|error:Entry Uranai_0 refers to a character XML does not allow: &#0;|30|400|click|quick|"
+  "button-self-nesting|button-self-nesting|scene|30|400|click|quick|"
+  "huge-image|huge-image|error:[lime.app.Preloader] ERROR: Error loading asset \"lib/zelvic/shell.png\": Cannot decode image \"*/lib/zelvic/shell.png\"|30|400|click|quick|"
+  "zero-library|zero-library|error:[lime.app.Preloader] ERROR: Invalid char * at position 0|30|400|click|quick|"
+  "zero-manifest|zero-manifest|error:[lime.app.Preloader] ERROR: Cannot parse asset manifest for library \"default\"|30|400|click|quick|"
+  "zero-text|zero-text|error:Document is missing element all|30|400|click|quick|"
+  "zero-font|zero-font|scene|30|400|click|quick|"
+  "zero-image|zero-image|error:[lime.app.Preloader] ERROR: Error loading asset \"lib/zelvic/shell.png\": Cannot decode image \"*/lib/zelvic/shell.png\"|30|400|click|quick|"
+  "loop-library|loop-library|error:[lime.app.Preloader] ERROR: [IOErrorEvent type=\"ioError\" bubbles=false cancelable=false text=\"Cannot read file \"*/lib/zelvic/zelvic.dat\": Too many levels of symbolic links\" errorID=0]|30|400|click|quick|"
+  "fifo-library|fifo-library|error:[lime.app.Preloader] ERROR: [IOErrorEvent type=\"ioError\" bubbles=false cancelable=false text=\"Cannot read file \"*/lib/zelvic/zelvic.dat\": Invalid argument\" errorID=0]|30|400|click|quick|"
+  "loop-font|loop-font|scene|30|400|click|quick|"
+  "truncated-font|truncated-font|scene|30|400|click|quick|"
+  "sprite-doubling|sprite-doubling|scene|60|1024|click|slow|hostile: a budget of display objects per creation"
+  "button-doubling|button-doubling|scene|60|1024|click|slow|hostile: a budget of display objects per creation"
+  "glyph-multiplied|glyph-multiplied|scene|60|1024|click|slow|hostile: a budget of commands per drawing"
+  "huge-shape|huge-shape|scene|60|1024|click|slow|hostile: a budget of commands per drawing"
+  "many-creates|many-creates|scene|60|1024|click|slow|hostile: instances looked up by key"
+  "nested-html|nested-html|scene|60|1024|click|slow|hostile: linear HTML text formats"
+  "non-finite-values|non-finite-values|scene|30|1024|click|quick|render: non-finite sizes, metrics and filter values"
+  "non-finite-frame-rate|non-finite-frame-rate|scene|30|1024|click|quick|render: a non-finite frame rate"
+  "huge-resize|-|scene|60|1024|resize|slow|render: a bounded drawn area"
+)
+
+for t in Xvfb xdotool xwininfo; do
+  command -v "$t" >/dev/null || { echo "SKIP: $t is not installed"; exit 77; }
+done
+[ -x "$tool" ] || { echo "no tool at $tool"; exit 2; }
+[ -x "$build/zelvic" ] || { echo "no program at $build/zelvic"; exit 2; }
+
+work=$(mktemp -d)
+xvfb_pid="" app_pid=""
+end_group() {
+  kill -- "-$1" 2>/dev/null || return 0
+  for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL -- "-$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
+cleanup() {
+  [ -n "$app_pid" ] && end_group "$app_pid"
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: no Xvfb"; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+last_trace=$(tail -n 1 "$here/startup-trace.txt")
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# Per row: the outcome's reason when it failed, and what was measured.
+reason="" peak_kb=0 started=0
+sample() {
+  local hwm
+  hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$app_pid/status" 2>/dev/null)
+  [ -n "$hwm" ] && [ "$hwm" -gt "$peak_kb" ] && peak_kb=$hwm
+  return 0
+}
+running() { kill -0 "$app_pid" 2>/dev/null; }
+error_box() { xwininfo -root -children 2>/dev/null | awk '$2 == "\"Error\":" { print $1; exit }'; }
+scene_window() { xdotool search --name '^zelvic$' 2>/dev/null | head -n 1; }
+scene_built() { [ -n "$(scene_window)" ] && grep -qxF "$last_trace" "$work/out.txt"; }
+
+# Polls `$@` (sampling memory meanwhile) until it holds, the deadline passes
+# or memory passes the bound; sets `reason` on failure.
+poll() {
+  local deadline_ms=$1 bound_kb=$2
+  shift 2
+  while :; do
+    sample
+    [ "$peak_kb" -gt "$bound_kb" ] && { reason="peak memory ${peak_kb} kB passed ${bound_kb} kB"; return 1; }
+    "$@" && return 0
+    [ "$(now_ms)" -ge "$deadline_ms" ] && { reason="timed out waiting for: $*"; return 1; }
+    sleep 0.1
+  done
+}
+
+click_answers() {
+  local window=$1 deadline_ms=$2 bound_kb=$3 before
+  before=$(grep -c '^Main:224: ' "$work/out.txt")
+  xdotool mousemove --window "$window" 51 414 click 1
+  poll "$deadline_ms" "$bound_kb" bash -c "[ \$(grep -c '^Main:224: ' '$work/out.txt') -gt $before ]"
+}
+
+expect_scene() {
+  local action=$1 deadline_ms=$2 bound_kb=$3 window
+  poll "$deadline_ms" "$bound_kb" scene_built || return 1
+  window=$(scene_window)
+  if [ "$action" = resize ]; then
+    xdotool windowsize "$window" 32767 32767 2>/dev/null
+    sleep 1
+  fi
+  click_answers "$window" "$deadline_ms" "$bound_kb" || return 1
+  sleep 0.5
+  sample
+  running || { reason="the program ended"; return 1; }
+  if grep -q '^Error: ' "$work/err.txt"; then reason="$(grep -m1 '^Error: ' "$work/err.txt")"; return 1; fi
+  [ "$peak_kb" -le "$bound_kb" ] || { reason="peak memory ${peak_kb} kB passed ${bound_kb} kB"; return 1; }
+}
+
+# The extended regular expression of an outcome's text: "*" stands for any
+# text (a path under the scratch directory), everything else for itself.
+pattern() { printf '%s' "$1" | sed -e 's/[][\\.^$?+(){}|/]/\\&/g' -e 's/\*/.*/g'; }
+
+box_or_ended() { [ -n "$(error_box)" ] || ! running; }
+ended() { ! running; }
+
+expect_error() {
+  local message=$1 deadline_ms=$2 bound_kb=$3 box status
+  poll "$deadline_ms" "$bound_kb" box_or_ended || return 1
+  box=$(error_box)
+  [ -n "$box" ] && xdotool key --window "$box" Return
+  poll "$deadline_ms" "$bound_kb" ended || return 1
+  wait "$app_pid"
+  status=$?
+  app_pid=""
+  grep -qxE "Error: $(pattern "$message")" "$work/err.txt" ||
+    { reason="standard error lacks 'Error: $message': $(grep -m1 '^Error: ' "$work/err.txt")"; return 1; }
+  [ -n "$box" ] || { reason="no Error box"; return 1; }
+  [ "$status" = 255 ] || { reason="exit status $status, not 255"; return 1; }
+}
+
+run_row() {
+  local name=$1 setup=$2 outcome=$3 seconds=$4 megabytes=$5 action=$6
+  local pack="$work/pack" bound_kb=$((megabytes * 1024 * scale)) deadline_ms
+  rm -rf "$pack"
+  mkdir -p "$pack"
+  cp "$build/zelvic" "$pack/"
+  cp -r "$build/manifest" "$build/lib" "$build/data" "$build/font" "$build/AssetsPath" "$pack/"
+  if [ "$setup" != - ] && ! "$tool" "$pack" "$setup"; then
+    reason="the tool could not write the case"
+    return 1
+  fi
+  reason="" peak_kb=0
+  : >"$work/out.txt"
+  started=$(now_ms)
+  deadline_ms=$((started + seconds * 1000 * scale))
+  (cd "$pack" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec setsid ./zelvic >"$work/out.txt" 2>"$work/err.txt") &
+  app_pid=$!
+  local result=0
+  case "$outcome" in
+    scene) expect_scene "$action" "$deadline_ms" "$bound_kb" || result=1 ;;
+    error:*) expect_error "${outcome#error:}" "$deadline_ms" "$bound_kb" || result=1 ;;
+  esac
+  [ -n "$app_pid" ] && end_group "$app_pid"
+  app_pid=""
+  return $result
+}
+
+selected() {
+  local name=$1 speed=$2 s
+  case "$selection" in
+    all) return 0 ;;
+    quick | slow) [ "$speed" = "$selection" ] ;;
+    *) for s in $selection ${*:3}; do [ "$s" = "$name" ] && return 0; done; return 1 ;;
+  esac
+}
+
+shift
+failures=0
+printf '%-24s %-6s %8s %9s  %s\n' row result seconds "peak MB" detail
+for row in "${table[@]}"; do
+  IFS='|' read -r name setup outcome seconds megabytes action speed note <<<"$row"
+  selected "$name" "$speed" "$@" || continue
+  verdict=PASS
+  run_row "$name" "$setup" "$outcome" "$seconds" "$megabytes" "$action" || verdict=FAIL
+  elapsed_ms=$(($(now_ms) - started))
+  detail=$reason
+  if [ -n "$note" ]; then
+    [ $verdict = PASS ] && verdict=XPASS || verdict=XFAIL
+    detail="${detail:+$detail; }expected to fail until $note"
+  fi
+  [ $verdict = FAIL ] && failures=$((failures + 1))
+  printf '%-24s %-6s %8s %9s  %s\n' "$name" "$verdict" "$((elapsed_ms / 1000)).$(((elapsed_ms % 1000) / 100))" \
+    "$((peak_kb / 1024))" "$detail"
+  if [ $verdict = FAIL ]; then
+    echo "--- standard output of $name (last lines)"
+    tail -n 3 "$work/out.txt" | cut -c 1-200
+    echo "--- standard error of $name (last lines)"
+    tail -n 5 "$work/err.txt" | cut -c 1-400
+  fi
+done
+[ $failures = 0 ] || { echo "FAIL: $failures row(s)"; exit 1; }
+echo "PASS"
