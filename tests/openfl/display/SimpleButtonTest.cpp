@@ -335,6 +335,7 @@ TEST(SimpleButton, AThrowWhileDrawingAStateLeavesNoClipBehind) {
   EXPECT_EQ(stage->framePixel(10, 10), 0xFF0000FFu);
   EXPECT_EQ(stage->framePixel(30, 30), 0xFFFFFFFFu);  // outside the mask
   EXPECT_EQ(stage->framePixel(65, 65), 0xFF00FF00u);
+}
 
 // Buttons multiply too: four states, each a clip placing the button before,
 // thirty levels deep. The creation stops at its budget and says so once.
