@@ -99,6 +99,13 @@ case "$target" in
     printf '<all>%s<Serif/><Song/><Story/><Ten/><Voice/></all>' "$(repeat '<Uranai><data>x</data></Uranai>' 2000)" \
       > "$dir/generated-repeated-categories.xml"
     ;;
+  HTMLParserFuzz)
+    # Markup of 150-180 KB nested deep: each tag must cost the same at any depth.
+    html() { printf '%s' "$2" > "$dir/generated-$1.html"; }
+    html deep-bold "$(repeat '<b>' 40000)x$(repeat '</b>' 10000)"
+    html closes-without-match "$(repeat '<i>' 25000)x$(repeat '</b>x' 20000)"
+    html deep-relative-sizes "$(repeat '<font size="+1">' 10000)x"
+    ;;
   FontFuzz)
     # A font of the project's own making (no installed font is copied).
     "${TINY_FONT:-build-fuzz/tools/tiny-font}" "$dir/generated-tiny.ttf"

@@ -1,6 +1,9 @@
 // What decoded values cost in memory: for a few kinds of text, the peak heap
 // while reading (the reader's caches included) and the heap the value keeps
-// once the reader is gone, both in bytes per byte of text. Heap bytes are
+// once the reader is gone, both in bytes per byte of text; and for generated
+// large symbol libraries (the kinds a crafted file takes), the peak while
+// decoding the library and the peak while building its root clip, which the
+// creation and drawing budgets bound whatever the library multiplies. Heap bytes are
 // counted by replacing the global allocation functions, with each block
 // counted at its usable size.
 #include <malloc.h>
@@ -12,6 +15,10 @@
 #include <string>
 
 #include "ProgramClasses.h"
+#include "lime/utils/Log.h"
+#include "openfl/_internal/swf/GeneratedLibraries.h"
+#include "openfl/_internal/swf/SWFLite.h"
+#include "openfl/display/Sprite.h"
 #include "runtime/Serializer.h"
 #include "runtime/String.h"
 #include "runtime/Value.h"
@@ -81,6 +88,24 @@ void measure(const char* name, const std::string& text) {
   value = runtime::Value();
 }
 
+// Peaks above the heap in use before each step, in bytes per byte of text
+// and in megabytes.
+void measureLibrary(const char* name, const std::string& text) {
+  using openfl::_internal::swf::SWFLite;
+  const double bytes = static_cast<double>(text.size());
+  runtime::String source(text);
+  std::size_t before = gInUse.load();
+  gPeak = before;
+  auto library = SWFLite::unserialize(source);
+  const std::size_t readPeak = gPeak.load() - before;
+  before = gInUse.load();
+  gPeak = before;
+  auto clip = library->createMovieClip(runtime::String());
+  const std::size_t buildPeak = gPeak.load() - before;
+  std::printf("%-26s %10.2f MB %12.1f %10.1f MB %12.1f\n", name, bytes / 1e6, readPeak / bytes, buildPeak / 1e6,
+              buildPeak / bytes);
+}
+
 }  // namespace
 
 int main() {
@@ -93,5 +118,13 @@ int main() {
   measure("symbol-library-like", library);
   measure("small anonymous objects", smallObjects);
   measure("deep arrays", deepArrays);
+
+  namespace generated = bench::libraries;
+  lime::utils::Log::setSink([](const std::string&) {});  // the budgets' warnings
+  std::printf("\n%-26s %13s %12s %13s %12s\n", "library", "size", "read B/B", "build peak", "build B/B");
+  measureLibrary("100k creations", generated::manyCreates(100000));
+  measureLibrary("doubling, 40 levels", generated::doubling(40));
+  measureLibrary("500k glyphs of 2000 cmds", generated::longGlyphRun(500000, 2000));
+  measureLibrary("shape of 3M commands", generated::bigShape(3000000));
   return 0;
 }

@@ -10,6 +10,11 @@
 // two steps in five bring a new frame; and such a step with the stage's
 // drawing (the cairo renderer) after it. The summary gives the timeline's
 // share of the whole frame.
+//
+// Also timed, per created object: the build of generated large libraries, a
+// root timeline of 1k to 90k creations in one frame (the time per object
+// stays flat when the build is linear) and sprites doubling 40 levels deep,
+// which stop at the creation budget.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,10 +25,13 @@
 #include <vector>
 
 #include "BestTimes.h"
+#include "openfl/_internal/swf/GeneratedLibraries.h"
 #include "ProgramClasses.h"
 #include "openfl/_internal/swf/SWFLite.h"
 #include "openfl/_internal/swf/ShapeCommand.h"
+#include "lime/utils/Log.h"
 #include "openfl/_internal/symbols/ButtonSymbol.h"
+#include "openfl/_internal/symbols/CreationBudget.h"
 #include "openfl/_internal/symbols/ShapeSymbol.h"
 #include "openfl/_internal/symbols/SpriteSymbol.h"
 #include "openfl/_internal/timeline/Frame.h"
@@ -205,6 +213,30 @@ void BM_FrameWithDrawing(benchmark::State& state) {
   }
 }
 
+// Decoded once; each iteration builds the root clip anew. (The classes are
+// registered by the scene, before any benchmark runs.)
+void buildEach(benchmark::State& state, const std::string& text, std::size_t objects) {
+  auto previous = lime::utils::Log::setSink([](const std::string&) {});
+  auto library = swf::SWFLite::unserialize(runtime::String(text));
+  for (auto _ : state) {
+    auto clip = library->createMovieClip(runtime::String());
+    benchmark::DoNotOptimize(clip.get());
+  }
+  lime::utils::Log::setSink(previous);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * objects));
+}
+
+void BM_BuildManyCreates(benchmark::State& state) {
+  const auto creates = static_cast<std::int32_t>(state.range(0));
+  buildEach(state, bench::libraries::manyCreates(creates), static_cast<std::size_t>(creates) + 1);
+}
+
+void BM_BuildDoublingToTheBudget(benchmark::State& state) {
+  buildEach(state, bench::libraries::doubling(40), symbols::CreationBudget::kMaxObjects);
+}
+
+BENCHMARK(BM_BuildManyCreates)->Arg(1000)->Arg(10000)->Arg(90000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildDoublingToTheBudget)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepWithoutNewFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RebuildAtFrame)->Arg(1)->Arg(kBodyFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepAt60)->Unit(benchmark::kMicrosecond);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
+#include "lime/utils/Log.h"
 #include "openfl/_internal/renderer/cairo/GraphicsCache.h"
 #include "openfl/display/BitmapData.h"
 #include "openfl/display/DisplayObject.h"
@@ -32,6 +34,17 @@ void Graphics::changed() {
   if (auto owner = owner_.lock()) owner->setRenderDirty();
 }
 
+bool Graphics::hasRoom() {
+  if (!full()) return true;
+  if (!warnedFull_) {
+    warnedFull_ = true;
+    lime::utils::Log::warn("Drawing stopped at " + std::to_string(kMaxCommands) +
+                               " commands; the rest is not recorded",
+                           "openfl.display.Graphics");
+  }
+  return false;
+}
+
 void Graphics::record(GraphicsCommand command) {
   commands_.push_back(std::move(command));
   changed();
@@ -47,6 +60,7 @@ void Graphics::growBounds(double x, double y) {
 }
 
 void Graphics::beginFill(std::optional<std::int32_t> color, std::optional<double> alpha) {
+  if (!hasRoom()) return;
   auto fill = std::make_shared<FillStyle>();
   fill->color = static_cast<std::uint32_t>(color.value_or(0)) & 0xFFFFFF;
   fill->alpha = alpha.value_or(1);
@@ -55,6 +69,7 @@ void Graphics::beginFill(std::optional<std::int32_t> color, std::optional<double
 
 void Graphics::beginBitmapFill(const Ref<BitmapData>& bitmap, const Ref<geom::Matrix>& matrix,
                                std::optional<bool> repeat, std::optional<bool> smooth) {
+  if (!hasRoom()) return;
   auto fill = std::make_shared<FillStyle>();
   fill->kind = FillStyle::Kind::Bitmap;
   fill->bitmap = bitmap;
@@ -69,6 +84,7 @@ void Graphics::beginGradientFill(std::optional<GradientType> type, const Ref<run
                                  const Ref<geom::Matrix>& matrix, std::optional<SpreadMethod> spreadMethod,
                                  std::optional<InterpolationMethod> interpolationMethod,
                                  std::optional<double> focalPointRatio) {
+  if (!hasRoom()) return;
   auto fill = std::make_shared<FillStyle>();
   fill->kind = FillStyle::Kind::Gradient;
   fill->gradientType = type.value_or(GradientType::LINEAR);
@@ -88,6 +104,7 @@ void Graphics::lineStyle(std::optional<double> thickness, std::optional<std::int
                          std::optional<double> alpha, std::optional<bool> pixelHinting,
                          std::optional<LineScaleMode> scaleMode, std::optional<CapsStyle> caps,
                          std::optional<JointStyle> joints, std::optional<double> miterLimit) {
+  if (!hasRoom()) return;
   if (!thickness || std::isnan(*thickness)) {
     strokeHalf_ = -1;
     record({GraphicsCommand::Kind::NoLineStyle, {}, nullptr, nullptr});
@@ -107,12 +124,14 @@ void Graphics::lineStyle(std::optional<double> thickness, std::optional<std::int
 }
 
 void Graphics::moveTo(double x, double y) {
+  if (!hasRoom()) return;
   penX_ = x;
   penY_ = y;
   record({GraphicsCommand::Kind::MoveTo, {x, y}, nullptr, nullptr});
 }
 
 void Graphics::lineTo(double x, double y) {
+  if (!hasRoom()) return;
   growBounds(penX_, penY_);
   growBounds(x, y);
   penX_ = x;
@@ -122,6 +141,7 @@ void Graphics::lineTo(double x, double y) {
 
 // The bounds take the curve's own extremes, not its control point.
 void Graphics::curveTo(double cx, double cy, double x, double y) {
+  if (!hasRoom()) return;
   growBounds(penX_, penY_);
   growBounds(x, y);
   auto extreme = [](double p0, double p1, double p2, double& t) {
@@ -143,6 +163,7 @@ void Graphics::curveTo(double cx, double cy, double x, double y) {
 
 // Cubic bounds use the control polygon (a box that always holds the curve).
 void Graphics::cubicCurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
+  if (!hasRoom()) return;
   growBounds(penX_, penY_);
   growBounds(c1x, c1y);
   growBounds(c2x, c2y);
@@ -152,7 +173,10 @@ void Graphics::cubicCurveTo(double c1x, double c1y, double c2x, double c2y, doub
   record({GraphicsCommand::Kind::CubicCurveTo, {c1x, c1y, c2x, c2y, x, y}, nullptr, nullptr});
 }
 
-void Graphics::endFill() { record({GraphicsCommand::Kind::EndFill, {}, nullptr, nullptr}); }
+void Graphics::endFill() {
+  if (!hasRoom()) return;
+  record({GraphicsCommand::Kind::EndFill, {}, nullptr, nullptr});
+}
 
 void Graphics::drawRect(double x, double y, double w, double h) {
   moveTo(x, y);
@@ -198,6 +222,7 @@ void Graphics::clear() {
   bounds_ = geom::Box{};
   penX_ = penY_ = 0;
   strokeHalf_ = -1;
+  warnedFull_ = false;
   changed();
 }
 

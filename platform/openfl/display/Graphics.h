@@ -10,7 +10,13 @@
 // filled with the even-odd rule and closed back to its last moveTo; a stroke
 // follows every segment drawn while a line style with a thickness is active.
 // Fills and strokes are drawn in the order they are completed.
+//
+// A drawing records at most kMaxCommands commands; calls past that record
+// nothing, and the first of them logs one warning. Drawings come from files
+// that can multiply them (one glyph outline repeated over a long text), and
+// each command costs memory and time on every redraw.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -114,6 +120,14 @@ class Graphics : public runtime::Object {
   // its commands, bounds and pen position.
   void copyFrom(const runtime::Ref<Graphics>& source);
 
+  // Far above any real drawing (a detailed illustration holds thousands).
+  static constexpr std::size_t kMaxCommands = 100000;
+  // True once the drawing holds kMaxCommands: further drawing calls record nothing.
+  bool full() const { return commands_.size() >= kMaxCommands; }
+  // Whether one more command fits; the first refusal logs the warning. Code
+  // that replays a long list stops at the first false.
+  bool hasRoom();
+
   const std::vector<GraphicsCommand>& commands() const { return commands_; }
   // Local bounds of the drawing, strokes included (half the thickness around each segment).
   const geom::Box& bounds() const { return bounds_; }
@@ -135,6 +149,7 @@ class Graphics : public runtime::Object {
   double penX_ = 0, penY_ = 0;
   double strokeHalf_ = -1;  // half the active line thickness, or -1 without a stroke
   std::uint64_t version_ = 0;
+  bool warnedFull_ = false;
 };
 
 }  // namespace openfl::display

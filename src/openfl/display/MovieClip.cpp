@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
+#include <queue>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "openfl/_internal/swf/FilterType.h"
 #include "openfl/_internal/swf/SWFLite.h"
+#include "openfl/_internal/symbols/CreationBudget.h"
 #include "openfl/_internal/symbols/SpriteSymbol.h"
 #include "openfl/_internal/timeline/Frame.h"
 #include "openfl/_internal/timeline/FrameObject.h"
@@ -110,6 +114,12 @@ void MovieClip::_fromSymbol(const Ref<SWFLite>& swf, const Ref<SpriteSymbol>& sy
   }
 
   auto self = this->self<MovieClip>();
+  // The first instance made for each (symbol, depth), so that a duplicate is
+  // found without a walk over every instance made so far.
+  std::unordered_map<std::uint64_t, Ref<Instance>> firstAt;
+  auto keyOf = [](std::int32_t symbol, std::int32_t depth) {
+    return (std::uint64_t{static_cast<std::uint32_t>(symbol)} << 32) | static_cast<std::uint32_t>(depth);
+  };
   for (std::int32_t i = 1; i <= _totalFrames; ++i) {
     Ref<Frame> frame = frameAt(frames, i);
     if (!frame || !frame->objects) continue;
@@ -117,15 +127,9 @@ void MovieClip::_fromSymbol(const Ref<SWFLite>& swf, const Ref<SpriteSymbol>& sy
       auto object = item.as<FrameObject>();
       if (!object || !isType(*object, FrameObjectType::CREATE)) continue;
       if (_activeInstancesByFrameObjectID->exists(object->id)) continue;
+      const std::uint64_t key = keyOf(object->symbol, object->depth);
       Ref<Instance> instance;
-      for (const Value& v : _activeInstances->items) {
-        auto existing = v.as<Instance>();
-        if (existing && existing->displayObject && existing->characterID == object->symbol &&
-            existing->depth == object->depth) {
-          instance = existing;
-          break;
-        }
-      }
+      if (auto found = firstAt.find(key); found != firstAt.end()) instance = found->second;
       bool duplicate = instance != nullptr;
       if (!duplicate) {
         auto symbolOfObject = swf && swf->symbols ? swf->symbols->get(object->symbol).as<_internal::symbols::SWFSymbol>()
@@ -139,6 +143,7 @@ void MovieClip::_fromSymbol(const Ref<SWFLite>& swf, const Ref<SpriteSymbol>& sy
       }
       _activeInstancesByFrameObjectID->set(object->id, Value(instance));
       if (!duplicate) {
+        firstAt.emplace(key, instance);
         _activeInstances->push(Value(instance));
         _updateDisplayObject(instance->displayObject, object);
       }
@@ -404,7 +409,11 @@ bool MovieClip::_evaluateFrameScripts(std::int32_t targetFrame) {
   return true;
 }
 
-std::int32_t MovieClip::_sortDepths(const Ref<Instance>& a, const Ref<Instance>& b) { return a->depth - b->depth; }
+// The sign of the depth difference, never the difference itself: depths
+// span the whole Int range, and a subtraction of far-apart ones overflows.
+std::int32_t MovieClip::_sortDepths(const Ref<Instance>& a, const Ref<Instance>& b) {
+  return (a->depth > b->depth) - (a->depth < b->depth);
+}
 
 namespace {
 
@@ -481,47 +490,104 @@ std::map<std::int32_t, Ref<MovieClip::Instance>> MovieClip::currentInstances() {
 std::size_t MovieClip::placeInstances(const std::map<std::int32_t, Ref<Instance>>& current) {
   std::vector<Ref<Instance>> shown;
   std::vector<Ref<Instance>> masks;
+  std::unordered_set<const Instance*> taken;
   for (const auto& [id, instance] : current) {
-    if (std::find(shown.begin(), shown.end(), instance) != shown.end()) continue;
+    if (!taken.insert(instance.get()).second) continue;
     shown.push_back(instance);
     if (instance->clipDepth > 0) masks.push_back(instance);
   }
   std::stable_sort(shown.begin(), shown.end(),
                    [](const Ref<Instance>& a, const Ref<Instance>& b) { return _sortDepths(a, b) < 0; });
 
+  const std::vector<DisplayObject::Ptr> coveringMasks = masksCovering(shown, masks);
+  // The children in the list, taken again after an addChildAt that may have
+  // run listeners (one that takes the child from another parent).
+  std::unordered_set<const DisplayObject*> listed;
+  bool listedStale = true;
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const Ref<Instance>& instance = shown[i];
     const DisplayObject::Ptr& child = instance->displayObject;
     if (!child) continue;
     auto index = static_cast<std::int32_t>(i);
-    if (getChildAt(index) != child) addChildAt(child, std::min(index, get_numChildren()));
-    if (masks.empty()) continue;
-    DisplayObject::Ptr mask;
-    for (const Ref<Instance>& m : masks) {
-      if (m->depth < instance->depth && instance->depth <= m->clipDepth) {
-        mask = m->displayObject;
-        break;
+    if (getChildAt(index) != child) {
+      const bool ours = child->get_parent().get() == this;
+      if (ours && listedStale) {
+        listed.clear();
+        for (const DisplayObject::Ptr& c : children_) listed.insert(c.get());
+        listedStale = false;
+      }
+      if (ours && !listed.contains(child.get())) {
+        placeUnlisted(child, std::min(i, children_.size()));
+        listed.insert(child.get());
+      } else {
+        if (!ours) listedStale = true;
+        addChildAt(child, std::min(index, get_numChildren()));
       }
     }
-    if (mask) child->set_mask(mask);
+    if (masks.empty()) continue;
+    if (const DisplayObject::Ptr& mask = coveringMasks[i]) child->set_mask(mask);
     else if (child->get_mask()) child->set_mask(nullptr);
   }
   return shown.size();
 }
 
+// An object of this timeline that was made with this clip as its parent and
+// is not in the child list yet goes in as addChildAt puts a child whose
+// parent is already this container: quietly, with its stage brought up to
+// date, but without a search of the list for it (which made a frame that
+// places many objects cost the square of their number).
+void MovieClip::placeUnlisted(const DisplayObject::Ptr& child, std::size_t index) {
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
+  const auto stage = get_stage();
+  std::vector<DisplayObject*> pending{child.get()};
+  while (!pending.empty()) {
+    DisplayObject* at = pending.back();
+    pending.pop_back();
+    if (at->stage_.lock() == stage) continue;
+    at->stage_ = stage;
+    if (auto* container = dynamic_cast<DisplayObjectContainer*>(at)) {
+      for (const DisplayObject::Ptr& inner : container->children_) pending.push_back(inner.get());
+    }
+  }
+  child->setTransformDirty();
+  setRenderDirty();
+}
+
+// For each shown instance (in ascending depth), the first mask in list order
+// whose range, above its own depth up to its clip depth, holds the
+// instance's depth; null where none does. One sweep up the depths keeps the
+// masks whose range has begun in a heap by list position and drops those
+// that have ended, so many masks over many objects cost no product of both.
+std::vector<DisplayObject::Ptr> MovieClip::masksCovering(const std::vector<Ref<Instance>>& shown,
+                                                          const std::vector<Ref<Instance>>& masks) {
+  std::vector<DisplayObject::Ptr> covering(shown.size());
+  if (masks.empty()) return covering;
+  std::vector<std::size_t> byDepth(masks.size());
+  for (std::size_t k = 0; k < masks.size(); ++k) byDepth[k] = k;
+  std::stable_sort(byDepth.begin(), byDepth.end(),
+                   [&](std::size_t a, std::size_t b) { return masks[a]->depth < masks[b]->depth; });
+  std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> begun;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const std::int32_t depth = shown[i]->depth;
+    while (next < byDepth.size() && masks[byDepth[next]]->depth < depth) begun.push(byDepth[next++]);
+    while (!begun.empty() && masks[begun.top()]->clipDepth < depth) begun.pop();
+    if (!begun.empty()) covering[i] = masks[begun.top()]->displayObject;
+  }
+  return covering;
+}
+
 // Takes out the children from index `from` on that are objects of this
 // timeline; children that program code added stay.
 void MovieClip::removeTimelineChildrenFrom(std::size_t from) {
-  auto isTimelineObject = [&](const DisplayObject::Ptr& child) {
-    for (const Value& v : _activeInstances->items) {
-      auto instance = v.as<Instance>();
-      if (instance && instance->displayObject == child) return true;
-    }
-    return false;
-  };
+  if (from >= children_.size()) return;
+  std::unordered_set<const DisplayObject*> timelineObjects;
+  for (const Value& v : _activeInstances->items) {
+    if (auto instance = v.as<Instance>()) timelineObjects.insert(instance->displayObject.get());
+  }
   for (std::size_t i = from; i < children_.size();) {
     DisplayObject::Ptr child = children_[i];
-    if (isTimelineObject(child)) removeChild(child);
+    if (timelineObjects.contains(child.get())) removeChild(child);
     else ++i;
   }
 }
@@ -655,12 +721,15 @@ std::vector<const SpriteSymbol*>& spritesBeingBuilt() {
 
 // The hand-over is cleared on the way out whatever happens, so that a class
 // that makes no movie clip (or fails) leaves nothing for the next clip. A
-// sprite that is already being built further out, or one nested too deep,
-// yields null, which the frame's build skips like a missing symbol.
+// sprite that is already being built further out, one nested too deep, or
+// one past the creation's budget yields null, which the frame's build skips
+// like a missing symbol.
 Ref<display::DisplayObject> SpriteSymbol::_createObject(const Ref<swf::SWFLite>& swf) {
   using display::MovieClip;
   auto& chain = spritesBeingBuilt();
   if (chain.size() >= kMaxSpriteNesting || std::find(chain.begin(), chain.end(), this) != chain.end()) return nullptr;
+  CreationBudget budget(*this);
+  if (!budget.take()) return nullptr;
   chain.push_back(this);
   struct ClearHandOver {
     ~ClearHandOver() {

@@ -120,6 +120,9 @@ class MovieClip : public Sprite {
   void rebuildChildren();
   std::map<std::int32_t, runtime::Ref<Instance>> currentInstances();
   std::size_t placeInstances(const std::map<std::int32_t, runtime::Ref<Instance>>& current);
+  void placeUnlisted(const DisplayObject::Ptr& child, std::size_t index);
+  static std::vector<DisplayObject::Ptr> masksCovering(const std::vector<runtime::Ref<Instance>>& shown,
+                                                       const std::vector<runtime::Ref<Instance>>& masks);
   void removeTimelineChildrenFrom(std::size_t from);
   void assignNamedChildren();
   std::int32_t frameCount() const;

@@ -3,6 +3,7 @@
 #include "openfl/_internal/renderer/cairo/RenderSession.h"
 #include "openfl/_internal/swf/SWFLite.h"
 #include "openfl/_internal/symbols/ButtonSymbol.h"
+#include "openfl/_internal/symbols/CreationBudget.h"
 #include "openfl/display/DisplayObjectContainer.h"
 #include "openfl/events/MouseEvent.h"
 #include "openfl/media/SoundTransform.h"
@@ -271,8 +272,11 @@ using runtime::Ref;
 
 // A named class that makes no button falls back to a plain button built
 // from the symbol. The hand-over is cleared on the way out whatever happens.
+// Past the creation's budget the button is not made.
 Ref<display::DisplayObject> ButtonSymbol::_createObject(const Ref<swf::SWFLite>& swf) {
   using display::SimpleButton;
+  CreationBudget budget(*this);
+  if (!budget.take()) return nullptr;
   struct ClearHandOver {
     ~ClearHandOver() {
       SimpleButton::_initSWF = nullptr;

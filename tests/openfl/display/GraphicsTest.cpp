@@ -7,6 +7,7 @@
 #include "runtime/Ref.h"
 #include "runtime/Reflection.h"
 #include "runtime/Value.h"
+#include "support/LogLines.h"
 
 using namespace openfl::display;
 using runtime::Ref;
@@ -67,6 +68,39 @@ TEST(Graphics, CopyFromIsIndependentAndClearEmpties) {
   EXPECT_TRUE(a->get_graphics()->commands().empty());
   EXPECT_DOUBLE_EQ(a->get_width(), 0);
   EXPECT_EQ(b->get_graphics()->commands().size(), 8u);
+}
+
+// A drawing stops recording at its budget: the calls past it change neither
+// the commands nor the bounds nor the pen, one warning says so, and clear()
+// starts a drawing that may fill up (and warn) again.
+TEST(Graphics, StopsRecordingAtItsCommandBudget) {
+  support::LogLines log;
+  auto g = Graphics::create();
+  g->beginFill(0xFF0000);
+  g->moveTo(0, 0);
+  while (!g->full()) g->lineTo(10, 10);
+  const openfl::geom::Box bounds = g->bounds();
+  g->lineTo(500, 500);
+  g->curveTo(600, 600, 700, 700);
+  g->drawRect(-100, -100, 5, 5);
+  g->lineStyle(2);
+  g->endFill();
+  EXPECT_EQ(g->commands().size(), Graphics::kMaxCommands);
+  EXPECT_EQ(g->bounds(), bounds);
+  EXPECT_EQ(g->penX(), 10);
+  EXPECT_FALSE(g->hasRoom());
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0], "[openfl.display.Graphics] WARNING: Drawing stopped at 100000 commands; the rest is not recorded");
+
+  auto copy = Graphics::create();
+  copy->copyFrom(g);
+  EXPECT_EQ(copy->commands().size(), Graphics::kMaxCommands);
+  g->clear();
+  g->lineTo(1, 1);
+  EXPECT_EQ(g->commands().size(), 1u);
+  while (!g->full()) g->lineTo(1, 1);
+  g->endFill();
+  EXPECT_EQ(log.lines.size(), 2u);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "openfl/_internal/swf/FilterType.h"
+#include "openfl/_internal/symbols/CreationBudget.h"
 #include "openfl/display/FrameLabel.h"
 #include "openfl/display/Sprite.h"
 #include "openfl/display/Stage.h"
@@ -17,6 +19,7 @@
 #include "openfl/events/Event.h"
 #include "openfl/filters/BlurFilter.h"
 #include "runtime/ClassBuilder.h"
+#include "support/LogLines.h"
 #include "support/TimelineFixtures.h"
 
 using openfl::display::DisplayObject;
@@ -81,6 +84,22 @@ struct ScriptedClip {
   Ref<MovieClip> clip;
   std::vector<std::int32_t> log;
 };
+
+// The display objects of a tree: the root and its children's trees.
+std::size_t objectsIn(const DisplayObject::Ptr& root) {
+  std::size_t count = 0;
+  std::vector<DisplayObject::Ptr> pending{root};
+  while (!pending.empty()) {
+    DisplayObject::Ptr at = pending.back();
+    pending.pop_back();
+    if (!at) continue;
+    ++count;
+    if (auto container = std::dynamic_pointer_cast<openfl::display::DisplayObjectContainer>(at)) {
+      for (std::int32_t i = 0; i < container->get_numChildren(); ++i) pending.push_back(container->getChildAt(i));
+    }
+  }
+  return count;
+}
 
 }  // namespace
 
@@ -483,6 +502,51 @@ TEST(MovieClip, OverlappingMasksAndEqualDepthsFollowFrameObjectIds) {
   EXPECT_EQ(clip->getChildAt(4), shownFor(12));
 }
 
+// Depths from a library span the whole Int range; ones far apart still
+// stack in ascending order and compare by sign.
+TEST(MovieClip, ExtremeDepthsStackInAscendingOrder) {
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  struct Case {
+    const char* name;
+    std::vector<std::int32_t> depths;  // in the order the frame lists them
+  };
+  const Case cases[] = {
+      {"max, min, -1", {kMax, kMin, -1}},
+      {"min, max", {kMin, kMax}},
+      {"-1, max, min, 0", {-1, kMax, kMin, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TimelineLibrary lib;
+    auto symbol = lib.sprite(100, 1);
+    std::vector<std::int32_t> sorted = c.depths;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t i = 0; i < c.depths.size(); ++i) {
+      // One shape symbol per depth, so that each child tells its depth.
+      const auto id = static_cast<std::int32_t>(i + 1);
+      lib.rect(id, 0xFF0000, 10, 10);
+      TimelineLibrary::create(symbol, 1, id, id, c.depths[i]);
+    }
+    auto clip = build(lib, symbol);
+    ASSERT_EQ(clip->get_numChildren(), static_cast<std::int32_t>(c.depths.size()));
+    std::vector<std::int32_t> shown;
+    for (std::int32_t i = 0; i < clip->get_numChildren(); ++i) {
+      for (const Value& v : clip->_activeInstances->items) {
+        auto instance = v.as<openfl::display::MovieClip_::FrameSymbolInstance>();
+        if (instance->displayObject == clip->getChildAt(i)) shown.push_back(instance->depth);
+      }
+    }
+    EXPECT_EQ(shown, sorted);
+  }
+  using Instance = openfl::display::MovieClip_::FrameSymbolInstance;
+  auto at = [](std::int32_t depth) { return Instance::create(1, 1, 1, depth, nullptr, 0); };
+  EXPECT_EQ(MovieClip::_sortDepths(at(kMin), at(kMax)), -1);
+  EXPECT_EQ(MovieClip::_sortDepths(at(kMax), at(kMin)), 1);
+  EXPECT_EQ(MovieClip::_sortDepths(at(kMax), at(-1)), 1);
+  EXPECT_EQ(MovieClip::_sortDepths(at(-1), at(-1)), 0);
+}
+
 // A crafted library can make a sprite hold itself; the inner copy is skipped
 // like a missing symbol, and so is a sprite nested past the bound.
 TEST(MovieClip, ASpriteInsideItselfOrNestedTooDeepIsNotBuilt) {
@@ -517,6 +581,34 @@ TEST(MovieClip, ASpriteInsideItselfOrNestedTooDeepIsNotBuilt) {
   EXPECT_EQ(levels, 64);
   // Building again after a skipped sprite works as before.
   EXPECT_EQ(build(lib, outer)->get_numChildren(), 1);
+}
+
+// A few kilobytes of library can nest to 2^40 objects: a sprite placing the
+// one before it twice, forty levels deep. One creation makes no more than its
+// budget of objects, says so once, and the next creation has a budget again.
+TEST(MovieClip, ASpriteThatMultipliesStopsAtTheCreationBudget) {
+  using openfl::_internal::symbols::CreationBudget;
+  support::LogLines log;
+  TimelineLibrary lib;
+  lib.rect(1, 0xFF0000, 10, 10);
+  TimelineLibrary::create(lib.sprite(100, 1), 1, 1, 1, 1);
+  for (std::int32_t level = 1; level <= 40; ++level) {
+    auto doubling = lib.sprite(100 + level, 1, level == 40 ? "Doubling" : nullptr);
+    TimelineLibrary::create(doubling, 1, 1, 100 + level - 1, 1);
+    TimelineLibrary::create(doubling, 1, 2, 100 + level - 1, 2);
+  }
+  auto top = lib.swf->symbols->get(140).as<TimelineLibrary::SpriteSymbol>();
+  auto clip = build(lib, top);
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(objectsIn(clip), CreationBudget::kMaxObjects);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0], "[openfl._internal.symbols.SWFSymbol] WARNING: Symbol 140 \"Doubling\" makes more than 100000 "
+                          "display objects; the rest of it is not built");
+
+  // Three levels: 8 leaf clips with a shape each, under 7 clips.
+  auto small = build(lib, lib.swf->symbols->get(103).as<TimelineLibrary::SpriteSymbol>());
+  EXPECT_EQ(objectsIn(small), 23u);
+  EXPECT_EQ(log.lines.size(), 1u);
 }
 
 TEST(MovieClip, FrameObjectWithoutFiltersClearsThem) {

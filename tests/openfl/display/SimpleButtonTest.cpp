@@ -11,6 +11,7 @@
 
 #include "openfl/_internal/renderer/cairo/CairoHandles.h"
 #include "openfl/_internal/renderer/cairo/RenderSession.h"
+#include "openfl/_internal/symbols/CreationBudget.h"
 #include "openfl/display/Graphics.h"
 #include "openfl/display/MovieClip.h"
 #include "openfl/display/Shape.h"
@@ -18,6 +19,7 @@
 #include "openfl/display/Stage.h"
 #include "openfl/media/SoundTransform.h"
 #include "support/Headless.h"
+#include "support/LogLines.h"
 #include "support/Sprites.h"
 #include "support/TimelineFixtures.h"
 
@@ -352,4 +354,44 @@ TEST(SimpleButton, AThrowWhileDrawingAStateLeavesNoClipBehind) {
   EXPECT_EQ(stage->framePixel(10, 10), 0xFF0000FFu);
   EXPECT_EQ(stage->framePixel(30, 30), 0xFFFFFFFFu);  // outside the mask
   EXPECT_EQ(stage->framePixel(65, 65), 0xFF00FF00u);
+}
+
+// Buttons multiply too: four states, each a clip placing the button before,
+// thirty levels deep. The creation stops at its budget and says so once.
+TEST(SimpleButton, AButtonThatMultipliesStopsAtTheCreationBudget) {
+  using openfl::_internal::symbols::CreationBudget;
+  support::LogLines log;
+  TimelineLibrary lib;
+  lib.rect(1, 0xFF0000, 10, 10);
+  std::int32_t inner = 1;
+  for (std::int32_t level = 1; level <= 30; ++level) {
+    auto state = lib.sprite(200 + level, 1);
+    TimelineLibrary::create(state, 1, 1, inner, 1);
+    auto button = openfl::_internal::symbols::ButtonSymbol::create();
+    button->upState = button->overState = button->downState = button->hitState = state;
+    lib.add(300 + level, button);
+    inner = 300 + level;
+  }
+  auto top = lib.swf->symbols->get(330).as<openfl::_internal::symbols::SWFSymbol>()->_createObject(lib.swf);
+  ASSERT_TRUE(std::dynamic_pointer_cast<SimpleButton>(top));
+  std::size_t count = 0;
+  std::vector<Ref<DisplayObject>> pending{top};
+  while (!pending.empty()) {
+    auto at = pending.back();
+    pending.pop_back();
+    if (!at) continue;
+    ++count;
+    if (auto button = std::dynamic_pointer_cast<SimpleButton>(at)) {
+      for (const auto& s : {button->get_upState(), button->get_overState(), button->get_downState(),
+                            button->get_hitTestState()}) {
+        pending.push_back(s);
+      }
+    } else if (auto clip = std::dynamic_pointer_cast<openfl::display::DisplayObjectContainer>(at)) {
+      for (std::int32_t i = 0; i < clip->get_numChildren(); ++i) pending.push_back(clip->getChildAt(i));
+    }
+  }
+  EXPECT_EQ(count, CreationBudget::kMaxObjects);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0], "[openfl._internal.symbols.SWFSymbol] WARNING: Symbol 330 makes more than 100000 display "
+                          "objects; the rest of it is not built");
 }

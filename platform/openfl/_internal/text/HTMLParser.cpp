@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "openfl/_internal/text/Utf8.h"
@@ -222,18 +223,28 @@ class Builder {
       pendingBreak_ = false;
     }
     if (tag.selfClosing) return;
-    stack_.push_back({tag.name, formatOf(tag, *current_)});
-    recompute();
+    Ref<TextFormat> merged = current_;
+    if (Ref<TextFormat> change = formatOf(tag, *current_)) {
+      merged = current_->clone();
+      merged->_merge(change);
+    }
+    openByName_[tag.name].push_back(stack_.size());
+    stack_.push_back({tag.name, merged});
+    current_ = merged;
   }
 
+  // Ends the innermost open tag of that name and every tag opened inside it;
+  // the format goes back to the one in force before it opened.
   void close(const Tag& tag) {
-    for (std::size_t i = stack_.size(); i-- > 0;) {
-      if (stack_[i].first != tag.name) continue;
-      stack_.resize(i);
-      recompute();
-      if (tag.name == "p") pendingBreak_ = true;
-      return;
+    auto open = openByName_.find(tag.name);
+    if (open == openByName_.end() || open->second.empty()) return;
+    const std::size_t at = open->second.back();
+    while (stack_.size() > at) {
+      openByName_[stack_.back().first].pop_back();
+      stack_.pop_back();
     }
+    current_ = stack_.empty() ? base_ : stack_.back().second;
+    if (tag.name == "p") pendingBreak_ = true;
   }
 
   void text(std::string_view s) {
@@ -248,13 +259,6 @@ class Builder {
   ParsedText finish() { return std::move(out_); }
 
  private:
-  void recompute() {
-    current_ = base_->clone();
-    for (const auto& [name, f] : stack_) {
-      if (f) current_->_merge(f);
-    }
-  }
-
   void append(std::string_view s) {
     const std::size_t start = out_.text.size();
     out_.text += s;
@@ -266,8 +270,12 @@ class Builder {
   }
 
   Ref<TextFormat> base_;
-  Ref<TextFormat> current_;
+  Ref<TextFormat> current_;  // shared with the stack's top: never changed in place
+  // Each open tag with the format in force inside it (the base merged with
+  // every open tag's change up to it), so that opening and closing cost no
+  // walk over the tags around them.
   std::vector<std::pair<std::string, Ref<TextFormat>>> stack_;
+  std::unordered_map<std::string, std::vector<std::size_t>> openByName_;  // stack positions, innermost last
   bool pendingBreak_ = false;
   ParsedText out_;
 };

@@ -4,6 +4,7 @@
 
 #include "lime/utils/Log.h"
 #include "openfl/_internal/swf/SWFLite.h"
+#include "openfl/_internal/symbols/CreationBudget.h"
 #include "openfl/_internal/symbols/FontSymbol.h"
 #include "openfl/text/Font.h"
 #include "openfl/text/TextField.h"
@@ -82,6 +83,8 @@ void resolveFont(TextField& field, TextFormat& format, const String& name) {
 Ref<DynamicTextSymbol> DynamicTextSymbol::create() { return runtime::make<DynamicTextSymbol>(); }
 
 Ref<display::DisplayObject> DynamicTextSymbol::_createObject(const Ref<swf::SWFLite>& swf) {
+  CreationBudget budget(*this);
+  if (!budget.take()) return nullptr;
   auto field = TextField::create();
   field->_fromSymbol(Value(swf), Value(self<DynamicTextSymbol>()));
   return field;

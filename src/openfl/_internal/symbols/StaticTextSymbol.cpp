@@ -2,6 +2,7 @@
 
 #include "openfl/_internal/swf/SWFLite.h"
 #include "openfl/_internal/swf/ShapeCommand.h"
+#include "openfl/_internal/symbols/CreationBudget.h"
 #include "openfl/_internal/symbols/FontSymbol.h"
 #include "openfl/_internal/symbols/ShapeSymbol.h"
 #include "openfl/_internal/symbols/StaticTextRecord.h"
@@ -27,6 +28,8 @@ struct StaticTextSymbol::Pen {
 Ref<StaticTextSymbol> StaticTextSymbol::create() { return runtime::make<StaticTextSymbol>(); }
 
 Ref<display::DisplayObject> StaticTextSymbol::_createObject(const Ref<swf::SWFLite>& swf) {
+  CreationBudget budget(*this);
+  if (!budget.take()) return nullptr;
   auto object = openfl::text::StaticText::create();
   Ref<display::Graphics> graphics = object->get_graphics();
   if (rendered) {
@@ -76,8 +79,12 @@ void StaticTextSymbol::drawRecord(const StaticTextRecord& record, Pen& pen, disp
     auto slot = static_cast<std::size_t>(index);
     if (index >= 0 && slot < glyphCount && slot < codeCount) {
       gathered += openfl::_internal::text::utf8::encode(static_cast<char32_t>(font.codes->items[slot]));
-      if (auto outline = font.glyphs->items[slot].as<runtime::Array>()) {
+      // A long run of one large glyph multiplies its outline: once the
+      // drawing is full, the glyphs still give their text but draw nothing.
+      auto outline = font.glyphs->items[slot].as<runtime::Array>();
+      if (outline && graphics.hasRoom()) {
         for (const Value& item : outline->items) {
+          if (!graphics.hasRoom()) break;
           auto command = ShapeCommand::of(item);
           if (!command) continue;
           auto at = [&](std::size_t k, double origin) { return command->arg(k).toFloat() * scale + origin; };

@@ -13,6 +13,7 @@
 #include "openfl/display/Graphics.h"
 #include "openfl/display/Shape.h"
 #include "support/AssetFixtures.h"
+#include "support/LogLines.h"
 
 namespace {
 
@@ -90,6 +91,20 @@ TEST_F(ShapeSymbolTest, ReplaysOnceThenCopiesTheDrawing) {
   EXPECT_EQ(drawing(second), expected->commands());
   EXPECT_EQ(std::dynamic_pointer_cast<Shape>(second)->get_graphics()->bounds(),
             std::dynamic_pointer_cast<Shape>(first)->get_graphics()->bounds());
+}
+
+// A shape of more commands than a drawing holds keeps the first ones, warns
+// once, and its copies share the cut drawing without warning again.
+TEST_F(ShapeSymbolTest, AShapePastTheCommandBudgetKeepsItsFirstCommands) {
+  support::LogLines log;
+  std::vector<ShapeCommand::Ref> commands{ShapeCommand::BeginFill(0xFF0000, 1), ShapeCommand::MoveTo(0, 0)};
+  for (std::size_t i = 0; i < Graphics::kMaxCommands + 500; ++i) commands.push_back(ShapeCommand::LineTo(i % 7, 3));
+  auto symbol = shapeOf(commands);
+  auto first = symbol->_createObject(swf);
+  ASSERT_EQ(drawing(first).size(), Graphics::kMaxCommands);
+  EXPECT_EQ(drawing(first)[1].kind, openfl::display::GraphicsCommand::Kind::MoveTo);
+  EXPECT_EQ(drawing(symbol->_createObject(swf)).size(), Graphics::kMaxCommands);
+  EXPECT_EQ(log.lines.size(), 1u);
 }
 
 TEST_F(ShapeSymbolTest, BitmapFillsWithoutAnImageAreSkipped) {

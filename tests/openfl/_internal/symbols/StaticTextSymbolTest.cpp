@@ -9,6 +9,7 @@
 #include "openfl/_internal/symbols/StaticTextRecord.h"
 #include "openfl/display/Graphics.h"
 #include "openfl/text/StaticText.h"
+#include "support/LogLines.h"
 
 namespace {
 
@@ -137,6 +138,24 @@ TEST(StaticTextSymbol, RecordsWithoutAMatrixStartAtTheOrigin) {
   expected->moveTo(0, 0);
   expected->lineTo(12, 12);
   EXPECT_EQ(create(t, library())->get_graphics()->commands(), expected->commands());
+}
+
+// One record repeating a large glyph multiplies its outline: the drawing
+// stops at its budget, and the text still holds every character.
+TEST(StaticTextSymbol, ALongRunOfALargeGlyphStopsAtTheCommandBudget) {
+  support::LogLines log;
+  auto swf = library();
+  auto font = swf->symbols->get(7).as<symbols::FontSymbol>();
+  auto big = runtime::make<runtime::Array>();
+  for (int i = 0; i < 2000; ++i) big->push(Value(ShapeCommand::LineTo(i, i)));
+  font->glyphs->items[1] = Value(big);
+  const std::size_t glyphs = 2 * Graphics::kMaxCommands / 2000 + 10;
+  auto text = textOf({record(Value(7), std::vector<std::int32_t>(glyphs, 1), {})});
+  auto object = std::dynamic_pointer_cast<StaticText>(text->_createObject(swf));
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->get_graphics()->commands().size(), Graphics::kMaxCommands);
+  EXPECT_EQ(object->text.str(), std::string(glyphs, 'B'));
+  EXPECT_EQ(log.lines.size(), 1u);
 }
 
 TEST(StaticTextSymbol, DrawsOnceThenCopies) {

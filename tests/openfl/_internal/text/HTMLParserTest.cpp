@@ -69,6 +69,8 @@ TEST(HTMLParser, TextAndFormatRuns) {
       {"comments", "a<!-- <b>no</b> -->b", "ab", "[ab]"},
       {"stray closing tag", "a</b>b", "ab", "[ab]"},
       {"closing an outer tag closes the inner", "<b><i>a</b>b", "ab", "[a]bi [b]"},
+      {"a closing tag ends the innermost of its name", "<b><i><b>a</b>b</i>c</b>d", "abcd", "[ab]bi [c]b [d]"},
+      {"a tag closed with an outer one stays closed", "<i><b>a</i>b</b>c", "abc", "[a]bi [bc]"},
       {"textformat and links", "<textformat leading=\"4\" leftmargin=\"3\"><a href=\"u\">a</a></textformat>", "a",
        "[a] leading=4 left=3 url=u"},
       {"bad colour is ignored", "<font color=\"red\">a</font>", "a", "[a]"},
@@ -86,6 +88,26 @@ TEST(HTMLParser, TextAndFormatRuns) {
     }
     EXPECT_EQ(at, parsed.text.size());
   }
+}
+
+// Crafted markup nests tags by the hundred thousand: each level keeps its own
+// format, and closing a level gives back the one around it.
+TEST(HTMLParser, DeepNestingKeepsTheFormatOfEachLevel) {
+  auto base = TextFormat::create("base", 12, 0, {}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+  auto repeat = [](const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  const auto bold = HTMLParser::parse(repeat("<b>", 100000) + "a" + repeat("</b>", 100000) + "b", base);
+  EXPECT_EQ(describe(bold, *base), "[a]b [b]");
+
+  const std::string sizes = repeat("<font size=\"+1\">x", 2000) + repeat("</font>", 1500) + "y" + repeat("</i>", 50000);
+  const auto sized = HTMLParser::parse(sizes, base);
+  ASSERT_EQ(sized.ranges.size(), 2001u);
+  EXPECT_EQ(sized.ranges[1999].format->size, 2012);
+  EXPECT_EQ(sized.ranges.back().format->size, 512);
+  EXPECT_EQ(sized.text.back(), 'y');
 }
 
 TEST(HTMLParser, InvalidUtf8BecomesReplacementCharacters) {
