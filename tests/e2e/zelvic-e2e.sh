@@ -196,15 +196,18 @@ box_signals() {
 no_display() {
   copy_pack
   local row message="Could not initialise the video system: no display is available"
+  # The system's D-Bus library keeps a buffer past exit; the sanitizer build
+  # would report it and change the exit status.
+  local no_leak_check="ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   for row in unset :99; do
     if [ "$row" = unset ]; then
-      (cd "$work/pack" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER setsid ./zelvic \
+      (cd "$work/pack" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$no_leak_check" setsid ./zelvic \
         >"$work/out.txt" 2>"$work/err.txt") &
     else
       # A display number no server answers on (its socket absent).
       local n=99
       while [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-      (cd "$work/pack" && DISPLAY=":$n" exec env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER setsid ./zelvic \
+      (cd "$work/pack" && DISPLAY=":$n" exec env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$no_leak_check" setsid ./zelvic \
         >"$work/out.txt" 2>"$work/err.txt") &
     fi
     app_pid=$!
