@@ -16,7 +16,8 @@ function(mascot_check_headers name root subdir)
 endfunction()
 
 mascot_check_headers(runtime ${PROJECT_SOURCE_DIR}/platform runtime/ runtime)
-mascot_check_headers(lime ${PROJECT_SOURCE_DIR}/platform lime/ lime)
+# lime keeps FreeType private, but its handle owners header names FreeType types.
+mascot_check_headers(lime ${PROJECT_SOURCE_DIR}/platform lime/ lime PkgConfig::FREETYPE)
 mascot_check_headers(openfl ${PROJECT_SOURCE_DIR}/platform openfl/ openfl)
 mascot_check_headers(mascot_core ${PROJECT_SOURCE_DIR}/src "" mascot_core)
 mascot_check_headers(demo_pack ${PROJECT_SOURCE_DIR}/tools/demo-pack "" demo_pack)
