@@ -207,7 +207,8 @@ class ClassBuilder {
     return *this;
   }
 
-  const ClassInfo& info() const { return info_; }
+  // The registry's declaration, also when this one repeats it.
+  const ClassInfo& info() const { return repeated_ ? *registry().template classOf<T>() : info_; }
 
  private:
   template <class R, class... A, class Fn>
@@ -254,7 +255,8 @@ class EnumBuilder {
     }
     return *this;
   }
-  const EnumInfo& info() const { return info_; }
+  // The registry's declaration, also when this one repeats it.
+  const EnumInfo& info() const { return repeated_ ? *registry().findEnum(info_.name()) : info_; }
 
  private:
   // An argument that already has its declared kind stays as it is.
