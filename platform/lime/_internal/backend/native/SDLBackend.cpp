@@ -7,8 +7,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "lime/_internal/backend/native/X11Connection.h"
@@ -38,15 +43,13 @@ using CursorPtr = runtime::CHandle<SDL_Cursor, SDL_FreeCursor>;
  */
 class SDLBackend::VideoSession {
  public:
-  VideoSession() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("Could not initialise the video system");
-  }
+  // Starts the subsystem on a driver that shows windows, or on the one asked
+  // for by name; raises otherwise (see the definition).
+  VideoSession();
   ~VideoSession() {
     for (CursorPtr& c : cursors_) c.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
-    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    end();
   }
   VideoSession(const VideoSession&) = delete;
   VideoSession& operator=(const VideoSession&) = delete;
@@ -63,6 +66,13 @@ class SDLBackend::VideoSession {
   }
 
  private:
+  // SDL goes, and the hints the backend set go with it.
+  static void end() {
+    SDL_Quit();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  }
+
   std::array<CursorPtr, 4> cursors_;
 };
 
@@ -297,8 +307,84 @@ bool isWindowless(const char* driver) {
 
 int mouseButton(Uint8 sdlButton) { return sdlButton > 0 ? sdlButton - 1 : 0; }
 
+bool displayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+// Whether SDL's driver will be X11: DISPLAY names a server and no other driver is asked for.
+bool headedForX11() {
+  const char* display = std::getenv("DISPLAY");
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return display && *display && (!asked || !*asked || std::strcmp(asked, "x11") == 0);
+}
+
+// How long a named display is asked again before the start counts as failed.
+constexpr double kDisplayPatienceMs = 1000;
+constexpr auto kDisplayRetryPause = std::chrono::milliseconds(50);
+
+enum class Start { Shown, Windowless, Failed };
+
+// What one start met, for standard error.
+struct StartFailure {
+  std::string x;    // the X server's side, when it did not answer
+  std::string sdl;  // SDL's error, or the driver it fell back to
+
+  std::string text() const { return x.empty() ? "SDL: " + sdl : x + "; SDL: " + sdl; }
+};
+
+// One try of SDL's video subsystem, with a connection of the backend's own
+// held meanwhile when SDL will connect to an X server.
+Start tryStart(StartFailure& failure) {
+  std::optional<X11Probe> probe;
+  if (headedForX11()) {
+    probe.emplace();
+    if (!probe->connected()) failure.x = probe->error();
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    failure.sdl = SDL_GetError();
+    return Start::Failed;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (askedForDriver() || !isWindowless(driver)) return Start::Shown;
+  failure.sdl = std::string("fell back to the \"") + (driver ? driver : "") + "\" driver (" + SDL_GetError() + ")";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return Start::Windowless;
+}
 
 }  // namespace
+
+/*
+ * A busy X server can refuse a connection for a moment: when its last client
+ * leaves it resets, and closes the connections that arrive meanwhile. SDL
+ * then moves on to its next driver, down to one that shows nothing. So the
+ * backend holds a connection of its own (X11Probe) while SDL connects, and a
+ * display that is named (DISPLAY, WAYLAND_DISPLAY) is asked again for about
+ * a second before the start counts as failed. What failed, on the X server's
+ * side and SDL's, goes to standard error.
+ */
+SDLBackend::VideoSession::VideoSession() {
+  const double deadline = monotonicMs() + kDisplayPatienceMs;
+  StartFailure failure;
+  Start outcome;
+  int attempt = 1;
+  while ((outcome = tryStart(failure)) != Start::Shown) {
+    if (!displayNamed() || monotonicMs() >= deadline) {
+      if (displayNamed()) std::fprintf(stderr, "No display after %d attempts: %s\n", attempt, failure.text().c_str());
+      end();
+      if (outcome == Start::Windowless) {
+        runtime::throwValue(runtime::Value("Could not initialise the video system: no display is available"));
+      }
+      runtime::throwValue(runtime::Value("Could not initialise the video system: " + failure.sdl));
+    }
+    std::this_thread::sleep_for(kDisplayRetryPause);
+    ++attempt;
+  }
+  if (attempt > 1) std::fprintf(stderr, "The display answered at attempt %d, after: %s\n", attempt, failure.text().c_str());
+}
 
 // A desktop companion rather than a game: the desktop compositor and the
 // screen saver stay on, and a click on an inactive window reaches the program.
@@ -312,9 +398,6 @@ SDLBackend::SDLBackend(const char* videoDriver, Presentation presentation) : pre
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   session_ = std::make_shared<VideoSession>();
-  if (!askedForDriver() && isWindowless(SDL_GetCurrentVideoDriver())) {
-    runtime::throwValue(runtime::Value("Could not initialise the video system: no display is available"));
-  }
   X11Connection::endProcessWhenLost();
   wakeEvent_ = SDL_RegisterEvents(1);
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
