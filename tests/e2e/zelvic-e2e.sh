@@ -206,8 +206,10 @@ no_display() {
       (cd "$work/pack" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$no_leak_check" setsid ./zelvic \
         >"$work/out.txt" 2>"$work/err.txt") &
     else
-      # A display number no server answers on (its socket absent).
-      local n=99
+      # A display number no server answers on (its socket absent), far from
+      # those that xvfb-run (from 99 up) and Xvfb -displayfd (from 0 up) take:
+      # the program asks a refusing display again for about a second.
+      local n=$((4000 + RANDOM % 1000))
       while [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
       (cd "$work/pack" && DISPLAY=":$n" exec env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$no_leak_check" setsid ./zelvic \
         >"$work/out.txt" 2>"$work/err.txt") &

@@ -151,7 +151,7 @@ class ResettingDisplay {
           break;
         }
         for (ssize_t done = 0; done < n;) {
-          ssize_t w = ::write(watched[1 - i].fd, buf + done, static_cast<std::size_t>(n - done));
+          ssize_t w = ::send(watched[1 - i].fd, buf + done, static_cast<std::size_t>(n - done), MSG_NOSIGNAL);
           if (w <= 0) {
             ended = true;
             break;

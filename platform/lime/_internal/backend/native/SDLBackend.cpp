@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -326,6 +328,40 @@ bool headedForX11() {
 constexpr double kDisplayPatienceMs = 1000;
 constexpr auto kDisplayRetryPause = std::chrono::milliseconds(50);
 
+/*
+ * A server that closes a connection as it arrives (see below) can make the
+ * client's first write raise SIGPIPE, which would end the process. While the
+ * backend connects, SIGPIPE is held for this thread (a write raises it for
+ * the writing thread only) and one that came meanwhile is discarded; the
+ * write itself fails, and so does that connection.
+ */
+class PipeSignalHeld {
+ public:
+  PipeSignalHeld() { ::pthread_sigmask(SIG_BLOCK, &pipeOnly(), &previous_); }
+  ~PipeSignalHeld() {
+    if (!sigismember(&previous_, SIGPIPE)) {
+      const timespec now{};
+      while (::sigtimedwait(&pipeOnly(), nullptr, &now) == SIGPIPE) {
+      }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  PipeSignalHeld(const PipeSignalHeld&) = delete;
+  PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+ private:
+  static const sigset_t& pipeOnly() {
+    static const sigset_t set = [] {
+      sigset_t s;
+      sigemptyset(&s);
+      sigaddset(&s, SIGPIPE);
+      return s;
+    }();
+    return set;
+  }
+  sigset_t previous_{};
+};
+
 enum class Start { Shown, Windowless, Failed };
 
 // What one start met, for standard error.
@@ -339,6 +375,7 @@ struct StartFailure {
 // One try of SDL's video subsystem, with a connection of the backend's own
 // held meanwhile when SDL will connect to an X server.
 Start tryStart(StartFailure& failure) {
+  PipeSignalHeld held;
   std::optional<X11Probe> probe;
   if (headedForX11()) {
     probe.emplace();
