@@ -324,8 +324,10 @@ bool headedForX11() {
   return display && *display && (!asked || !*asked || std::strcmp(asked, "x11") == 0);
 }
 
-// How long a named display is asked again before the start counts as failed.
+// How long, and at least how many times, a named display is asked before the
+// start counts as failed.
 constexpr double kDisplayPatienceMs = 1000;
+constexpr int kLeastAttempts = 3;
 constexpr auto kDisplayRetryPause = std::chrono::milliseconds(50);
 
 /*
@@ -369,17 +371,31 @@ struct StartFailure {
   std::string x;    // the X server's side, when it did not answer
   std::string sdl;  // SDL's error, or the driver it fell back to
 
-  std::string text() const { return x.empty() ? "SDL: " + sdl : x + "; SDL: " + sdl; }
+  std::string text() const {
+    if (sdl.empty()) return x;
+    return x.empty() ? "SDL: " + sdl : x + "; SDL: " + sdl;
+  }
 };
 
+bool waylandNamed() {
+  const char* value = std::getenv("WAYLAND_DISPLAY");
+  return value && *value;
+}
+
 // One try of SDL's video subsystem, with a connection of the backend's own
-// held meanwhile when SDL will connect to an X server.
-Start tryStart(StartFailure& failure) {
+// held meanwhile when SDL will connect to an X server. While the X server
+// does not answer, SDL is not asked (it would only go through its other
+// drivers, slowly under load), except on the `last` try or when a Wayland
+// display is named too.
+Start tryStart(StartFailure& failure, bool last) {
   PipeSignalHeld held;
   std::optional<X11Probe> probe;
   if (headedForX11()) {
     probe.emplace();
-    if (!probe->connected()) failure.x = probe->error();
+    if (!probe->connected()) {
+      failure.x = probe->error();
+      if (!last && !waylandNamed()) return Start::Windowless;
+    }
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     failure.sdl = SDL_GetError();
@@ -406,10 +422,14 @@ Start tryStart(StartFailure& failure) {
 SDLBackend::VideoSession::VideoSession() {
   const double deadline = monotonicMs() + kDisplayPatienceMs;
   StartFailure failure;
-  Start outcome;
-  int attempt = 1;
-  while ((outcome = tryStart(failure)) != Start::Shown) {
-    if (!displayNamed() || monotonicMs() >= deadline) {
+  for (int attempt = 1;; ++attempt) {
+    const bool last = !displayNamed() || (attempt >= kLeastAttempts && monotonicMs() >= deadline);
+    const Start outcome = tryStart(failure, last);
+    if (outcome == Start::Shown) {
+      if (attempt > 1) std::fprintf(stderr, "The display answered at attempt %d, after: %s\n", attempt, failure.text().c_str());
+      return;
+    }
+    if (last) {
       if (displayNamed()) std::fprintf(stderr, "No display after %d attempts: %s\n", attempt, failure.text().c_str());
       end();
       if (outcome == Start::Windowless) {
@@ -418,9 +438,7 @@ SDLBackend::VideoSession::VideoSession() {
       runtime::throwValue(runtime::Value("Could not initialise the video system: " + failure.sdl));
     }
     std::this_thread::sleep_for(kDisplayRetryPause);
-    ++attempt;
   }
-  if (attempt > 1) std::fprintf(stderr, "The display answered at attempt %d, after: %s\n", attempt, failure.text().c_str());
 }
 
 // A desktop companion rather than a game: the desktop compositor and the
