@@ -1,5 +1,6 @@
 #include "lime/system/EndRequest.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -18,13 +19,56 @@ namespace {
 
 // Written by the signal handler: lock-free atomics only.
 std::atomic<int> signalsSeen{0};
+std::atomic<int> firstSignal{0};
 std::atomic<int> wakeFd{-1};
+std::atomic<int> watchFd{-1};
 std::atomic<bool> taken{false};
+std::atomic<int> installed{0};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 struct sigaction previousTerm {};
 struct sigaction previousInterrupt {};
-int installed = 0;
+
+[[noreturn]] void endNow() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(0);
+}
+
+/*
+ * The last resort: work that no checkpoint cuts (one long call into a C
+ * library, a copy of a huge text) or an orderly end that takes too long
+ * would keep the program past the second the user waits. A thread of its
+ * own, asleep in a read of a pipe that the handler writes, ends the process
+ * 900 ms after the first signal unless a test took the request back. It
+ * holds no lock while it waits, so a fork (the Error box's) finds none held.
+ */
+constexpr int kLastResortMs = 900;
+
+void watch(int fd) {
+  for (;;) {
+    char byte = 0;
+    const auto got = ::read(fd, &byte, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLastResortMs));
+    if (signalsSeen.load() > 0 && installed.load() > 0) {
+      std::fflush(stderr);
+      std::_Exit(0);
+    }
+  }
+}
+
+void startWatch() {
+  static const bool started = [] {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    watchFd = fds[1];
+    std::thread(watch, fds[0]).detach();
+    return true;
+  }();
+  (void)started;
+}
 
 // The first signal asks for the end and wakes the loop; a second one ends
 // the program by that signal (its default action) as soon as the handler
@@ -34,9 +78,16 @@ void onEndSignal(int signal) {
   if (signalsSeen.fetch_add(1) > 0) {
     ::signal(signal, SIG_DFL);
     ::raise(signal);
-  } else if (const int fd = wakeFd.load(); fd >= 0) {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] auto written = ::write(fd, &one, sizeof one);
+  } else {
+    firstSignal = signal;
+    if (const int fd = wakeFd.load(); fd >= 0) {
+      const std::uint64_t one = 1;
+      [[maybe_unused]] auto written = ::write(fd, &one, sizeof one);
+    }
+    if (const int fd = watchFd.load(); fd >= 0) {
+      const char byte = 1;
+      [[maybe_unused]] auto written = ::write(fd, &byte, 1);
+    }
   }
   errno = savedErrno;
 }
@@ -46,16 +97,11 @@ std::thread::id loopThread;
 std::function<bool()> askWindowSystem;
 std::chrono::steady_clock::time_point lastLook;
 
-[[noreturn]] void endNow() {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::_Exit(0);
-}
-
 }  // namespace
 
 EndRequest::Signals::Signals(int fd) {
   if (installed++ > 0) return;
+  startWatch();
   wakeFd = fd;
   struct sigaction end {};
   end.sa_handler = onEndSignal;
@@ -84,6 +130,8 @@ EndRequest::Loop::~Loop() {
 
 bool EndRequest::pending() { return signalsSeen.load() > 0 && !taken.load(); }
 
+int EndRequest::pendingSignal() { return pending() ? firstSignal.load() : 0; }
+
 void EndRequest::take() { taken = true; }
 
 /*
@@ -101,7 +149,10 @@ void EndRequest::look() {
   if (!taken.load() && askWindowSystem()) endNow();
 }
 
-void EndRequest::requestForTest() { signalsSeen = 1; }
+void EndRequest::requestForTest() {
+  firstSignal = SIGTERM;
+  signalsSeen = 1;
+}
 
 void EndRequest::resetForTest() {
   signalsSeen = 0;

@@ -5,7 +5,10 @@
 // returning to the loop (decoding a library, building a scene, laying out a
 // long text, replaying a timeline) calls `checkpoint()` now and then, which
 // ends the process at once, with the status the loop's own end gives, when
-// an end is pending. A second signal ends the program by that signal.
+// an end is pending. A second signal ends the program by that signal, and
+// so does a fatal error met while an end is pending (no Error box then);
+// whatever no checkpoint reaches, a last resort ends 900 ms after the first
+// signal.
 #include <functional>
 
 namespace lime::system {
@@ -37,6 +40,8 @@ class EndRequest {
 
   // True once a signal asked for the end and the loop has not taken it yet.
   static bool pending();
+  // The signal that asked for it (SIGTERM, SIGINT) while pending, else 0.
+  static int pendingSignal();
   // The loop takes the request and ends in order; from now on checkpoints
   // let the orderly end run (a second signal still ends it at once).
   static void take();

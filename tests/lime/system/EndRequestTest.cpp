@@ -93,3 +93,18 @@ TEST_F(EndRequestTest, LongWorkOnTheLoopsThreadAnswersTheWindowSystemsEnd) {
       },
       ::testing::ExitedWithCode(0), "");
 }
+
+// Work that no checkpoint cuts still ends, 900 ms after the signal.
+TEST_F(EndRequestTest, WorkWithoutCheckpointsEndsWithZeroSoonAfterTheSignal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        EndRequest::Signals signals(-1);
+        ::raise(SIGTERM);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
