@@ -36,8 +36,10 @@ namespace {
 
 constexpr std::int32_t kSprite = 100;
 
-// A random timeline: `frames` frames over ids 1..12, three shapes, depths 1..8.
-Ref<TimelineLibrary::SpriteSymbol> randomTimeline(TimelineLibrary& lib, std::mt19937& random, std::int32_t frames) {
+// A random timeline: `frames` frames of up to `perFrame` frame objects over
+// ids 1..12, three shapes, depths 1..8.
+Ref<TimelineLibrary::SpriteSymbol> randomTimeline(TimelineLibrary& lib, std::mt19937& random, std::int32_t frames,
+                                                  int perFrame) {
   for (std::int32_t s = 1; s <= 3; ++s) lib.rect(s, 0x112233 * s, 5 + s, 4 + s);
   auto symbol = lib.sprite(kSprite, frames);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -58,7 +60,7 @@ Ref<TimelineLibrary::SpriteSymbol> randomTimeline(TimelineLibrary& lib, std::mt1
       TimelineLibrary::frame(symbol, f)->objects = TimelineLibrary::frame(symbol, 1 + pick(f - 1))->objects;
       continue;
     }
-    for (int n = pick(5); n > 0; --n) {
+    for (int n = pick(perFrame + 1); n > 0; --n) {
       const std::int32_t id = 1 + pick(12);
       switch (pick(4)) {
         case 0:
@@ -200,13 +202,16 @@ class Replay {
 
 }  // namespace
 
+// Short timelines move back from nothing; long ones (seeds past 40) from the
+// states kept on their earlier long moves.
 TEST(TimelineState, RandomMovesMatchAReplayFromTheFirstFrame) {
-  for (unsigned seed = 1; seed <= 40; ++seed) {
+  for (unsigned seed = 1; seed <= 48; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     TimelineLibrary lib;
-    const std::int32_t frames = 10 + static_cast<std::int32_t>(random() % 50);
-    auto symbol = randomTimeline(lib, random, frames);
+    const bool longTimeline = seed > 40;
+    const std::int32_t frames = (longTimeline ? 600 : 10) + static_cast<std::int32_t>(random() % 50);
+    auto symbol = randomTimeline(lib, random, frames, longTimeline ? 12 : 4);
     auto clip = build(lib, symbol);
     auto twin = build(lib, symbol);
     twin->stop();
