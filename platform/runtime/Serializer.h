@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "runtime/Containers.h"
+#include "runtime/SerialFormat.h"
 
 namespace runtime {
 
@@ -20,7 +22,7 @@ class Serializer {
  public:
   // Values nested deeper than this fail with "Nesting too deep"; the reader
   // counts nesting the same way and accepts the same depth.
-  static constexpr int MAX_DEPTH = 1000;
+  static constexpr int MAX_DEPTH = serial::MAX_DEPTH;
 
   // The text of one value.
   static std::string run(const Value& value);
@@ -30,6 +32,23 @@ class Serializer {
   const std::string& toString() const { return out_; }
 
  private:
+  // One writer per exact type, picked from writers() by writeObject.
+  using Writer = void (Serializer::*)(const Ref<Object>& object);
+  static const std::unordered_map<std::type_index, Writer>& writers();
+  void writeArray(const Ref<Object>& object);
+  template <class Typed>
+  void writeTypedArray(const Ref<Object>& object);
+  void writeAnon(const Ref<Object>& object);
+  void writeStringMap(const Ref<Object>& object);
+  void writeIntMap(const Ref<Object>& object);
+  void writeObjectMap(const Ref<Object>& object);
+  void writeList(const Ref<Object>& object);
+  void writeDateObject(const Ref<Object>& object);
+  void writeClass(const Ref<Object>& object);
+  void writeEnum(const Ref<Object>& object);
+  void writeEnumValue(const Ref<Object>& object);
+  void refuseFunction(const Ref<Object>& object);
+
   void writeValue(const Value& value);
   void writeString(std::string_view text);
   void writeName(std::string_view s);
@@ -38,7 +57,6 @@ class Serializer {
   void writeObject(const Ref<Object>& object);
   void writeDate(double millis);
   void writeBytes(const std::vector<std::uint8_t>& data);
-  void writeEnumValue(EnumValue& value);
   void writeInstance(Object& object, const ClassInfo& cls);
   void remember(const Ref<Object>& object);
 

@@ -76,9 +76,10 @@ using runtime::Object;
 using runtime::Ref;
 using runtime::String;
 using runtime::Value;
+namespace token = runtime::serial::token;
 
 runtime::Value Unserializer::DEFAULT_RESOLVER;
-runtime::String Unserializer::BASE64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789%:";
+runtime::String Unserializer::BASE64 = runtime::serial::BASE64;
 runtime::Ref<runtime::IntArray> Unserializer::CODES;
 
 namespace {
@@ -224,39 +225,39 @@ Value Unserializer::read() {
 Value Unserializer::readToken(int c, std::int32_t p) {
   last_ = Reach{};
   switch (c) {
-    case 'n': return Value();
-    case 't': return Value(true);
-    case 'f': return Value(false);
-    case 'z': return Value(0);
-    case 'i': return Value(readDigits());
-    case 'd': return Value(readFloat());
-    case 'k': return Value(std::numeric_limits<double>::quiet_NaN());
-    case 'm': return Value(-std::numeric_limits<double>::infinity());
-    case 'p': return Value(std::numeric_limits<double>::infinity());
-    case 'y': return readString();
-    case 'R': {
+    case token::Null: return Value();
+    case token::True: return Value(true);
+    case token::False: return Value(false);
+    case token::Zero: return Value(0);
+    case token::Int: return Value(readDigits());
+    case token::Float: return Value(readFloat());
+    case token::NaN: return Value(std::numeric_limits<double>::quiet_NaN());
+    case token::NegativeInfinity: return Value(-std::numeric_limits<double>::infinity());
+    case token::PositiveInfinity: return Value(std::numeric_limits<double>::infinity());
+    case token::String: return readString();
+    case token::StringRef: {
       std::int32_t n = readDigits();
       if (!scache || n < 0 || static_cast<std::size_t>(n) >= scache->items.size()) fail("Invalid string reference");
       return scache->items[static_cast<std::size_t>(n)];
     }
-    case 'r': {
+    case token::ObjectRef: {
       std::int32_t n = readDigits();
       if (!cache || n < 0 || static_cast<std::size_t>(n) >= cache->items.size()) fail("Invalid reference");
       auto i = static_cast<std::size_t>(n);
       last_ = reachOf(i);
       return cache->items[i];
     }
-    case 'a': return readArray();
-    case 'o': {
+    case token::Array: return readArray();
+    case token::Anon: {
       auto o = runtime::make<runtime::Anon>();
       std::size_t slot = addCache(o);
       finish(slot, readFields(Value(o)));
       o->shrink();
       return Value(std::move(o));
     }
-    case 'c': return readInstance(false);
-    case 'C': return readInstance(true);
-    case 'w': {
+    case token::Instance: return readInstance(false);
+    case token::CustomInstance: return readInstance(true);
+    case token::EnumByName: {
       Name name = readTypeName();
       const EnumInfo* e = resolveEnum(name);
       if (!e) fail("Enum not found " + nameText(name));
@@ -264,7 +265,7 @@ Value Unserializer::readToken(int c, std::int32_t p) {
       int index = readConstructorName(e, tag);
       return readEnum(e, index, tag);
     }
-    case 'j': {
+    case token::EnumByIndex: {
       Name name = readTypeName();
       const EnumInfo* e = resolveEnum(name);
       if (!e) fail("Enum not found " + nameText(name));
@@ -275,27 +276,27 @@ Value Unserializer::readToken(int c, std::int32_t p) {
       }
       return readEnum(e, index, String());
     }
-    case 'b': return readStringMap();
-    case 'q': return readIntMap();
-    case 'M': return readObjectMap();
-    case 'l': return readList();
-    case 'v': return readDate();
-    case 's': return readBytes();
-    case 'A': {
+    case token::StringMap: return readStringMap();
+    case token::IntMap: return readIntMap();
+    case token::ObjectMap: return readObjectMap();
+    case token::List: return readList();
+    case token::Date: return readDate();
+    case token::Bytes: return readBytes();
+    case token::Class: {
       Name name = readTypeName();
       const ClassInfo* cls = resolveClass(name);
       if (!cls) fail("Class not found " + nameText(name));
       last_ = Reach{};
       return Value(runtime::registry().classObject(cls));
     }
-    case 'B': {
+    case token::Enum: {
       Name name = readTypeName();
       const EnumInfo* e = resolveEnum(name);
       if (!e) fail("Enum not found " + nameText(name));
       last_ = Reach{};
       return Value(runtime::registry().enumObject(e));
     }
-    case 'x': runtime::throwValue(read());
+    case token::Exception: runtime::throwValue(read());
     default: break;
   }
   pos = p;

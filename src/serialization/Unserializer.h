@@ -12,6 +12,7 @@
 #include "runtime/Object.h"
 #include "runtime/Ref.h"
 #include "runtime/Reflection.h"
+#include "runtime/SerialFormat.h"
 #include "runtime/String.h"
 #include "runtime/Value.h"
 
@@ -22,7 +23,7 @@ class Unserializer : public runtime::Object {
  public:
   // Values nested deeper than this, directly or through back-references,
   // fail with "Nesting too deep at position " + the position.
-  static constexpr int MAX_DEPTH = 1000;
+  static constexpr int MAX_DEPTH = runtime::serial::MAX_DEPTH;
   // The most nulls that "u" runs may add in one reader.
   static constexpr std::int64_t MAX_NULLS = std::int64_t{1} << 20;
   // The member a class answers to read its own content after "C".

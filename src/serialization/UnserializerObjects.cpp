@@ -23,6 +23,7 @@ using runtime::Object;
 using runtime::Ref;
 using runtime::String;
 using runtime::Value;
+namespace token = runtime::serial::token;
 
 namespace {
 
@@ -139,13 +140,13 @@ template <class Put>
 inline bool Unserializer::takeNumber(Put put) {
   if (depth_ >= MAX_DEPTH) return false;
   int c = at(pos);
-  if (c == 'd') {
+  if (c == token::Float) {
     advance(1);
     put(readFloat());
-  } else if (c == 'i') {
+  } else if (c == token::Int) {
     advance(1);
     put(readDigits());
-  } else if (c == 'z') {
+  } else if (c == token::Zero) {
     advance(1);
     put(std::int32_t{0});
   } else {
@@ -177,11 +178,11 @@ Value Unserializer::readArray() {
     Hand hand{items_, items_.size(), *a};
     for (;;) {
       int c = at(pos);
-      if (c == 'h') {
+      if (c == token::EndOfItems) {
         advance(1);
         break;
       }
-      if (c == 'u') {
+      if (c == token::NullRun) {
         advance(1);
         std::int32_t n = readDigits();
         if (n > 0) {
@@ -211,7 +212,7 @@ Unserializer::Reach Unserializer::readFields(const Value& target) {
   Reach h;
   for (;;) {
     if (pos >= length) fail("Invalid object");
-    if (at(pos) == 'g') {
+    if (at(pos) == token::EndOfFields) {
       advance(1);
       return h;
     }
@@ -310,7 +311,7 @@ Value Unserializer::readInstance(bool custom) {
     h = std::exchange(custom_, outer);
     int c = at(pos);
     advance(1);
-    if (c != 'g') fail("Invalid custom data");
+    if (c != token::EndOfFields) fail("Invalid custom data");
   }
   finish(slot, h);
   return instance;
@@ -322,7 +323,7 @@ Value Unserializer::readInstance(bool custom) {
 Value Unserializer::readEnum(const EnumInfo* e, int index, const String& tag) {
   int c = at(pos);
   advance(1);
-  if (c != ':') fail("Invalid enum format");
+  if (c != token::Separator) fail("Invalid enum format");
   std::int32_t n = readDigits();
   runtime::Function::Args args;
   // Each argument takes at least one byte of the text.
@@ -348,7 +349,7 @@ Value Unserializer::readStringMap() {
   auto m = runtime::make<runtime::StringMap>();
   std::size_t slot = addCache(m);
   Reach h;
-  while (at(pos) != 'h') {
+  while (at(pos) != token::EndOfItems) {
     Value key = read();
     Value v = read();
     h.add(last_);
@@ -369,7 +370,7 @@ Value Unserializer::readIntMap() {
   Reach h;
   int c = at(pos);
   advance(1);
-  while (c == ':') {
+  while (c == token::Separator) {
     std::int32_t key = readDigits();
     Value v = read();
     h.add(last_);
@@ -377,7 +378,7 @@ Value Unserializer::readIntMap() {
     c = at(pos);
     advance(1);
   }
-  if (c != 'h') fail("Invalid IntMap format");
+  if (c != token::EndOfItems) fail("Invalid IntMap format");
   finish(slot, h);
   return Value(std::move(m));
 }
@@ -389,7 +390,7 @@ Value Unserializer::readObjectMap() {
   std::size_t slot = addCache(m);
   Reach h;
   std::unordered_map<Value, std::size_t, KeyHash, KeyEqual> index;
-  while (at(pos) != 'h') {
+  while (at(pos) != token::EndOfItems) {
     Value key = read();
     h.add(last_);
     Value v = read();
@@ -412,7 +413,7 @@ Value Unserializer::readList() {
   auto l = runtime::make<runtime::List>();
   std::size_t slot = addCache(l);
   Reach h;
-  while (at(pos) != 'h') {
+  while (at(pos) != token::EndOfItems) {
     l->add(read());
     h.add(last_);
   }

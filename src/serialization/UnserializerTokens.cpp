@@ -24,6 +24,7 @@ using runtime::Object;
 using runtime::Ref;
 using runtime::String;
 using runtime::Value;
+namespace token = runtime::serial::token;
 
 namespace {
 
@@ -241,7 +242,7 @@ const String& Unserializer::nameText(Name& name) {
 // included) is left for read(), and gives -1.
 std::ptrdiff_t Unserializer::readStringReference() {
   const std::string& s = buf.str();
-  if (pos < 0 || static_cast<std::size_t>(pos) >= s.size() || s[static_cast<std::size_t>(pos)] != 'R' ||
+  if (pos < 0 || static_cast<std::size_t>(pos) >= s.size() || s[static_cast<std::size_t>(pos)] != token::StringRef ||
       depth_ >= MAX_DEPTH) {
     return -1;
   }
@@ -259,7 +260,7 @@ Value Unserializer::readString() {
   std::int32_t n = readDigits();
   int c = at(pos);
   advance(1);
-  if (c != ':' || pos < 0 || n < 0 || limit() - pos < n) fail("Invalid string length");
+  if (c != token::Separator || pos < 0 || n < 0 || limit() - pos < n) fail("Invalid string length");
   std::string_view raw = buf.view().substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(n));
   advance(n);
   Value s(urlDecode(raw));
@@ -272,7 +273,7 @@ Value Unserializer::readBytes() {
   std::int32_t n = readDigits();
   int c = at(pos);
   advance(1);
-  if (c != ':' || pos < 0 || n < 0 || limit() - pos < n) fail("Invalid bytes length");
+  if (c != token::Separator || pos < 0 || n < 0 || limit() - pos < n) fail("Invalid bytes length");
   if (!CODES) CODES = initCodes();
   Ref<runtime::IntArray> table = CODES;
   const std::vector<std::int32_t>& codes = table->items;

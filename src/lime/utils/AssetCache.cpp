@@ -1,8 +1,6 @@
 #include "lime/utils/AssetCache.h"
 
-#include "lime/graphics/Image.h"
-#include "lime/media/AudioBuffer.h"
-#include "lime/utils/AssetType.h"
+#include "lime/utils/AssetKind.h"
 #include "runtime/ClassBuilder.h"
 
 namespace lime::utils {
@@ -44,11 +42,14 @@ Ref<AssetCache> AssetCache::create() {
 // present.
 bool AssetCache::exists(const String& id, const String& type) const {
   if (id.isNull()) return false;
-  const bool any = type.isNull();
-  if ((any || type == AssetType::IMAGE) && has(image, id)) return true;
-  if ((any || type == AssetType::FONT) && has(font, id)) return true;
-  if ((any || type == AssetType::SOUND || type == AssetType::MUSIC) && has(audio, id)) return true;
-  return false;
+  if (type.isNull()) {
+    for (const AssetKind& kind : assetKinds()) {
+      if (kind.registryCache && has(this->*kind.registryCache, id)) return true;
+    }
+    return false;
+  }
+  const AssetKind* kind = assetKindOf(type);
+  return kind && kind->registryCache && has(this->*kind->registryCache, id);
 }
 
 // Fonts are stored whatever they are; images and audio buffers only when they
@@ -58,23 +59,13 @@ bool AssetCache::exists(const String& id, const String& type) const {
 // under a null identifier is not stored (no map can hold that key), and a map
 // that was set to null by name is made anew.
 void AssetCache::set(const String& id, const String& type, const Value& asset) {
-  Ref<StringMap>* map = nullptr;
-  if (type == AssetType::FONT) {
-    map = &font;
-  } else if (type == AssetType::IMAGE) {
-    if (!asset.as<graphics::Image>()) {
-      runtime::throwValue(Value("Cannot cache non-Image asset: " + asset.text() + " as Image"));
-    }
-    map = &image;
-  } else if (type == AssetType::MUSIC || type == AssetType::SOUND) {
-    if (!asset.as<media::AudioBuffer>()) {
-      runtime::throwValue(Value("Cannot cache non-AudioBuffer asset: " + asset.text() + " as AudioBuffer"));
-    }
-    map = &audio;
-  } else {
-    runtime::throwValue(Value(type.text() + " assets are not cachable"));
+  const AssetKind* kind = assetKindOf(type);
+  if (!kind || !kind->registryCache) runtime::throwValue(Value(type.text() + " assets are not cachable"));
+  if (kind->cachable && !kind->cachable(asset)) {
+    std::string cls(kind->cachableClass);
+    runtime::throwValue(Value("Cannot cache non-" + cls + " asset: " + asset.text() + " as " + cls));
   }
-  if (!id.isNull()) store(*map, id, asset);
+  if (!id.isNull()) store(this->*kind->registryCache, id, asset);
 }
 
 // Without a prefix the three maps are replaced by new ones, so whoever holds an

@@ -6,8 +6,8 @@
 #include "lime/media/AudioBuffer.h"
 #include "lime/net/HTTPRequest.h"
 #include "lime/text/Font.h"
+#include "lime/utils/AssetKind.h"
 #include "lime/utils/AssetManifest.h"
-#include "lime/utils/AssetType.h"
 #include "lime/utils/Bytes.h"
 #include "lime/utils/Log.h"
 #include "runtime/ClassBuilder.h"
@@ -48,10 +48,9 @@ Ref<runtime::Object> instantiate(const ClassInfo* cls, const runtime::Function::
 // Only classes of the asset kinds may stand for an asset: a manifest cannot
 // make the program construct anything else by naming it.
 bool isAssetClass(const ClassInfo* cls) {
-  auto& reg = runtime::registry();
-  for (const ClassInfo* kind : {reg.classOf<Bytes>(), reg.classOf<text::Font>(), reg.classOf<graphics::Image>(),
-                                reg.classOf<media::AudioBuffer>()}) {
-    if (kind && cls->isSubclassOf(kind)) return true;
+  for (const AssetKind& kind : assetKinds()) {
+    const ClassInfo* assetClass = kind.assetClass ? kind.assetClass() : nullptr;
+    if (assetClass && cls->isSubclassOf(assetClass)) return true;
   }
   return false;
 }
@@ -91,11 +90,9 @@ void AssetLibrary::construct() {
   paths = newMap();
   pathGroups = newMap();
   classTypes = newMap();
-  cachedText = newMap();
-  cachedImages = newMap();
-  cachedFonts = newMap();
-  cachedBytes = newMap();
-  cachedAudioBuffers = newMap();
+  for (const AssetKind& kind : assetKinds()) {
+    if (kind.libraryCache) this->*kind.libraryCache = newMap();
+  }
   bytesLoaded = 0;
   bytesTotal = 0;
 }
@@ -183,28 +180,27 @@ void AssetLibrary::_fromManifest(const Ref<AssetManifest>& manifest) {
 
 // ------------------------------------------------------- synchronous access
 
-// Whether the entry can serve the type: its own type, the two audio types for
-// each other, "BINARY" or no type for anything, and "TEXT" from "BINARY". An
-// identifier without a type serves nothing.
+// Whether the entry can serve the type: its own type, another type of the same
+// kind (the two audio types for each other), any type for a kind that any
+// entry serves ("BINARY") or for no type, and what its kind also serves
+// ("TEXT" from "BINARY"). An identifier without a type serves nothing.
 bool AssetLibrary::exists(const String& id, const String& type) {
   Value stored = get(types, id);
   if (stored.isNull()) return false;
   String assetType = stored.toString();
-  if (assetType == type) return true;
-  if ((type == AssetType::SOUND || type == AssetType::MUSIC) && (assetType == AssetType::MUSIC || assetType == AssetType::SOUND)) return true;
-  if (type == AssetType::BINARY || type.isNull()) return true;
-  if (assetType == AssetType::BINARY && type == AssetType::TEXT) return true;
-  return false;
+  if (assetType == type || type.isNull()) return true;
+  const AssetKind* wanted = assetKindOf(type);
+  if (!wanted) return false;
+  if (wanted->servedByAnyType) return true;
+  const AssetKind* kind = assetKindOf(assetType);
+  return kind && (kind == wanted || kind->alsoServes == wanted->id);
 }
 
 Value AssetLibrary::getAsset(const String& id, const String& type) {
-  if (type == AssetType::BINARY) return Value(getBytes(id));
-  if (type == AssetType::FONT) return Value(getFont(id));
-  if (type == AssetType::IMAGE) return Value(getImage(id));
-  if (type == AssetType::MUSIC || type == AssetType::SOUND) return Value(getAudioBuffer(id));
-  if (type == AssetType::TEMPLATE) runtime::throwValue(Value("Not sure how to get template: " + id));
-  if (type == AssetType::TEXT) return Value(getText(id));
-  runtime::throwValue(Value("Unknown asset type: " + type));
+  const AssetKind* kind = assetKindOf(type);
+  if (!kind) runtime::throwValue(Value("Unknown asset type: " + type));
+  if (!kind->get) runtime::throwValue(Value(String("Not sure how to get " + std::string(kind->label) + ": ") + id));
+  return kind->get(*this, id);
 }
 
 Value AssetLibrary::instanceOf(const String& id) const {
@@ -281,13 +277,10 @@ String AssetLibrary::_cacheBreak(const String& path) { return path; }
 // ------------------------------------------------------------------- loads
 
 AnyFuture AssetLibrary::loadAsset(const String& id, const String& type) {
-  if (type == AssetType::BINARY) return loadBytes(id);
-  if (type == AssetType::FONT) return loadFont(id);
-  if (type == AssetType::IMAGE) return loadImage(id);
-  if (type == AssetType::MUSIC || type == AssetType::SOUND) return loadAudioBuffer(id);
-  if (type == AssetType::TEMPLATE) runtime::throwValue(Value("Not sure how to load template: " + id));
-  if (type == AssetType::TEXT) return loadText(id);
-  runtime::throwValue(Value("Unknown asset type: " + type));
+  const AssetKind* kind = assetKindOf(type);
+  if (!kind) runtime::throwValue(Value("Unknown asset type: " + type));
+  if (!kind->load) runtime::throwValue(Value(String("Not sure how to load " + std::string(kind->label) + ": ") + id));
+  return (this->*kind->load)(id);
 }
 
 // The typed loads serve the cache, then the class (its instance as it is),
@@ -352,37 +345,15 @@ LibraryFuture AssetLibrary::load() {
     }
   }
   auto self = this->self<AssetLibrary>();
-  using Completion = void (AssetLibrary::*)(const String&, const Value&);
   for (const String& id : ids) {
     Value type = get(types, id);
     Log::verbose(String("Preloading asset: " + id.str() + " [" + type.text() + "]"), kClassName);
     if (type.isNull()) continue;
-    const String& t = type.stringValue();
-    Completion onComplete = nullptr;
-    AnyFuture future;
-    if (t == AssetType::BINARY) {
-      ++assetsTotal;
-      future = loadBytes(id);
-      onComplete = &AssetLibrary::loadBytes_onComplete;
-    } else if (t == AssetType::FONT) {
-      ++assetsTotal;
-      future = loadFont(id);
-      onComplete = &AssetLibrary::loadFont_onComplete;
-    } else if (t == AssetType::IMAGE) {
-      ++assetsTotal;
-      future = loadImage(id);
-      onComplete = &AssetLibrary::loadImage_onComplete;
-    } else if (t == AssetType::MUSIC || t == AssetType::SOUND) {
-      ++assetsTotal;
-      future = loadAudioBuffer(id);
-      onComplete = &AssetLibrary::loadAudioBuffer_onComplete;
-    } else if (t == AssetType::TEXT) {
-      ++assetsTotal;
-      future = loadText(id);
-      onComplete = &AssetLibrary::loadText_onComplete;
-    } else {
-      continue;
-    }
+    const AssetKind* kind = assetKindOf(type.stringValue());
+    if (!kind || !kind->load) continue;
+    ++assetsTotal;
+    AnyFuture future = (this->*kind->load)(id);
+    AssetKind::Completion onComplete = kind->complete;
     if (!future) {  // an override that gives no future delivers nothing
       ((*self).*onComplete)(id, Value());
       continue;
@@ -493,25 +464,16 @@ void AssetLibrary::loadAudioBuffer_onComplete(const String& id, const Value& buf
   _assetLoaded(id);
 }
 
-void AssetLibrary::loadBytes_onComplete(const String& id, const Value& bytes) {
-  put(cachedBytes, id, bytes);
+// The other kinds' completions keep the asset in their kind's cache.
+void AssetLibrary::keepLoaded(const AssetKind& kind, const String& id, const Value& asset) {
+  put(this->*kind.libraryCache, id, asset);
   _assetLoaded(id);
 }
 
-void AssetLibrary::loadFont_onComplete(const String& id, const Value& font) {
-  put(cachedFonts, id, font);
-  _assetLoaded(id);
-}
-
-void AssetLibrary::loadImage_onComplete(const String& id, const Value& image) {
-  put(cachedImages, id, image);
-  _assetLoaded(id);
-}
-
-void AssetLibrary::loadText_onComplete(const String& id, const Value& text) {
-  put(cachedText, id, text);
-  _assetLoaded(id);
-}
+void AssetLibrary::loadBytes_onComplete(const String& id, const Value& bytes) { keepLoaded(assetKind(AssetKind::Id::Bytes), id, bytes); }
+void AssetLibrary::loadFont_onComplete(const String& id, const Value& font) { keepLoaded(assetKind(AssetKind::Id::Font), id, font); }
+void AssetLibrary::loadImage_onComplete(const String& id, const Value& image) { keepLoaded(assetKind(AssetKind::Id::Image), id, image); }
+void AssetLibrary::loadText_onComplete(const String& id, const Value& text) { keepLoaded(assetKind(AssetKind::Id::Text), id, text); }
 
 // ---------------------------------------------------------- static loaders
 

@@ -27,6 +27,7 @@ class Font;
 
 namespace lime::utils {
 
+struct AssetKind;
 class AssetManifest;
 class Bytes;
 
@@ -124,6 +125,8 @@ class AssetLibrary : public runtime::Object {
   void reportLoadProgress(std::int32_t loaded, std::int32_t total);
   void failLoad(const runtime::Value& error);
   void completeLoad();
+  // A preload's completion: the asset joins its kind's cache and is counted.
+  void keepLoaded(const AssetKind& kind, const runtime::String& id, const runtime::Value& asset);
 
   // The promise whose future load returns: that future holds the library
   // strongly, so that a caller who keeps only the future still has the

@@ -7,6 +7,7 @@
 #include "lime/media/AudioBuffer.h"
 #include "lime/text/Font.h"
 #include "lime/utils/AssetCache.h"
+#include "lime/utils/AssetKind.h"
 #include "lime/utils/AssetLibrary.h"
 #include "lime/utils/AssetManifest.h"
 #include "lime/utils/AssetType.h"
@@ -38,6 +39,31 @@ String defaultName(const String& name) { return name.isNull() || name.empty() ? 
 bool cacheOn(bool useCache) { return useCache && Assets::cache && Assets::cache->enabled; }
 
 Value cached(const Ref<StringMap>& map, const String& id) { return map ? map->get(id.view()) : Value(); }
+
+// What the registry's cache says before a library is asked: a type of no kind
+// gets null at once, a kind with neither getter nor load fails, a kind the
+// cache keeps serves an entry it would serve, and any other kind (bytes,
+// text) goes to the library uncached.
+struct CacheStep {
+  bool unknownType = false;
+  bool cachable = false;
+  Value served;
+};
+
+CacheStep cacheStep(const String& id, const String& type) {
+  const AssetKind* kind = assetKindOf(type);
+  CacheStep step;
+  if (!kind) {
+    step.unknownType = true;
+    return step;
+  }
+  if (!kind->get) runtime::throwValue(Value(String("Not sure how to get " + std::string(kind->label) + ": ") + id));
+  if (!kind->registryCache) return step;
+  step.cachable = true;
+  Value entry = cached(Assets::cache.get()->*kind->registryCache, id);
+  if (kind->servable(entry)) step.served = entry;
+  return step;
+}
 
 app::Event<void()>::ListenerType changeListener() { return &Assets::library_onChange; }
 
@@ -81,22 +107,10 @@ bool Assets::isLocal(const String& id, const String& type, bool useCache) {
 // it gives is cached when caching is on for the type.
 Value Assets::getAsset(const String& id, const String& type, bool useCache) {
   if (cacheOn(useCache)) {
-    if (type == AssetType::BINARY || type == AssetType::TEXT) {
-      useCache = false;
-    } else if (type == AssetType::FONT) {
-      Value font = cached(cache->font, id);
-      if (!font.isNull()) return font;
-    } else if (type == AssetType::IMAGE) {
-      Value image = cached(cache->image, id);
-      if (isValidImage(image)) return image;
-    } else if (type == AssetType::MUSIC || type == AssetType::SOUND) {
-      Value audio = cached(cache->audio, id);
-      if (isValidAudio(audio)) return audio;
-    } else if (type == AssetType::TEMPLATE) {
-      runtime::throwValue(Value("Not sure how to get template: " + id));
-    } else {
-      return Value();
-    }
+    CacheStep step = cacheStep(id, type);
+    if (step.unknownType) return Value();
+    if (!step.served.isNull()) return step.served;
+    useCache = step.cachable;
   }
   auto symbol = LibrarySymbol::create(id);
   auto library = symbol->library;
@@ -222,22 +236,10 @@ String Assets::_libraryNotFound(const String& name) {
 
 AnyFuture Assets::loadAsset(const String& id, const String& type, bool useCache) {
   if (cacheOn(useCache)) {
-    if (type == AssetType::BINARY || type == AssetType::TEXT) {
-      useCache = false;
-    } else if (type == AssetType::FONT) {
-      Value font = cached(cache->font, id);
-      if (!font.isNull()) return app::Future<Value>::withValue(font);
-    } else if (type == AssetType::IMAGE) {
-      Value image = cached(cache->image, id);
-      if (isValidImage(image)) return app::Future<Value>::withValue(image);
-    } else if (type == AssetType::MUSIC || type == AssetType::SOUND) {
-      Value audio = cached(cache->audio, id);
-      if (isValidAudio(audio)) return app::Future<Value>::withValue(audio);
-    } else if (type == AssetType::TEMPLATE) {
-      runtime::throwValue(Value("Not sure how to get template: " + id));
-    } else {
-      return app::Future<Value>::withValue(Value());
-    }
+    CacheStep step = cacheStep(id, type);
+    if (step.unknownType) return app::Future<Value>::withValue(Value());
+    if (!step.served.isNull()) return app::Future<Value>::withValue(step.served);
+    useCache = step.cachable;
   }
   auto symbol = LibrarySymbol::create(id);
   auto library = symbol->library;

@@ -4,6 +4,7 @@
 #include "lime/media/AudioBuffer.h"
 #include "lime/text/Font.h"
 #include "lime/utils/AssetLibrary.h"
+#include "lime/utils/AssetKind.h"
 #include "lime/utils/AssetType.h"
 #include "lime/utils/Assets.h"
 #include "lime/utils/Bytes.h"
@@ -270,13 +271,25 @@ Assets::FutureOf<Ref<display::Sprite>> Assets::loadMovieClip(const String& id) {
 
 // ------------------------------------------------------------ availability
 
-bool Assets::isLocal(const String& id, const String& type, bool useCache) {
-  if (cacheOn(useCache)) {
-    const bool any = type.isNull();
-    if ((any || type == lime::utils::AssetType::IMAGE) && cache->hasBitmapData(id)) return true;
-    if ((any || type == lime::utils::AssetType::FONT) && cache->hasFont(id)) return true;
-    if ((any || type == lime::utils::AssetType::SOUND || type == lime::utils::AssetType::MUSIC) && cache->hasSound(id)) return true;
+namespace {
+
+// The kinds this cache keeps, each with its test; a null type asks all of them.
+bool cachedHere(const String& id, const String& type) {
+  using Id = lime::utils::AssetKind::Id;
+  using Test = bool (IAssetCache::*)(const String&);
+  static constexpr std::pair<Id, Test> kept[] = {
+      {Id::Image, &IAssetCache::hasBitmapData}, {Id::Font, &IAssetCache::hasFont}, {Id::Audio, &IAssetCache::hasSound}};
+  const lime::utils::AssetKind* wanted = lime::utils::assetKindOf(type);
+  for (auto [kind, test] : kept) {
+    if ((type.isNull() || (wanted && wanted->id == kind)) && ((*Assets::cache).*test)(id)) return true;
   }
+  return false;
+}
+
+}  // namespace
+
+bool Assets::isLocal(const String& id, const String& type, bool useCache) {
+  if (cacheOn(useCache) && cachedHere(id, type)) return true;
   auto symbol = lime::utils::LibrarySymbol::create(id);
   if (!symbol->library) return false;
   return symbol->library->isLocal(symbol->symbolName, type);
