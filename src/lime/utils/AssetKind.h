@@ -11,7 +11,7 @@
 
 #include "lime/utils/AssetCache.h"
 #include "lime/utils/AssetLibrary.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Reflection.h"
 #include "runtime/Containers.h"
 #include "runtime/String.h"
 #include "runtime/Value.h"
