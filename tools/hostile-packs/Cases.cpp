@@ -367,6 +367,90 @@ void hugeImage(const fs::path& pack) {
   writeAll(pack / kImage, png);
 }
 
+// ------------------------------------------------------ effects on a frame
+
+Value blurFilter(double blur, std::int32_t quality) {
+  return enumValue("openfl._internal.swf.FilterType", "BlurFilter", {Value(blur), Value(blur), Value(quality)});
+}
+
+Value glowFilter(std::int32_t colour, double blur, std::int32_t quality) {
+  return enumValue("openfl._internal.swf.FilterType", "GlowFilter",
+                   {Value(colour), Value(1.0), Value(blur), Value(blur), Value(2.0), Value(quality), Value(false),
+                    Value(false)});
+}
+
+// A placement of `symbol` at (x, y).
+Ref<runtime::Object> placed(std::int32_t id, std::int32_t symbol, std::int32_t depth, double x, double y) {
+  auto object = frameObject(id, symbol, depth);
+  object->setField("matrix", demopack::translation(x, y));
+  return object;
+}
+
+// A mask of 99,990 commands (24,997 small squares in one fill) over 2,000
+// squares, each of them under it.
+void multipliedMask(const fs::path& pack) {
+  Library library(pack);
+  std::vector<Value> commands{command("BeginFill", {Value(0), Value(1.0)})};
+  for (int i = 0; commands.size() < 99989; ++i) {
+    const double x = (i % 200) * 2.0, y = (i / 200) * 3.0;
+    commands.push_back(command("MoveTo", {Value(x), Value(y)}));
+    commands.push_back(command("LineTo", {Value(x + 1.5), Value(y)}));
+    commands.push_back(command("LineTo", {Value(x + 1.5), Value(y + 2.5)}));
+    commands.push_back(command("LineTo", {Value(x), Value(y + 2.5)}));
+  }
+  commands.push_back(command("EndFill"));
+  const std::int32_t mask = library.add(instance(symbolClass("ShapeSymbol"), {{"commands", Value(array(std::move(commands)))}}));
+  const std::int32_t square = library.square();
+  constexpr int kSquares = 2000;
+  auto masking = frameObject(1, mask, 1);
+  masking->setField("clipDepth", kSquares + 1);
+  std::vector<Value> objects{Value(masking)};
+  for (int i = 0; i < kSquares; ++i) {
+    objects.push_back(Value(placed(i + 2, square, i + 2, (i % 50) * 8.0, (i / 50) * 8.0)));
+  }
+  library.makePicture(library.add(oneFrameSprite(std::move(objects))));
+  library.save();
+}
+
+// One square under 60 of the widest, highest-quality blurs.
+void manyFilters(const fs::path& pack) {
+  Library library(pack);
+  std::vector<Value> filters;
+  for (int i = 0; i < 60; ++i) filters.push_back(blurFilter(255, 15));
+  auto object = placed(1, library.square(), 1, 100, 100);
+  object->setField("filters", Value(array(std::move(filters))));
+  library.makePicture(library.add(oneFrameSprite({Value(object)})));
+  library.save();
+}
+
+// Twenty squares, each under a wide blur and a wide glow.
+void filteredObjects(const fs::path& pack) {
+  Library library(pack);
+  const std::int32_t square = library.square();
+  std::vector<Value> objects;
+  for (int i = 0; i < 20; ++i) {
+    auto object = placed(i + 1, square, i + 1, (i % 5) * 80.0, (i / 5) * 80.0);
+    object->setField("filters", Value(array({blurFilter(255, 15), glowFilter(0x00FF00, 255, 15)})));
+    objects.push_back(Value(object));
+  }
+  library.makePicture(library.add(oneFrameSprite(std::move(objects))));
+  library.save();
+}
+
+// A button of squares, placed under a glow and a blur.
+void buttonWithFilter(const fs::path& pack) {
+  Library library(pack);
+  auto state = library.spriteObject({library.square()});
+  const std::int32_t button = library.add(instance(symbolClass("ButtonSymbol"), {{"upState", Value(state)},
+                                                                                  {"overState", Value(state)},
+                                                                                  {"downState", Value(state)},
+                                                                                  {"hitState", Value(state)}}));
+  auto object = placed(1, button, 1, 100, 100);
+  object->setField("filters", Value(array({glowFilter(0xFF0000, 255, 15), blurFilter(64, 3)})));
+  library.makePicture(library.add(oneFrameSprite({Value(object)})));
+  library.save();
+}
+
 }  // namespace
 
 const std::vector<Case>& cases() {
@@ -394,6 +478,11 @@ const std::vector<Case>& cases() {
       {"loop-library", "a symlink loop in place of the symbol library", loopLibrary},
       {"loop-font", "a symlink loop in place of the font", loopFont},
       {"truncated-font", "both font files cut in half", truncatedFont},
+      // Effects on a frame.
+      {"multiplied-mask", "a mask of 99,990 commands over 2,000 squares", multipliedMask},
+      {"many-filters", "one square under 60 blurs of 255 x 255, quality 15", manyFilters},
+      {"filtered-objects", "20 squares, each under a wide blur and a wide glow", filteredObjects},
+      {"button-with-filter", "a button under a glow and a blur", buttonWithFilter},
   };
   return all;
 }

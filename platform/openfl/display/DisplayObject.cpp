@@ -311,11 +311,13 @@ bool DisplayObject::hitTestAllowed(double x, double y, const Ptr& hitObject) {
   return true;
 }
 
+// The content is tested before the mask: it is cheap to rule out, and a
+// mask shared by many objects may hold a long drawing.
 bool DisplayObject::hitTestTree(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
                               const Ptr& hitObject) {
-  if (!hitTestAllowed(x, y, hitObject)) return false;
   Affine inv = worldTransform_.inverted();
   if (!hitTestContent(inv.mapX(x, y), inv.mapY(x, y), shapeFlag)) return false;
+  if (!hitTestAllowed(x, y, hitObject)) return false;
   if (stack && !interactiveOnly) stack->push_back(hitObject);
   return true;
 }
@@ -434,6 +436,17 @@ void DisplayObject::updateTransforms(const Affine* overrideTransform) {
   Ptr up = getRenderChainParent();
   worldTransform_ = up ? local * up->worldTransform_ : local;
   transformDirty_ = false;
+}
+
+void DisplayObject::growByFilterReach(Box& drawn) const {
+  if (drawn.empty()) return;
+  for (const auto& f : filters_) {
+    filters::FilterPadding p = f->padding();
+    drawn.xMin -= p.left;
+    drawn.yMin -= p.top;
+    drawn.xMax += p.right;
+    drawn.yMax += p.bottom;
+  }
 }
 
 bool DisplayObject::needsLayer() const {

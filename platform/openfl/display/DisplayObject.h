@@ -26,18 +26,21 @@
 //                           updateDescendants when updateChildren is set.
 //                           An object with objects of its own outside the
 //                           child list (button states) forwards to them.
-//   renderCairo(session)  draws the object: skips it when it is hidden or
-//                           fully transparent, applies its mask and scroll
-//                           rectangle through session.maskManager
-//                           (pushObject/popObject), draws through a layer when
-//                           it has filters or a blend mode, and calls
+//   renderCairo(session)  not a hook: the one path every kind is drawn
+//                           through. It skips the object when it is hidden
+//                           or fully transparent, applies its mask and
+//                           scroll rectangle through session.maskManager
+//                           (pushObject/popObject), draws through a layer
+//                           when it has filters or a blend mode (which then
+//                           carries its alpha) or is kept as one, and calls
 //                           renderCairoContent for the drawing itself.
 //   renderCairoContent(session)
 //                           the object's own pixels, in device space through
 //                           worldTransform_ and coloured by
 //                           renderColorTransform_: the base draws
-//                           graphics_; a container then draws its children.
-//                           Most new kinds override only this one.
+//                           graphics_; a container then draws its children
+//                           (through their renderCairo), a button its shown
+//                           state. Every kind draws itself only here.
 //   renderCairoMask(session)
 //                           appends the object's shapes to the current cairo
 //                           path (in device space) when it is used as a mask.
@@ -111,6 +114,7 @@ namespace openfl::filters {
 class BitmapFilter;
 }
 namespace openfl::_internal::renderer::cairo {
+class CairoMaskManager;
 class CairoRenderer;
 class RenderSession;
 }  // namespace openfl::_internal::renderer::cairo
@@ -218,7 +222,7 @@ class DisplayObject : public events::EventDispatcher {
                          const Ptr& hitObject);
   virtual bool hitTestContent(double localX, double localY, bool shapeFlag);
   virtual bool hitTestMask(double x, double y);
-  virtual void renderCairo(RenderSession& session);
+  void renderCairo(RenderSession& session);
   virtual void renderCairoContent(RenderSession& session);
   virtual void renderCairoMask(RenderSession& session);
   virtual Cursor getCursor() { return Cursor::None; }
@@ -241,6 +245,8 @@ class DisplayObject : public events::EventDispatcher {
   void setRenderDirty();
   // True when the object draws through a layer of its own (filters, blend mode).
   bool needsLayer() const;
+  // Grows the extent of what the object draws (not empty) by its filters' reach.
+  void growByFilterReach(geom::Box& drawn) const;
   // Visibility, mask and scroll-rectangle part of hitTestTree.
   bool hitTestAllowed(double x, double y, const Ptr& hitObject);
   runtime::Ref<events::EventDispatcher> eventParent() override;
@@ -281,6 +287,7 @@ class DisplayObject : public events::EventDispatcher {
 
  private:
   friend class _internal::renderer::cairo::CairoRenderer;
+  friend class _internal::renderer::cairo::CairoMaskManager;
   _internal::renderer::cairo::RenderState renderState_;
   void updateMatrixFromComponents();
   runtime::String name_;

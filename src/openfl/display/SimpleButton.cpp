@@ -1,6 +1,5 @@
 #include "openfl/display/SimpleButton.h"
 
-#include "openfl/_internal/renderer/cairo/RenderSession.h"
 #include "openfl/_internal/swf/SWFLite.h"
 #include "openfl/_internal/symbols/ButtonSymbol.h"
 #include "openfl/_internal/symbols/CreationBudget.h"
@@ -157,8 +156,11 @@ void SimpleButton::collectRenderBounds(geom::Box& rect, const geom::Affine& matr
     DisplayObject::collectRenderBounds(rect, matrix);
     return;
   }
-  DisplayObject::collectBounds(rect, matrix);
-  if (_currentState) _currentState->collectRenderBounds(rect, _currentState->getLocalMatrix() * matrix);
+  geom::Box own;
+  DisplayObject::collectBounds(own, matrix);
+  if (_currentState) _currentState->collectRenderBounds(own, _currentState->getLocalMatrix() * matrix);
+  growByFilterReach(own);
+  rect.add(own);
 }
 
 // The button, not the state, is reported under the point. A hit through the
@@ -189,13 +191,11 @@ bool SimpleButton::hitTestTree(double x, double y, bool shapeFlag, HitStack* sta
 
 bool SimpleButton::hitTestMask(double x, double y) { return _currentState && _currentState->hitTestMask(x, y); }
 
-void SimpleButton::renderCairo(RenderSession& session) {
-  if (!renderable_ || isMask_ || worldAlpha_ <= 0 || !_currentState) return;
-  {
-    _internal::renderer::cairo::CairoMaskManager::ObjectScope clip(session.maskManager, *this, true);
-    _currentState->renderCairo(session);
-  }
-  renderDirty_ = false;
+// The button's own mask, scroll rectangle, alpha, filters and blend mode
+// are applied around this by the common drawing path; the shown state then
+// goes through that path itself.
+void SimpleButton::renderCairoContent(RenderSession& session) {
+  if (_currentState) _currentState->renderCairo(session);
 }
 
 void SimpleButton::renderCairoMask(RenderSession& session) {

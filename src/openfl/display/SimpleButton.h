@@ -70,7 +70,7 @@ class SimpleButton : public InteractiveObject {
   bool hitTestTree(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
                  const DisplayObject::Ptr& hitObject) override;
   bool hitTestMask(double x, double y) override;
-  void renderCairo(RenderSession& session) override;
+  void renderCairoContent(RenderSession& session) override;
   void renderCairoMask(RenderSession& session) override;
   void setStageReference(const runtime::Ref<Stage>& stage) override;
   void setTransformDirty() override;

@@ -63,6 +63,9 @@ class SaveGuard {
 
 // The clip of `cr` in device space (frame pixels), whatever its matrix.
 geom::Box deviceClipExtents(cairo_t* cr);
+// All that the surface `cr` draws on (its group's, inside a group) covers,
+// in frame pixels, whatever the clip.
+geom::Box targetExtents(cairo_t* cr);
 
 // Fills the current path with the current source, faded by `alpha`.
 void fillWithAlpha(cairo_t* cr, double alpha);

@@ -205,6 +205,7 @@ void CairoRenderer::drawChecked(display::Stage& stage, std::vector<Box>& damage)
 
 // Draws the stage inside `clip` (the whole frame when empty).
 void CairoRenderer::draw(display::Stage& stage, const std::vector<Box>& clip) {
+  CairoMaskManager::beginFrame();
   color_ = stage.get_color();
   bitmapVersion_ = display::BitmapData::latestVersion();
   cairo_t* cr = cr_.get();
@@ -257,15 +258,6 @@ cairo_operator_t cairoOperator(BlendMode mode) {
     case BlendMode::ERASE: return CAIRO_OPERATOR_DEST_OUT;
     default: return CAIRO_OPERATOR_OVER;
   }
-}
-
-// All that the surface `cr` draws on covers, in frame pixels, whatever the clip.
-Box targetExtents(cairo_t* cr) {
-  cairo_surface_t* target = cairo_get_group_target(cr);
-  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return deviceClipExtents(cr);
-  double ox = 0, oy = 0;
-  cairo_surface_get_device_offset(target, &ox, &oy);
-  return {-ox, -oy, cairo_image_surface_get_width(target) - ox, cairo_image_surface_get_height(target) - oy};
 }
 
 Box inflated(Box b, double dx, double dy) {
@@ -345,19 +337,38 @@ namespace {
 // of them grown by that reach, so that they still serve when later frames
 // are clipped to other damaged rectangles: a filtered object is damaged
 // whole when it changes, so only other objects' damage clips it.
+//
+// The filters' reach counts at most the target's larger side: a blur that
+// reaches further takes in pixels so far from what shows that their share of
+// a shown pixel is lost in its rounding, and without that bound a list of
+// wide blurs would grow the layer to the renderer's whole pixel budget.
 std::optional<LayerRect> layerRect(display::DisplayObject& object, cairo_t* cr, bool kept) {
   Box bounds;
   object.collectRenderBounds(bounds, object.worldTransform_);
   if (bounds.empty()) return std::nullopt;
-  int padX = 0, padY = 0;
+  const Box target = targetExtents(cr);
+  const double farthest = std::max(target.width(), target.height());
+  // Each side's reach: the filters' paddings summed, then cut; the bounds
+  // (which hold the whole sums) shrink by what was cut.
+  double left = 0, top = 0, right = 0, bottom = 0, acrossX = 0, acrossY = 0;
   for (const auto& f : object.filters_) {
     filters::FilterPadding p = f->padding();
-    padX += std::max(p.left, p.right);
-    padY += std::max(p.top, p.bottom);
+    left += p.left, top += p.top, right += p.right, bottom += p.bottom;
+    acrossX += std::max(p.left, p.right);
+    acrossY += std::max(p.top, p.bottom);
   }
-  const Box reach = kept                      ? targetExtents(cr)
-                    : object.filters_.empty() ? inflated(deviceClipExtents(cr), padX, padY)
-                                              : inflated(targetExtents(cr), padX, padY);
+  auto cut = [&](double& side) {
+    const double over = std::max(0.0, side - farthest);
+    side -= over;
+    return over;
+  };
+  const double cutLeft = cut(left), cutTop = cut(top), cutRight = cut(right), cutBottom = cut(bottom);
+  bounds = {bounds.xMin + cutLeft, bounds.yMin + cutTop, bounds.xMax - cutRight, bounds.yMax - cutBottom};
+  if (bounds.empty()) return std::nullopt;
+  const double reachX = std::min(acrossX, farthest), reachY = std::min(acrossY, farthest);
+  const Box reach = kept                      ? target
+                    : object.filters_.empty() ? inflated(deviceClipExtents(cr), reachX, reachY)
+                                              : inflated(target, reachX, reachY);
   Box region = bounds.intersection(reach);
   if (region.empty()) return std::nullopt;
   LayerRect r;
@@ -503,6 +514,8 @@ void CairoRenderer::filterLayer(display::DisplayObject& object, SurfacePtr drawn
   filters::PixelBuffer pixels{reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)),
                               cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
                               stride / 4};
+  filters::FilterBudget budget = filters::FilterBudget::forArea(pixels.width, pixels.height);
+  pixels.budget = &budget;
   for (const auto& f : object.filters_) f->apply(pixels);
   cairo_surface_mark_dirty(surface);
   cache.filters = object.filters_;

@@ -1,6 +1,7 @@
 #pragma once
 // What the cairo renderer keeps per display object between frames: the
-// subtree's weight, the layer it may be kept as, and the damage bookkeeping.
+// subtree's weight, the layer it may be kept as, a mask's coverage, and the
+// damage bookkeeping.
 // DisplayObject holds one privately with the renderer as a friend; the
 // display kinds write it only through DisplayObject (setRenderDirty, and
 // updateChild for what they draw below themselves). A new per-object cache
@@ -13,6 +14,7 @@
 namespace openfl::_internal::renderer::cairo {
 
 class LayerCache;
+struct MaskCoverage;
 
 struct RenderState {
   // Objects in this subtree (itself included), each counting its drawing
@@ -23,6 +25,8 @@ struct RenderState {
   // Frames drawn in a row without a change below this object.
   std::int32_t unchangedFrames = 0;
   std::shared_ptr<LayerCache> layerCache;
+  // Used as a mask: its shapes' coverage, made once per frame.
+  std::shared_ptr<MaskCoverage> maskCoverage;
   // This object changed / something below it changed since the last frame,
   // and the frame bounds its subtree covered then (valid once measured).
   bool damageSelf = true;
