@@ -60,10 +60,11 @@ struct Planes {
 // sum per channel over the samples i-r..i+r. Each row is read through a copy
 // with r+1 zero samples beyond each end of the region, so samples outside
 // count as 0 without a test.
+// The channel count is a constant, so that the channels' steps unroll.
+template <int channels>
 void boxRows(const std::uint8_t* src, std::uint8_t* dst, Planes& planes, const Region& region, int r,
              std::vector<std::uint8_t>& padded) {
   const BoxMean mean(r);
-  const int channels = planes.channels;
   const int n = region.x1 - region.x0;
   padded.assign(static_cast<std::size_t>(n + 2 * r + 2) * channels, 0);
   // padded sample k is sample region.x0 + k - (r + 1) of the row.
@@ -75,18 +76,24 @@ void boxRows(const std::uint8_t* src, std::uint8_t* dst, Planes& planes, const R
               padded.begin() + static_cast<std::ptrdiff_t>(offset));
     std::uint8_t* out = dst + static_cast<std::size_t>(y) * planes.rowBytes + static_cast<std::size_t>(region.x0) * channels;
     const std::uint8_t* before = in + static_cast<std::size_t>(region.x0) * channels;
-    for (int c = 0; c < channels; ++c) {
-      const std::uint8_t* p = padded.data() + c;
-      std::uint32_t sum = 0;
-      for (int k = 1; k <= 2 * r + 1; ++k) sum += p[k * channels];
-      for (int i = 0; i < n; ++i) {
-        const std::uint8_t v = mean(sum);
-        planes.changed = planes.changed || v != before[i * channels + c];
+    // All channels advance together: one sum per channel, side by side.
+    std::uint32_t sum[4] = {0, 0, 0, 0};
+    for (int k = 1; k <= 2 * r + 1; ++k) {
+      for (int c = 0; c < channels; ++c) sum[c] += padded[k * channels + c];
+    }
+    std::uint8_t diff = 0;
+    for (int i = 0; i < n; ++i) {
+      const std::uint8_t* enter = padded.data() + (i + 2 * r + 2) * channels;
+      const std::uint8_t* leave = padded.data() + (i + 1) * channels;
+      for (int c = 0; c < channels; ++c) {
+        const std::uint8_t v = mean(sum[c]);
+        diff |= static_cast<std::uint8_t>(v ^ before[i * channels + c]);
         out[i * channels + c] = v;
-        sum += p[(i + 2 * r + 2) * channels];
-        sum -= p[(i + 1) * channels];
+        sum[c] += enter[c];
+        sum[c] -= leave[c];
       }
     }
+    planes.changed = planes.changed || diff != 0;
   }
 }
 
@@ -106,13 +113,13 @@ void boxColumns(const std::uint8_t* src, std::uint8_t* dst, Planes& planes, cons
   for (int y = region.y0; y < region.y1; ++y) {
     std::uint8_t* out = dst + static_cast<std::size_t>(y) * planes.rowBytes + left;
     const std::uint8_t* before = row(y);
-    bool changed = false;
+    std::uint8_t diff = 0;
     for (int i = 0; i < n; ++i) {
       const std::uint8_t v = mean(sums[i]);
-      changed = changed || v != before[i];
+      diff |= static_cast<std::uint8_t>(v ^ before[i]);
       out[i] = v;
     }
-    planes.changed = planes.changed || changed;
+    planes.changed = planes.changed || diff != 0;
     if (y + r + 1 < planes.height) {
       const std::uint8_t* in = row(y + r + 1);
       for (int i = 0; i < n; ++i) sums[i] += in[i];
@@ -168,7 +175,8 @@ bool boxBlur(std::uint8_t* data, int width, int height, int rowBytes, int channe
       const Region rows = reach.grown(blur.radiusX, 0, width, height);
       stopped = !spend(budget, rows);
       if (!stopped) {
-        boxRows(current, other, planes, rows, blur.radiusX, padded);
+        if (channels == 4) boxRows<4>(current, other, planes, rows, blur.radiusX, padded);
+        else boxRows<1>(current, other, planes, rows, blur.radiusX, padded);
         std::swap(current, other);
         reach = rows;
       }
