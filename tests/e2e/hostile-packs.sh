@@ -56,10 +56,10 @@ readonly table=(
   "non-finite-frame-rate|non-finite-frame-rate|scene|30|1024|click|quick|"
   "huge-resize|-|scene|60|1024|resize|slow|"
   # Effects on a frame: masks, filters, a button's layer.
-  "multiplied-mask|multiplied-mask|scene|60|1024|click|slow|"
-  "many-filters|many-filters|scene|30|1024|click|quick|"
-  "filtered-objects|filtered-objects|scene|30|1024|click|quick|"
-  "button-with-filter|button-with-filter|scene|30|1024|click|quick|"
+  "multiplied-mask|multiplied-mask|scene|60|400|click|slow|"
+  "many-filters|many-filters|scene|30|400|click|quick|"
+  "filtered-objects|filtered-objects|scene|30|400|click|quick|"
+  "button-with-filter|button-with-filter|scene|30|400|click|quick|"
 )
 
 for t in Xvfb xdotool xwininfo; do
