@@ -163,15 +163,21 @@ DisplayObject::Ptr DisplayObject::get_root() {
   return top;
 }
 
+// One mask may mask many objects (a timeline's mask layer masks every object
+// of its range): it stays a mask until the last of them lets it go.
 void DisplayObject::set_mask(const Ptr& mask) {
   if (mask == mask_) return;
   if (mask_) {
-    mask_->isMask_ = false;
-    mask_->maskOwner_.reset();
+    if (--mask_->maskUsers_ <= 0) {
+      mask_->maskUsers_ = 0;
+      mask_->isMask_ = false;
+      mask_->maskOwner_.reset();
+    }
     mask_->setRenderDirty();
   }
   mask_ = mask;
   if (mask) {
+    ++mask->maskUsers_;
     mask->isMask_ = true;
     mask->maskOwner_ = self<DisplayObject>();
     mask->setRenderDirty();

@@ -275,8 +275,9 @@ class DisplayObject : public events::EventDispatcher {
   geom::ColorXform renderColorTransform_;
   double worldAlpha_ = 1;
   bool renderable_ = true;
-  // The object this one masks.
+  // The object this one masks (the last to take it), and how many take it.
   runtime::Weak<DisplayObject> maskOwner_;
+  std::int32_t maskUsers_ = 0;
 
  protected:
   void initDisplayObject();

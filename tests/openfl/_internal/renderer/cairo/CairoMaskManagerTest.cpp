@@ -127,4 +127,25 @@ TEST(CairoMaskManager, NestedMasksAndScrollRectanglesBothClip) {
   EXPECT_EQ(stage->framePixel(10, 55), 0xFFFFFFFFu);  // outside the scroll rectangle
 }
 
+// A mask in the display list that masks two objects is not drawn while
+// either of them still uses it.
+TEST(CairoMaskManager, ASharedMaskStaysAMaskUntilTheLastObjectLetsItGo) {
+  auto stage = Stage::create(40, 20, 0xFFFFFF);
+  auto mask = rect(0, 0, 40, 10, 0x00FF00);
+  auto left = rect(0, 0, 20, 20, 0xFF0000), right = rect(20, 0, 20, 20, 0x0000FF);
+  left->set_mask(mask);
+  right->set_mask(mask);
+  stage->addChild(left);
+  stage->addChild(right);
+  stage->addChild(mask);
+  left->set_mask(nullptr);
+  stage->render();
+  EXPECT_EQ(stage->framePixel(10, 15), 0xFFFF0000u);  // no longer masked
+  EXPECT_EQ(stage->framePixel(30, 5), 0xFF0000FFu);   // still masked, and the mask not drawn
+  EXPECT_EQ(stage->framePixel(30, 15), 0xFFFFFFFFu);
+  right->set_mask(nullptr);
+  stage->render();
+  EXPECT_EQ(stage->framePixel(30, 5), 0xFF00FF00u);  // a plain shape again
+}
+
 }  // namespace
