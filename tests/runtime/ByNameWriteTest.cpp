@@ -36,7 +36,7 @@ const Excluded kExcluded[] = {
     {nullptr, "exec", "runs the event loop until every window is closed"},
     {"lime.system.System", "exit", "ends the process"},
     {"ApplicationMain", "main", "runs the program: its window and its event loop"},
-    {"ApplicationMain", "create", "runs the program's event loop"},
+    {"ApplicationMain", "create", "runs the program's event loop, then ends the process"},
 };
 
 bool isExcluded(const ClassInfo* cls, const std::string& member) {

@@ -5,6 +5,7 @@
 #include "openfl/_internal/symbols/ButtonSymbol.h"
 #include "openfl/_internal/symbols/CreationBudget.h"
 #include "openfl/display/DisplayObjectContainer.h"
+#include "openfl/display/Stage.h"
 #include "openfl/events/MouseEvent.h"
 #include "openfl/geom/Matrix.h"
 #include "openfl/geom/Rectangle.h"
