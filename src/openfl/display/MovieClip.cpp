@@ -390,7 +390,8 @@ std::int32_t MovieClip::_getNextFrame(std::int32_t deltaTime) {
   _timeElapsed += deltaTime;
   std::int64_t next = static_cast<std::int64_t>(_currentFrame) + _timeElapsed / _frameTime;
   if (next < 1) next = 1;
-  if (next > _totalFrames) next = ((next - 1) % _totalFrames) + 1;
+  // A clip without frames (its count written by name, say) stays where it is.
+  if (next > _totalFrames) next = _totalFrames > 0 ? ((next - 1) % _totalFrames) + 1 : _currentFrame;
   _timeElapsed %= _frameTime;
   return static_cast<std::int32_t>(next);
 }
