@@ -588,7 +588,7 @@ TEST(MovieClip, ExtremeDepthsStackInAscendingOrder) {
   const Row rows[] = {
       {kMin, kMax, kMin}, {kMax, kMin, kMax}, {kMax, -1, kMax}, {-1, -1, 0},
       {7, 3, 4},          {3, 7, -4},         {kMin, 0, kMin},  {kMin + 1, 1, kMin},
-      {kMax - 5, -5, kMax}, {kMax - 5, -4, kMax}, {-1, kMax, kMin}, {0, kMax, -kMax},
+      {kMax - 5, -5, kMax}, {kMax - 5, -6, kMax}, {-1, kMax, kMin}, {0, kMax, -kMax},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(r.a) + " - " + std::to_string(r.b));
