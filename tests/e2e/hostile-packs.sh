@@ -14,7 +14,8 @@
 #   error:TEXT   "Error: TEXT" on standard error ("*" in TEXT stands for any
 #                text), the Error box, exit status 255
 # Actions, done once the scene is built: "click", or "resize" (the window to
-# 32767x32767, then the click).
+# 32767x32767, then the click), or "prompt": the click answered within 2 s of
+# the scene appearing, then SIGTERM ending the program within 1 s.
 #
 # A row with a note in its last column fails until the fix it names is in:
 # it is run and reported as XFAIL (or XPASS) without failing the run.
@@ -55,6 +56,9 @@ readonly table=(
   "non-finite-values|non-finite-values|scene|30|1024|click|quick|"
   "non-finite-frame-rate|non-finite-frame-rate|scene|30|1024|click|quick|"
   "huge-resize|-|scene|60|1024|resize|slow|"
+  # scale: big scenes answer at once and end at once (renderer block)
+  "sprite-doubling-prompt|sprite-doubling|scene|60|1024|prompt|slow|"
+  "many-movers|many-movers|scene|60|1024|prompt|slow|"
 )
 
 for t in Xvfb xdotool xwininfo; do
@@ -125,6 +129,7 @@ expect_scene() {
   local action=$1 deadline_ms=$2 bound_kb=$3 window
   poll "$deadline_ms" "$bound_kb" scene_built || return 1
   window=$(scene_window)
+  [ "$action" = prompt ] && { expect_prompt "$window" "$bound_kb"; return; }
   if [ "$action" = resize ]; then
     xdotool windowsize "$window" 32767 32767 2>/dev/null
     sleep 1
@@ -134,6 +139,22 @@ expect_scene() {
   sample
   running || { reason="the program ended"; return 1; }
   if grep -q '^Error: ' "$work/err.txt"; then reason="$(grep -m1 '^Error: ' "$work/err.txt")"; return 1; fi
+  [ "$peak_kb" -le "$bound_kb" ] || { reason="peak memory ${peak_kb} kB passed ${bound_kb} kB"; return 1; }
+}
+
+# scale (renderer block): a click answered within 2 s of the scene appearing,
+# then SIGTERM acted on within 1 s.
+expect_prompt() {
+  local window=$1 bound_kb=$2 sent
+  click_answers "$window" $(($(now_ms) + 2000 * scale)) "$bound_kb" ||
+    { reason="no answer to a click within 2 s: $reason"; return 1; }
+  running || { reason="the program ended"; return 1; }
+  if grep -q '^Error: ' "$work/err.txt"; then reason="$(grep -m1 '^Error: ' "$work/err.txt")"; return 1; fi
+  sent=$(now_ms)
+  kill -TERM "$app_pid" 2>/dev/null
+  poll $((sent + 1000 * scale)) "$bound_kb" ended || { reason="SIGTERM not acted on within 1 s: $reason"; return 1; }
+  wait "$app_pid" 2>/dev/null
+  app_pid=""
   [ "$peak_kb" -le "$bound_kb" ] || { reason="peak memory ${peak_kb} kB passed ${bound_kb} kB"; return 1; }
 }
 

@@ -301,6 +301,24 @@ void DisplayObject::collectRenderBounds(Box& rect, const Affine& matrix) {
   rect.add(own);
 }
 
+// The kept extent serves a frame's measures: it is what collectRenderBounds
+// gives under the world transform, until something below changes.
+void DisplayObject::addRenderBounds(Box& rect, const Affine& matrix) {
+  cairo::RenderState& state = renderState_;
+  if (state.boundsValid && state.boundsMatrix == matrix) {
+    rect.add(state.renderBounds);
+    return;
+  }
+  Box b;
+  collectRenderBounds(b, matrix);
+  if (matrix == worldTransform_) {
+    state.boundsValid = true;
+    state.boundsMatrix = matrix;
+    state.renderBounds = b;
+  }
+  rect.add(b);
+}
+
 bool DisplayObject::hitTestAllowed(double x, double y, const Ptr& hitObject) {
   if (!visible_ || (hitObject && !hitObject->visible_) || isMask_) return false;
   if (mask_ && !mask_->hitTestMask(x, y)) return false;
@@ -381,12 +399,14 @@ void DisplayObject::setTransformDirty() {
 // that plays on leaves the frame alone).
 void DisplayObject::setRenderDirty() {
   renderState_.damageSelf = true;
+  markChangedUp();
   for (DisplayObject* d = this; d;) {
     d->renderDirty_ = true;
     d->renderState_.damageBelow = true;
     if (d->isMask_) {
       Ptr owner = d->maskOwner_.lock();
       if (owner && !owner->renderState_.damageSelf) owner->setRenderDirty();
+      else if (owner) owner->markChangedUp();
     }
     if (!d->visible_) break;
     Ptr up = d->renderParent_.lock();
@@ -396,9 +416,29 @@ void DisplayObject::setRenderDirty() {
   }
 }
 
+// The kept extents and the update marks go up the whole chain, hidden
+// objects included: a hidden container still measures what is in it, and
+// its children are brought up to date like any others.
+void DisplayObject::markChangedUp() {
+  for (DisplayObject* d = this; d;) {
+    d->renderState_.boundsValid = false;
+    d->renderState_.updatePending = true;
+    Ptr up = d->getRenderChainParent();
+    d = up.get();
+  }
+}
+
+// Only what changed is brought up to date: a child is updated when something
+// in it changed since its last update, or when this object's world state
+// changed (its children's follow from it); the others keep theirs, and
+// their weight counts as it was.
 void DisplayObject::_update(bool transformOnly, bool updateChildren) {
+  cairo::RenderState& state = renderState_;
+  const Affine oldWorld = worldTransform_;
   updateTransforms();
+  bool moved = !(worldTransform_ == oldWorld);
   if (!transformOnly) {
+    const geom::ColorXform oldColor = renderColorTransform_;
     Ptr up = getRenderChainParent();
     worldColorTransform_ = up ? colorTransform_ * up->renderColorTransform_ : colorTransform_;
     worldAlpha_ = worldColorTransform_.alphaMultiplier;
@@ -407,22 +447,32 @@ void DisplayObject::_update(bool transformOnly, bool updateChildren) {
       renderColorTransform_.alphaMultiplier = 1;
       renderColorTransform_.alphaOffset = 0;
     }
+    moved = moved || !(renderColorTransform_ == oldColor);
     renderable_ = visible_;
     // A long drawing weighs like that many objects: redrawing its paths
     // under a small change nearby costs more than compositing its layer.
-    renderState_.subtreeSize = 1 + (graphics_ ? static_cast<std::int32_t>(graphics_->commands().size()) : 0);
-    renderState_.subtreeBlends = blendMode_ != BlendMode::NORMAL && blendMode_ != BlendMode::LAYER &&
+    state.subtreeSize = 1 + (graphics_ ? static_cast<std::int32_t>(graphics_->commands().size()) : 0);
+    state.subtreeBlends = blendMode_ != BlendMode::NORMAL && blendMode_ != BlendMode::LAYER &&
                       blendMode_ != BlendMode::SHADER;
   }
   // A mask outside the display list follows no parent: it is placed by its own transform.
   if (mask_ && !mask_->getRenderChainParent()) mask_->_update(transformOnly, true);
-  if (updateChildren) updateDescendants(transformOnly);
+  if (!updateChildren) return;
+  // A transform-only pass leaves the marks for the full one.
+  const bool allBelow = state.updateAllBelow;
+  state.updateAllBelow = moved || !state.updatedOnce;
+  updateDescendants(transformOnly);
+  state.updateAllBelow = allBelow;
+  if (!transformOnly) {
+    state.updatePending = false;
+    state.updatedOnce = true;
+  }
 }
 
 void DisplayObject::updateDescendants(bool) {}
 
 void DisplayObject::updateChild(DisplayObject& child, bool transformOnly) {
-  child._update(transformOnly, true);
+  if (renderState_.updateAllBelow || child.renderState_.updatePending) child._update(transformOnly, true);
   if (transformOnly) return;
   renderState_.subtreeSize += child.renderState_.subtreeSize;
   renderState_.subtreeBlends = renderState_.subtreeBlends || child.renderState_.subtreeBlends;

@@ -214,6 +214,9 @@ class DisplayObject : public events::EventDispatcher {
   virtual void _stopAllMovieClips();
   virtual void collectBounds(geom::Box& rect, const geom::Affine& matrix);
   virtual void collectRenderBounds(geom::Box& rect, const geom::Affine& matrix);
+  // collectRenderBounds through the subtree's kept extent (see RenderState):
+  // what a container asks of its children, and the renderer of everything.
+  void addRenderBounds(geom::Box& rect, const geom::Affine& matrix);
   virtual bool hitTestTree(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
                          const Ptr& hitObject);
   virtual bool hitTestContent(double localX, double localY, bool shapeFlag);
@@ -283,6 +286,8 @@ class DisplayObject : public events::EventDispatcher {
   friend class _internal::renderer::cairo::CairoRenderer;
   _internal::renderer::cairo::RenderState renderState_;
   void updateMatrixFromComponents();
+  // Drops the kept extents and marks for an update, up the whole chain.
+  void markChangedUp();
   runtime::String name_;
   geom::Affine matrix_;
   double scaleX_ = 1, scaleY_ = 1, rotation_ = 0;

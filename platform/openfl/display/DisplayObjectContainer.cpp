@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "openfl/_internal/renderer/cairo/CairoRenderer.h"
+#include "openfl/_internal/renderer/cairo/RenderSession.h"
 #include "openfl/display/Stage.h"
 #include "openfl/errors/Error.h"
 #include "openfl/events/Event.h"
@@ -198,7 +200,7 @@ void DisplayObjectContainer::collectRenderBounds(Box& rect, const Affine& matrix
     if (c->isMask_) continue;
     Affine m = c->getLocalMatrix();
     if (c->scrollRect_) m = Affine::translation(-c->scrollRect_->xMin, -c->scrollRect_->yMin) * m;
-    c->collectRenderBounds(children, m * matrix);
+    c->addRenderBounds(children, m * matrix);
   }
   if (!children.empty()) {
     for (const auto& f : filters_) {
@@ -267,8 +269,21 @@ bool DisplayObjectContainer::hitTestMask(double x, double y) {
 }
 
 void DisplayObjectContainer::renderCairoContent(RenderSession& session) {
-  DisplayObject::renderCairoContent(session);
-  for (const ObjRef& c : children_) c->renderCairo(session);
+  using _internal::renderer::cairo::CairoRenderer;
+  if (graphics_ && session.damage) {
+    CairoRenderer::DamageScope clip(session, *this);
+    DisplayObject::renderCairoContent(session);
+  } else {
+    DisplayObject::renderCairoContent(session);
+  }
+  for (const ObjRef& c : children_) {
+    if (!session.damage || CairoRenderer::walksUnclipped(*c, session)) {
+      c->renderCairo(session);
+    } else if (!CairoRenderer::outsideDamage(*c, session)) {
+      CairoRenderer::DamageScope clip(session, *c);
+      c->renderCairo(session);
+    }
+  }
 }
 
 void DisplayObjectContainer::renderCairoMask(RenderSession& session) {

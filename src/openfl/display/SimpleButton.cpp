@@ -158,7 +158,7 @@ void SimpleButton::collectRenderBounds(geom::Box& rect, const geom::Affine& matr
     return;
   }
   DisplayObject::collectBounds(rect, matrix);
-  if (_currentState) _currentState->collectRenderBounds(rect, _currentState->getLocalMatrix() * matrix);
+  if (_currentState) _currentState->addRenderBounds(rect, _currentState->getLocalMatrix() * matrix);
 }
 
 // The button, not the state, is reported under the point. A hit through the
