@@ -247,7 +247,7 @@ Ref<geom::Rectangle> DisplayObject::getBounds(const Ptr& target) {
   if (target) m = m * target->getWorldTransform().inverted();
   else m = Affine{};
   Box b;
-  collectBounds(b, m);
+  addBounds(b, m);
   return geom::Rectangle::fromBox(b);
 }
 
@@ -263,8 +263,8 @@ bool DisplayObject::hitTestPoint(double x, double y, std::optional<bool> shapeFl
 bool DisplayObject::hitTestObject(const Ptr& other) {
   if (!other) return false;
   Box a, b;
-  collectBounds(a, getWorldTransform());
-  other->collectBounds(b, other->getWorldTransform());
+  addBounds(a, getWorldTransform());
+  other->addBounds(b, other->getWorldTransform());
   return !a.intersection(b).empty();
 }
 
@@ -315,6 +315,22 @@ void DisplayObject::addRenderBounds(Box& rect, const Affine& matrix) {
     state.boundsValid = true;
     state.boundsMatrix = matrix;
     state.renderBounds = b;
+  }
+  rect.add(b);
+}
+
+void DisplayObject::addBounds(Box& rect, const Affine& matrix) {
+  cairo::RenderState& state = renderState_;
+  if (state.contentBoundsValid && state.contentBoundsMatrix == matrix) {
+    rect.add(state.contentBounds);
+    return;
+  }
+  Box b;
+  collectBounds(b, matrix);
+  if (matrix == worldTransform_) {
+    state.contentBoundsValid = true;
+    state.contentBoundsMatrix = matrix;
+    state.contentBounds = b;
   }
   rect.add(b);
 }
@@ -422,6 +438,8 @@ void DisplayObject::setRenderDirty() {
 void DisplayObject::markChangedUp() {
   for (DisplayObject* d = this; d;) {
     d->renderState_.boundsValid = false;
+    d->renderState_.contentBoundsValid = false;
+    d->stillness_.valid = false;
     d->renderState_.updatePending = true;
     Ptr up = d->getRenderChainParent();
     d = up.get();
@@ -501,6 +519,33 @@ double DisplayObject::timeToNextChangeIn(ChangeScope) {
     if (hasEventListener(type)) return 0;
   }
   return kNever;
+}
+
+bool DisplayObject::stepsByItself() {
+  if (!events::EventDispatcher::anyFrameListener()) return false;
+  static const runtime::String kFrameEvents[] = {events::Event::ENTER_FRAME, events::Event::EXIT_FRAME,
+                                                 events::Event::FRAME_CONSTRUCTED};
+  for (const runtime::String& type : kFrameEvents) {
+    if (hasEventListener(type)) return true;
+  }
+  return false;
+}
+
+// Computed from the children's kept answers, so a change costs its chain.
+bool DisplayObject::stillSubtree() {
+  const std::uint64_t generation = events::EventDispatcher::frameListenerGeneration();
+  if (stillness_.valid && stillness_.listenerGeneration == generation) return stillness_.still;
+  const bool still = !stepsByItself() && stillBelow();
+  stillness_ = {true, still, generation};
+  return still;
+}
+
+void DisplayObject::steppingChanged() {
+  for (DisplayObject* d = this; d;) {
+    d->stillness_.valid = false;
+    Ptr up = d->getRenderChainParent();
+    d = up.get();
+  }
 }
 
 ChangeScope DisplayObject::scopeBelow(ChangeScope scope) const {

@@ -217,6 +217,8 @@ class DisplayObject : public events::EventDispatcher {
   // collectRenderBounds through the subtree's kept extent (see RenderState):
   // what a container asks of its children, and the renderer of everything.
   void addRenderBounds(geom::Box& rect, const geom::Affine& matrix);
+  // collectBounds through the subtree's kept extent.
+  void addBounds(geom::Box& rect, const geom::Affine& matrix);
   virtual bool hitTestTree(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
                          const Ptr& hitObject);
   virtual bool hitTestContent(double localX, double localY, bool shapeFlag);
@@ -236,6 +238,10 @@ class DisplayObject : public events::EventDispatcher {
   // that can be noticed from here down.
   double timeToNextChange() { return timeToNextChangeIn(ChangeScope::Shown); }
   virtual double timeToNextChangeIn(ChangeScope scope);
+  // Nothing in this subtree changes by itself: no frame listener, nothing
+  // that steps on frames. Then its frame step does nothing and it never asks
+  // the loop to wake. Kept until something in the subtree changes.
+  bool stillSubtree();
   // The scope for this object and below, given its parent's: a hidden object
   // is not drawn, a mask is (masks apply whether shown or not).
   ChangeScope scopeBelow(ChangeScope scope) const;
@@ -281,10 +287,21 @@ class DisplayObject : public events::EventDispatcher {
   // Brings an object drawn below this one (a child, a button's shown state)
   // up to date and, on a full update, counts it in this object's subtree.
   void updateChild(DisplayObject& child, bool transformOnly);
+  // Whether this object itself steps on frames (a frame listener here; a
+  // kind with a timeline adds its own), and whether all below it are still.
+  virtual bool stepsByItself();
+  virtual bool stillBelow() { return true; }
+  // For a kind that starts stepping without a change of its drawing (a
+  // timeline told to play): the stillness kept up the chain is dropped.
+  void steppingChanged();
 
  private:
   friend class _internal::renderer::cairo::CairoRenderer;
   _internal::renderer::cairo::RenderState renderState_;
+  struct Stillness {
+    bool valid = false, still = false;
+    std::uint64_t listenerGeneration = 0;
+  } stillness_;
   void updateMatrixFromComponents();
   // Drops the kept extents and marks for an update, up the whole chain.
   void markChangedUp();

@@ -169,17 +169,27 @@ bool DisplayObjectContainer::contains(const ObjRef& child) const {
 // Every child present at the start is stepped once, whatever the steps do to
 // the list. Most containers have a few children: they are held on the stack
 // (this runs for the whole display list on every frame).
+// A still child's step does nothing: a still subtree is not walked.
 void DisplayObjectContainer::_enterFrame(std::int32_t deltaTime) {
+  if (stillSubtree()) return;
   constexpr std::size_t kHeldOnStack = 8;
   const std::size_t count = children_.size();
   if (count <= kHeldOnStack) {
     std::array<ObjRef, kHeldOnStack> children;
     std::copy(children_.begin(), children_.end(), children.begin());
-    for (std::size_t i = 0; i < count; ++i) children[i]->_enterFrame(deltaTime);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!children[i]->stillSubtree()) children[i]->_enterFrame(deltaTime);
+    }
     return;
   }
   std::vector<ObjRef> children = children_;
-  for (const ObjRef& c : children) c->_enterFrame(deltaTime);
+  for (const ObjRef& c : children) {
+    if (!c->stillSubtree()) c->_enterFrame(deltaTime);
+  }
+}
+
+bool DisplayObjectContainer::stillBelow() {
+  return std::all_of(children_.begin(), children_.end(), [](const ObjRef& c) { return c->stillSubtree(); });
 }
 
 void DisplayObjectContainer::_stopAllMovieClips() {
@@ -189,7 +199,7 @@ void DisplayObjectContainer::_stopAllMovieClips() {
 
 void DisplayObjectContainer::collectBounds(Box& rect, const Affine& matrix) {
   DisplayObject::collectBounds(rect, matrix);
-  for (const ObjRef& c : children_) c->collectBounds(rect, c->getLocalMatrix() * matrix);
+  for (const ObjRef& c : children_) c->addBounds(rect, c->getLocalMatrix() * matrix);
 }
 
 void DisplayObjectContainer::collectRenderBounds(Box& rect, const Affine& matrix) {
@@ -305,10 +315,11 @@ void DisplayObjectContainer::updateDescendants(bool transformOnly) {
 
 double DisplayObjectContainer::timeToNextChangeIn(ChangeScope scope) {
   double soonest = DisplayObject::timeToNextChangeIn(scope);
+  if (stillSubtree()) return soonest;
   const ChangeScope below = scopeBelow(scope);
   for (const ObjRef& c : children_) {
     if (soonest <= 0) break;
-    soonest = std::min(soonest, c->timeToNextChangeIn(below));
+    if (!c->stillSubtree()) soonest = std::min(soonest, c->timeToNextChangeIn(below));
   }
   return soonest;
 }

@@ -147,7 +147,7 @@ void SimpleButton::_this_onMouseUp(const Ref<MouseEvent>&) {
 
 void SimpleButton::collectBounds(geom::Box& rect, const geom::Affine& matrix) {
   DisplayObject::collectBounds(rect, matrix);
-  if (_currentState) _currentState->collectBounds(rect, _currentState->getLocalMatrix() * matrix);
+  if (_currentState) _currentState->addBounds(rect, _currentState->getLocalMatrix() * matrix);
 }
 
 Cursor SimpleButton::getCursor() { return useHandCursor && !_ignoreEvent ? Cursor::Pointer : Cursor::None; }

@@ -167,11 +167,17 @@ void CairoRenderer::collect(display::DisplayObject& o, std::vector<Box>& out) {
   state.damageBounds = drawnBounds(o);
 }
 
-std::vector<Box> CairoRenderer::collectDamage(display::Stage& stage, std::size_t& count) {
+// Past a share of the scene changing, drawing it whole costs less than
+// merging, finding and clipping each part: then nothing is merged, and the
+// frame is drawn whole (an empty list).
+std::vector<Box> CairoRenderer::collectDamage(display::Stage& stage, bool& whole) {
+  constexpr std::size_t kWholeShare = 8;
   std::vector<Box> boxes;
   stage.renderState_.damageBelow = false;
   for (const auto& child : stage.children_) collect(*child, boxes);
-  count = boxes.size();
+  const auto weight = static_cast<std::size_t>(std::max(1, stage.renderState_.subtreeSize));
+  whole = boxes.size() > weight / kWholeShare + kWholeShare;
+  if (whole) return {};
   return mergeDamage(boxes, width_, height_);
 }
 
@@ -243,15 +249,10 @@ bool CairoRenderer::render(display::Stage& stage) {
   stage._update(false, true);
   std::vector<Box> damage;
   if (!whole) {
-    std::size_t boxes = 0;
-    damage = collectDamage(stage, boxes);
+    damage = collectDamage(stage, whole);
     double covered = 0;
     for (const Box& b : damage) covered += area(b);
-    // Past a share of the scene moving, drawing it whole costs less than
-    // finding and clipping each part.
-    constexpr std::size_t kWholeShare = 8;
-    const auto weight = static_cast<std::size_t>(std::max(1, stage.renderState_.subtreeSize));
-    whole = covered > 0.6 * width_ * height_ || boxes > weight / kWholeShare + kWholeShare;
+    whole = whole || covered > 0.6 * width_ * height_;
     if (damage.empty() && !whole) {
       stage.renderDirty_ = false;  // nothing visible changed
       return false;

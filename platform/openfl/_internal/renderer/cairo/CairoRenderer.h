@@ -136,8 +136,8 @@ class CairoRenderer {
   void ensureSurface(std::int32_t width, std::int32_t height);
   void draw(display::Stage& stage, const std::vector<geom::Box>& clip);
   void drawChecked(display::Stage& stage, std::vector<geom::Box>& damage);
-  // The merged damage, and how many boxes were merged.
-  std::vector<geom::Box> collectDamage(display::Stage& stage, std::size_t& boxes);
+  // The merged damage; `whole` when the frame is better drawn whole.
+  std::vector<geom::Box> collectDamage(display::Stage& stage, bool& whole);
 
   SurfacePtr surface_;
   ContextPtr cr_;

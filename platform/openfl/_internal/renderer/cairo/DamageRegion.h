@@ -7,6 +7,7 @@
 // drawn under thousands of rectangles would cost their product.
 #include <cairo.h>
 
+#include <cstddef>
 #include <vector>
 
 #include "openfl/geom/GeomValues.h"
@@ -28,13 +29,23 @@ class DamageRegion {
   }
   // How many rectangles overlap `box`, counted up to `limit`.
   std::size_t countOverlapping(const geom::Box& box, std::size_t limit) const;
-  bool overlaps(const geom::Box& box) const { return countOverlapping(box, 1) > 0; }
+  // Most objects of a frame lie outside its damage: a coarse grid of the
+  // cells it touches answers those without a search.
+  bool overlaps(const geom::Box& box) const { return touchesCells(box) && countOverlapping(box, 1) > 0; }
   const std::vector<cairo_rectangle_int_t>& rectangles() const { return rects_; }
 
  private:
   // The first rectangle whose band ends below the top of `box`.
   std::vector<cairo_rectangle_int_t>::const_iterator firstBandFor(const geom::Box& box) const;
+  bool touchesCells(const geom::Box& box) const;
+  void markCells();
   std::vector<cairo_rectangle_int_t> rects_;
+  // Cells of kCell x kCell pixels from (originX_, originY_), row by row;
+  // true where a rectangle reaches.
+  static constexpr int kCell = 4;
+  int cell_ = kCell;
+  int originX_ = 0, originY_ = 0, columns_ = 0, rows_ = 0;
+  std::vector<bool> cells_;
 };
 
 }  // namespace openfl::_internal::renderer::cairo

@@ -37,6 +37,11 @@ struct RenderState {
   bool boundsValid = false;
   geom::Affine boundsMatrix;
   geom::Box renderBounds;
+  // The same for collectBounds (no filters' reach, masks included): what
+  // getBounds and hitTestObject measure in stage space.
+  bool contentBoundsValid = false;
+  geom::Affine contentBoundsMatrix;
+  geom::Box contentBounds;
   // Something in this subtree changed since it was last brought up to date
   // (set up the whole chain, hidden objects included), and, while it is
   // being updated, whether its world state changed so that every child
