@@ -18,7 +18,9 @@
 //
 //  Per frame (the stage calls these on the whole tree, in this order):
 //   __enterFrame(ms)        the per-frame step; nothing here, a container
-//                           passes it to its children in child order.
+//                           passes it to its children in child order,
+//                           skipping still ones (stillSubtree): a kind that
+//                           steps by itself says so in stepsByItself.
 //   __update(transformOnly, updateChildren)
 //                           recomputes worldTransform_ (through
 //                           updateTransforms), and unless transformOnly the
