@@ -290,6 +290,7 @@ void DisplayObject::collectBounds(Box& rect, const Affine& matrix) {
 void DisplayObject::collectRenderBounds(Box& rect, const Affine& matrix) {
   Box own;
   collectBounds(own, matrix);
+  if (graphics_) own.add(cairo::CairoGraphics::drawnBounds(*graphics_, matrix));
   if (own.empty()) return;
   for (const auto& f : filters_) {
     filters::FilterPadding p = f->padding();

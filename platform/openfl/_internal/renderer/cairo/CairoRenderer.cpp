@@ -20,6 +20,9 @@ using display::BlendMode;
 using geom::Box;
 
 namespace {
+constexpr int kMinimumWeight = 32;   // lighter subtrees draw faster than their layer composites
+constexpr int kUnchangedFrames = 2;  // a subtree that changes every frame never gets one
+
 SurfaceSize frameSize(display::Stage& stage) {
   return boundedSurfaceSize(stage.get_stageWidth(), stage.get_stageHeight());
 }
@@ -189,7 +192,11 @@ bool measured(const RenderState& state) { return state.damageValid && !state.dam
 bool CairoRenderer::outsideDamage(const display::DisplayObject& object, const RenderSession& session) {
   const RenderState& state = object.renderState_;
   if (!session.damage || !measured(state) || state.damageBounds.empty()) return false;
-  return !session.damage->overlaps(state.damageBounds);
+  // A large unchanged subtree on its way to a kept layer counts its frames
+  // and makes its layer wherever the damage lies.
+  const bool layerToCome = !object.renderDirty_ && !session.insideKeptLayer && state.subtreeSize >= kMinimumWeight &&
+                           !state.subtreeBlends && !(state.layerCache && state.layerCache->complete);
+  return !layerToCome && !session.damage->overlaps(state.damageBounds);
 }
 
 bool CairoRenderer::walksUnclipped(const display::DisplayObject& object, const RenderSession& session) {
@@ -407,11 +414,6 @@ void compositeSubtract(cairo_t* cr, cairo_surface_t* layer, int x0, int y0, int 
   cairo_paint(cr);
 }
 
-}  // namespace
-
-namespace {
-constexpr int kMinimumWeight = 32;   // lighter subtrees draw faster than their layer composites
-constexpr int kUnchangedFrames = 2;  // a subtree that changes every frame never gets one
 }  // namespace
 
 bool CairoRenderer::willKeepAsLayer(const display::DisplayObject& object, const RenderSession& session) {
