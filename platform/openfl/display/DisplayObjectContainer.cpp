@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "lime/system/EndRequest.h"
 #include "openfl/_internal/renderer/cairo/CairoRenderer.h"
 #include "openfl/_internal/renderer/cairo/RenderSession.h"
 #include "openfl/display/Stage.h"
@@ -169,8 +170,11 @@ bool DisplayObjectContainer::contains(const ObjRef& child) const {
 // Every child present at the start is stepped once, whatever the steps do to
 // the list. Most containers have a few children: they are held on the stack
 // (this runs for the whole display list on every frame).
-// A still child's step does nothing: a still subtree is not walked.
+// The walks of the display list answer an end asked for meanwhile at every
+// container (EndRequest), however large the scene. A still child's step
+// does nothing: a still subtree is not walked.
 void DisplayObjectContainer::_enterFrame(std::int32_t deltaTime) {
+  lime::system::EndRequest::checkpoint();
   if (stillSubtree()) return;
   constexpr std::size_t kHeldOnStack = 8;
   const std::size_t count = children_.size();
@@ -198,11 +202,13 @@ void DisplayObjectContainer::_stopAllMovieClips() {
 }
 
 void DisplayObjectContainer::collectBounds(Box& rect, const Affine& matrix) {
+  lime::system::EndRequest::checkpoint();
   DisplayObject::collectBounds(rect, matrix);
   for (const ObjRef& c : children_) c->addBounds(rect, c->getLocalMatrix() * matrix);
 }
 
 void DisplayObjectContainer::collectRenderBounds(Box& rect, const Affine& matrix) {
+  lime::system::EndRequest::checkpoint();
   Box own;
   DisplayObject::collectRenderBounds(own, matrix);  // graphics and this object's filters
   Box children;
@@ -279,6 +285,7 @@ bool DisplayObjectContainer::hitTestMask(double x, double y) {
 }
 
 void DisplayObjectContainer::renderCairoContent(RenderSession& session) {
+  lime::system::EndRequest::checkpoint();
   using _internal::renderer::cairo::CairoRenderer;
   if (graphics_ && session.damage) {
     CairoRenderer::DamageScope clip(session, *this);
@@ -310,6 +317,7 @@ void DisplayObjectContainer::setStageReference(const runtime::Ref<Stage>& stage)
 }
 
 void DisplayObjectContainer::updateDescendants(bool transformOnly) {
+  lime::system::EndRequest::checkpoint();
   for (const ObjRef& c : children_) updateChild(*c, transformOnly);
 }
 
