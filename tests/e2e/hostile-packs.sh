@@ -14,7 +14,8 @@
 #   error:TEXT   "Error: TEXT" on standard error ("*" in TEXT stands for any
 #                text), the Error box, exit status 255
 # Actions, done once the scene is built: "click", or "resize" (the window to
-# 32767x32767, then the click).
+# 32767x32767, then the click), or "prompt": the click answered within 2 s of
+# the scene appearing.
 #
 # Every row also ends within a second of SIGTERM (see "The end on a signal").
 # A row with a note in its last column fails until the fix it names is in:
@@ -63,6 +64,9 @@ readonly table=(
   "many-filters|many-filters|scene|30|400|click|quick|"
   "filtered-objects|filtered-objects|scene|30|400|click|quick|"
   "button-with-filter|button-with-filter|scene|30|400|click|quick|"
+  # scale: big scenes answer at once and end at once (renderer block)
+  "sprite-doubling-prompt|sprite-doubling|scene|60|1024|prompt|slow|"
+  "many-movers|many-movers|scene|60|1024|prompt|slow|"
 )
 
 for t in Xvfb xdotool xwininfo; do
@@ -133,11 +137,23 @@ expect_scene() {
   local action=$1 deadline_ms=$2 bound_kb=$3 window
   poll "$deadline_ms" "$bound_kb" scene_built || return 1
   window=$(scene_window)
+  [ "$action" = prompt ] && { expect_prompt "$window" "$bound_kb"; return; }
   # The click's answer comes after the resize: the program reads its events in order.
   [ "$action" = resize ] && xdotool windowsize "$window" 32767 32767 2>/dev/null
   click_answers "$window" "$deadline_ms" "$bound_kb" || return 1
   sleep 0.5
   sample
+  running || { reason="the program ended"; return 1; }
+  if grep -q '^Error: ' "$work/err.txt"; then reason="$(grep -m1 '^Error: ' "$work/err.txt")"; return 1; fi
+  [ "$peak_kb" -le "$bound_kb" ] || { reason="peak memory ${peak_kb} kB passed ${bound_kb} kB"; return 1; }
+}
+
+# scale (renderer block): a click answered within 2 s of the scene appearing
+# (the end within a second of SIGTERM follows for every row).
+expect_prompt() {
+  local window=$1 bound_kb=$2
+  click_answers "$window" $(($(now_ms) + 2000 * scale)) "$bound_kb" ||
+    { reason="no answer to a click within 2 s: $reason"; return 1; }
   running || { reason="the program ended"; return 1; }
   if grep -q '^Error: ' "$work/err.txt"; then reason="$(grep -m1 '^Error: ' "$work/err.txt")"; return 1; fi
   [ "$peak_kb" -le "$bound_kb" ] || { reason="peak memory ${peak_kb} kB passed ${bound_kb} kB"; return 1; }

@@ -272,6 +272,32 @@ void nonFiniteFrameRate(const fs::path& pack) {
   library.save();
 }
 
+// ------------------------------------------------ scale (renderer block)
+
+// A timeline of 8 frames placing 5,000 small squares on its first and moving
+// every one of them on each frame after.
+void manyMovers(const fs::path& pack) {
+  Library library(pack);
+  const std::int32_t square = library.square();
+  constexpr std::int32_t kObjects = 5000, kFrames = 8, kColumns = 100;
+  std::vector<Value> frames;
+  for (std::int32_t f = 0; f < kFrames; ++f) {
+    std::vector<Value> objects;
+    objects.reserve(kObjects);
+    for (std::int32_t i = 0; i < kObjects; ++i) {
+      auto object = frameObject(i + 1, square, i + 1);
+      if (f > 0) object->setField("type", enumValue("openfl._internal.timeline.FrameObjectType", "UPDATE"));
+      const double x = (i % kColumns) * 4.0 + f, y = (i / kColumns) * 4.0 + (f % 2);
+      object->setField("matrix", demopack::matrix(0.075, 0, 0, 0.075, x, y));
+      objects.push_back(Value(object));
+    }
+    frames.push_back(
+        Value(instance("openfl._internal.timeline.Frame", {{"objects", Value(array(std::move(objects)))}})));
+  }
+  library.makePicture(library.add(instance(symbolClass("SpriteSymbol"), {{"frames", Value(array(std::move(frames)))}})));
+  library.save();
+}
+
 // --------------------------------------------------------- the text asset
 
 // Puts `entry` first among the Uranai entries.
@@ -528,6 +554,8 @@ const std::vector<Case>& cases() {
       {"many-filters", "one square under 60 blurs of 255 x 255, quality 15", manyFilters},
       {"filtered-objects", "20 squares, each under a wide blur and a wide glow", filteredObjects},
       {"button-with-filter", "a button under a glow and a blur", buttonWithFilter},
+      // scale (renderer block)
+      {"many-movers", "a timeline placing 5,000 squares and moving them all on every frame", manyMovers},
   };
   return all;
 }

@@ -18,7 +18,9 @@
 //
 //  Per frame (the stage calls these on the whole tree, in this order):
 //   __enterFrame(ms)        the per-frame step; nothing here, a container
-//                           passes it to its children in child order.
+//                           passes it to its children in child order,
+//                           skipping still ones (stillSubtree): a kind that
+//                           steps by itself says so in stepsByItself.
 //   __update(transformOnly, updateChildren)
 //                           recomputes worldTransform_ (through
 //                           updateTransforms), and unless transformOnly the
@@ -218,6 +220,11 @@ class DisplayObject : public events::EventDispatcher {
   virtual void _stopAllMovieClips();
   virtual void collectBounds(geom::Box& rect, const geom::Affine& matrix);
   virtual void collectRenderBounds(geom::Box& rect, const geom::Affine& matrix);
+  // collectRenderBounds through the subtree's kept extent (see RenderState):
+  // what a container asks of its children, and the renderer of everything.
+  void addRenderBounds(geom::Box& rect, const geom::Affine& matrix);
+  // collectBounds through the subtree's kept extent.
+  void addBounds(geom::Box& rect, const geom::Affine& matrix);
   virtual bool hitTestTree(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
                          const Ptr& hitObject);
   virtual bool hitTestContent(double localX, double localY, bool shapeFlag);
@@ -237,6 +244,10 @@ class DisplayObject : public events::EventDispatcher {
   // that can be noticed from here down.
   double timeToNextChange() { return timeToNextChangeIn(ChangeScope::Shown); }
   virtual double timeToNextChangeIn(ChangeScope scope);
+  // Nothing in this subtree changes by itself: no frame listener, nothing
+  // that steps on frames. Then its frame step does nothing and it never asks
+  // the loop to wake. Kept until something in the subtree changes.
+  bool stillSubtree();
   // The scope for this object and below, given its parent's: a hidden object
   // is not drawn, a mask is (masks apply whether shown or not).
   ChangeScope scopeBelow(ChangeScope scope) const;
@@ -285,12 +296,25 @@ class DisplayObject : public events::EventDispatcher {
   // Brings an object drawn below this one (a child, a button's shown state)
   // up to date and, on a full update, counts it in this object's subtree.
   void updateChild(DisplayObject& child, bool transformOnly);
+  // Whether this object itself steps on frames (a frame listener here; a
+  // kind with a timeline adds its own), and whether all below it are still.
+  virtual bool stepsByItself();
+  virtual bool stillBelow() { return true; }
+  // For a kind that starts stepping without a change of its drawing (a
+  // timeline told to play): the stillness kept up the chain is dropped.
+  void steppingChanged();
 
  private:
   friend class _internal::renderer::cairo::CairoRenderer;
   friend class _internal::renderer::cairo::CairoMaskManager;
   _internal::renderer::cairo::RenderState renderState_;
+  struct Stillness {
+    bool valid = false, still = false;
+    std::uint64_t listenerGeneration = 0;
+  } stillness_;
   void updateMatrixFromComponents();
+  // Drops the kept extents and marks for an update, up the whole chain.
+  void markChangedUp();
   runtime::String name_;
   geom::Affine matrix_;
   double scaleX_ = 1, scaleY_ = 1, rotation_ = 0;

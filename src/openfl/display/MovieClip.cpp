@@ -180,6 +180,7 @@ void MovieClip::play() {
   _playing = true;
   _frameTime = frameTimeFor(_swf ? _swf->frameRate : 0);
   _timeElapsed = 0;
+  steppingChanged();
 }
 
 void MovieClip::stop() { _playing = false; }
@@ -324,6 +325,11 @@ double MovieClip::timeToNextChangeIn(ChangeScope scope) {
   const double children = Sprite::timeToNextChangeIn(scope);
   if (scopeBelow(scope) == ChangeScope::Hidden) return children;
   return std::min(children, nextFrame);
+}
+
+bool MovieClip::stepsByItself() {
+  if (_symbol && _totalFrames > 0 && (_playing || _currentFrame != _lastFrameUpdate)) return true;
+  return Sprite::stepsByItself();
 }
 
 // Frames ahead to the next one with a script, within one pass of the

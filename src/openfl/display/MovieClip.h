@@ -86,6 +86,7 @@ class MovieClip : public Sprite {
   // next frame script is due (without scripts, none): a step made then, or
   // for another reason, advances it by the whole time passed.
   double timeToNextChangeIn(ChangeScope scope) override;
+  bool stepsByItself() override;
   bool _evaluateFrameScripts(std::int32_t targetFrame);
   std::int32_t _getNextFrame(std::int32_t deltaTime);
   static std::int32_t _sortDepths(const runtime::Ref<Instance>& a, const runtime::Ref<Instance>& b);

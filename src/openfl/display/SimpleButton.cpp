@@ -149,7 +149,7 @@ void SimpleButton::_this_onMouseUp(const Ref<MouseEvent>&) {
 
 void SimpleButton::collectBounds(geom::Box& rect, const geom::Affine& matrix) {
   DisplayObject::collectBounds(rect, matrix);
-  if (_currentState) _currentState->collectBounds(rect, _currentState->getLocalMatrix() * matrix);
+  if (_currentState) _currentState->addBounds(rect, _currentState->getLocalMatrix() * matrix);
 }
 
 Cursor SimpleButton::getCursor() { return useHandCursor && !_ignoreEvent ? Cursor::Pointer : Cursor::None; }
@@ -161,7 +161,7 @@ void SimpleButton::collectRenderBounds(geom::Box& rect, const geom::Affine& matr
   }
   geom::Box own;
   DisplayObject::collectBounds(own, matrix);
-  if (_currentState) _currentState->collectRenderBounds(own, _currentState->getLocalMatrix() * matrix);
+  if (_currentState) _currentState->addRenderBounds(own, _currentState->getLocalMatrix() * matrix);
   growByFilterReach(own);
   rect.add(own);
 }

@@ -409,6 +409,19 @@ void CairoGraphics::render(display::Graphics& graphics, RenderSession& session, 
   cairo_identity_matrix(cr);
 }
 
+geom::Box CairoGraphics::drawnBounds(display::Graphics& graphics, const Affine& world) {
+  geom::Box all;
+  if (graphics.commands().empty()) return all;
+  for (GraphicsOp& op : GraphicsCache::of(graphics).ops) {
+    geom::Box drawn;
+    drawn.addTransformed(op.bounds, world);
+    const double pad = reach(op, world);
+    drawn.inflate(pad, pad);
+    all.add(drawn);
+  }
+  return all;
+}
+
 bool CairoGraphics::hitTest(display::Graphics& graphics, double x, double y) {
   if (graphics.commands().empty()) return false;
   GraphicsCache& cache = GraphicsCache::of(graphics);

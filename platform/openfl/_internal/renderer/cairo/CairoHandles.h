@@ -21,6 +21,7 @@ using SurfacePtr = runtime::CHandle<cairo_surface_t, cairo_surface_destroy>;
 using ContextPtr = runtime::CHandle<cairo_t, cairo_destroy>;
 using PatternPtr = runtime::CHandle<cairo_pattern_t, cairo_pattern_destroy>;
 using FontOptionsPtr = runtime::CHandle<cairo_font_options_t, cairo_font_options_destroy>;
+using RegionPtr = runtime::CHandle<cairo_region_t, cairo_region_destroy>;
 
 // The largest width or height of an image surface that cairo makes.
 inline constexpr int kMaxSurfaceSide = 32767;

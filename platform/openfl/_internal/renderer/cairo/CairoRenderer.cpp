@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "openfl/_internal/renderer/cairo/DamageRegion.h"
 #include "openfl/_internal/renderer/cairo/RenderSession.h"
 #include "openfl/display/BitmapData.h"
 #include "openfl/display/DisplayObject.h"
@@ -19,6 +20,9 @@ using display::BlendMode;
 using geom::Box;
 
 namespace {
+constexpr int kMinimumWeight = 32;   // lighter subtrees draw faster than their layer composites
+constexpr int kUnchangedFrames = 2;  // a subtree that changes every frame never gets one
+
 SurfaceSize frameSize(display::Stage& stage) {
   return boundedSurfaceSize(stage.get_stageWidth(), stage.get_stageHeight());
 }
@@ -56,27 +60,25 @@ bool drawsNow(const display::DisplayObject& o) {
   return o.renderable_ && !o.isMask_ && !o.worldColorTransform_.hidesEverything();
 }
 
-// What the object's subtree covers on the frame now, slightly grown.
+// What the object's subtree covers on the frame now, slightly grown: its
+// kept extent, so measuring a changed container costs its children, not its
+// whole subtree.
 Box drawnBounds(display::DisplayObject& o) {
   Box b;
   if (!drawsNow(o)) return b;
-  o.collectRenderBounds(b, o.worldTransform_);
+  o.addRenderBounds(b, o.worldTransform_);
   b.inflate(kDamageMargin, kDamageMargin);
   return b;
 }
 
 double area(const Box& b) { return b.width() * b.height(); }
 
-// Whole pixels inside the frame; then boxes that overlap, or whose union
-// wastes little, are joined, until at most a few are left.
-std::vector<Box> mergeDamage(const std::vector<Box>& boxes, int width, int height) {
+Box toBox(const cairo_rectangle_int_t& r) { return Box::of(r.x, r.y, r.width, r.height); }
+
+// A few boxes: those that overlap, or whose union wastes little, are joined,
+// until at most a few are left (fewer rectangles to hand to the window).
+std::vector<Box> joinFew(std::vector<Box> out) {
   constexpr std::size_t kMaxRects = 8;
-  std::vector<Box> out;
-  for (Box b : boxes) {
-    b = b.intersection(Box::of(0, 0, width, height));
-    if (b.empty() || b.width() <= 0 || b.height() <= 0) continue;
-    out.push_back({std::floor(b.xMin), std::floor(b.yMin), std::ceil(b.xMax), std::ceil(b.yMax)});
-  }
   for (bool joined = true; joined && out.size() > 1;) {
     joined = false;
     std::size_t bestI = 0, bestJ = 0;
@@ -100,9 +102,40 @@ std::vector<Box> mergeDamage(const std::vector<Box>& boxes, int width, int heigh
   return out;
 }
 
+// Whole pixels inside the frame. A few boxes are joined pairwise; many go
+// through cairo's region, whose union sorts them into bands (n log n) and
+// leaves disjoint rectangles covering exactly what they cover.
+std::vector<Box> mergeDamage(const std::vector<Box>& boxes, int width, int height) {
+  constexpr std::size_t kFew = 16;
+  std::vector<cairo_rectangle_int_t> rects;
+  rects.reserve(boxes.size());
+  for (Box b : boxes) {
+    b = b.intersection(Box::of(0, 0, width, height));
+    if (b.empty() || b.width() <= 0 || b.height() <= 0) continue;
+    const int x0 = static_cast<int>(std::floor(b.xMin)), y0 = static_cast<int>(std::floor(b.yMin));
+    rects.push_back({x0, y0, static_cast<int>(std::ceil(b.xMax)) - x0, static_cast<int>(std::ceil(b.yMax)) - y0});
+  }
+  std::vector<Box> out;
+  if (rects.size() <= kFew) {
+    for (const auto& r : rects) out.push_back(toBox(r));
+    return joinFew(std::move(out));
+  }
+  RegionPtr region(cairo_region_create_rectangles(rects.data(), static_cast<int>(rects.size())));
+  if (cairo_region_status(region.get()) != CAIRO_STATUS_SUCCESS) return {Box::of(0, 0, width, height)};
+  const int count = cairo_region_num_rectangles(region.get());
+  out.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(region.get(), i, &r);
+    out.push_back(toBox(r));
+  }
+  return out;
+}
+
 }  // namespace
 
-// Measures the subtree afresh and takes its marks away.
+// Measures the subtree afresh and takes its marks away. Top down, each
+// object's measure fills the kept extents below it, so this is linear.
 void CairoRenderer::remeasure(display::DisplayObject& o) {
   RenderState& state = o.renderState_;
   state.damageBounds = drawnBounds(o);
@@ -137,11 +170,70 @@ void CairoRenderer::collect(display::DisplayObject& o, std::vector<Box>& out) {
   state.damageBounds = drawnBounds(o);
 }
 
-std::vector<Box> CairoRenderer::collectDamage(display::Stage& stage) {
+// Past a share of the scene changing, drawing it whole costs less than
+// merging, finding and clipping each part: then nothing is merged, and the
+// frame is drawn whole (an empty list).
+std::vector<Box> CairoRenderer::collectDamage(display::Stage& stage, bool& whole) {
+  constexpr std::size_t kWholeShare = 8;
   std::vector<Box> boxes;
   stage.renderState_.damageBelow = false;
   for (const auto& child : stage.children_) collect(*child, boxes);
+  const auto weight = static_cast<std::size_t>(std::max(1, stage.renderState_.subtreeSize));
+  whole = boxes.size() > weight / kWholeShare + kWholeShare;
+  if (whole) return {};
   return mergeDamage(boxes, width_, height_);
+}
+
+namespace {
+// Measured for this frame: its damage bounds are where it draws.
+bool measured(const RenderState& state) { return state.damageValid && !state.damageSelf; }
+}  // namespace
+
+bool CairoRenderer::outsideDamage(const display::DisplayObject& object, const RenderSession& session) {
+  const RenderState& state = object.renderState_;
+  if (!session.damage || !measured(state) || state.damageBounds.empty()) return false;
+  // A large unchanged subtree on its way to a kept layer counts its frames
+  // and makes its layer wherever the damage lies.
+  const bool layerToCome = !object.renderDirty_ && !session.insideKeptLayer && state.subtreeSize >= kMinimumWeight &&
+                           !state.subtreeBlends && !(state.layerCache && state.layerCache->complete);
+  return !layerToCome && !session.damage->overlaps(state.damageBounds);
+}
+
+bool CairoRenderer::walksUnclipped(const display::DisplayObject& object, const RenderSession& session) {
+  constexpr std::size_t kFewRectangles = 4;
+  const RenderState& state = object.renderState_;
+  if (!session.damage || !measured(state) || object.needsLayer() || object.mask_ || object.scrollRect_ ||
+      !dynamic_cast<const display::DisplayObjectContainer*>(&object) || willKeepAsLayer(object, session)) {
+    return false;
+  }
+  return session.damage->countOverlapping(state.damageBounds, kFewRectangles + 1) > kFewRectangles;
+}
+
+CairoRenderer::DamageScope::DamageScope(RenderSession& session, const display::DisplayObject& object)
+    : session_(session), saved_(session.damage) {
+  if (!saved_) return;
+  const RenderState& state = object.renderState_;
+  cairo_t* cr = session.cr;
+  cairo_save(cr);
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  auto add = [cr](const cairo_rectangle_int_t& r) {
+    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    return true;
+  };
+  if (measured(state)) saved_->forEachOverlapping(state.damageBounds, add);
+  else std::for_each(saved_->rectangles().begin(), saved_->rectangles().end(), add);
+  cairo_clip(cr);
+  cairo_set_matrix(cr, &matrix);
+  session.damage = nullptr;
+}
+
+CairoRenderer::DamageScope::~DamageScope() {
+  if (!saved_) return;
+  cairo_restore(session_.cr);
+  session_.damage = saved_;
 }
 
 const LayerCache* CairoRenderer::layerOf(const display::DisplayObject& object) {
@@ -164,10 +256,10 @@ bool CairoRenderer::render(display::Stage& stage) {
   stage._update(false, true);
   std::vector<Box> damage;
   if (!whole) {
-    damage = collectDamage(stage);
+    damage = collectDamage(stage, whole);
     double covered = 0;
     for (const Box& b : damage) covered += area(b);
-    whole = covered > 0.6 * width_ * height_;
+    whole = whole || covered > 0.6 * width_ * height_;
     if (damage.empty() && !whole) {
       stage.renderDirty_ = false;  // nothing visible changed
       return false;
@@ -211,9 +303,11 @@ void CairoRenderer::draw(display::Stage& stage, const std::vector<Box>& clip) {
   cairo_t* cr = cr_.get();
   cairo_reset_clip(cr);
   cairo_identity_matrix(cr);
+  std::optional<DamageRegion> damage;
   if (!clip.empty()) {
+    damage.emplace(clip);
     cairo_new_path(cr);
-    for (const Box& b : clip) cairo_rectangle(cr, b.xMin, b.yMin, b.width(), b.height());
+    for (const auto& r : damage->rectangles()) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     cairo_clip(cr);
   }
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -221,6 +315,12 @@ void CairoRenderer::draw(display::Stage& stage, const std::vector<Box>& clip) {
   cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   RenderSession session(cr, this);
+  // The background is painted under the damage's clip; the objects each clip
+  // themselves to the part of it they cover, when the stage draws plainly.
+  if (damage && stage.renderDirty_ && !stage.needsLayer() && !stage.mask_ && !stage.scrollRect_) {
+    cairo_reset_clip(cr);
+    session.damage = &*damage;
+  }
   stage.renderCairo(session);
   stage.renderDirty_ = false;
   cairo_reset_clip(cr);
@@ -308,9 +408,13 @@ void compositeSubtract(cairo_t* cr, cairo_surface_t* layer, int x0, int y0, int 
 
 }  // namespace
 
+bool CairoRenderer::willKeepAsLayer(const display::DisplayObject& object, const RenderSession& session) {
+  const RenderState& state = object.renderState_;
+  return !object.renderDirty_ && !session.insideKeptLayer && state.subtreeSize >= kMinimumWeight &&
+         !state.subtreeBlends && state.unchangedFrames >= kUnchangedFrames;
+}
+
 bool CairoRenderer::keepsAsLayer(display::DisplayObject& object, const RenderSession& session) {
-  constexpr int kMinimumWeight = 32;  // lighter subtrees draw faster than their layer composites
-  constexpr int kUnchangedFrames = 2;  // a subtree that changes every frame never gets one
   RenderState& state = object.renderState_;
   if (object.renderDirty_) {
     state.unchangedFrames = 0;

@@ -31,6 +31,7 @@ class BitmapFilter;
 
 namespace openfl::_internal::renderer::cairo {
 
+class DamageRegion;
 class RenderSession;
 
 // Where a layer lies on the frame, in whole pixels.
@@ -96,6 +97,29 @@ class CairoRenderer {
   // Drawing it that way gives the same pixels as drawing it directly, which
   // holds while nothing in it blends with what lies below other than normally.
   static bool keepsAsLayer(display::DisplayObject& object, const RenderSession& session);
+  // What keepsAsLayer will answer, asked without counting a frame.
+  static bool willKeepAsLayer(const display::DisplayObject& object, const RenderSession& session);
+  // Whether the object's subtree lies wholly outside what the session draws
+  // anew, by the extent measured for this frame's damage.
+  static bool outsideDamage(const display::DisplayObject& object, const RenderSession& session);
+  // Whether a container may be walked with the damage left to its children
+  // to clip to: it draws nothing of its own but through them (no layer, no
+  // mask, no scroll rectangle) and covers more than a few damaged
+  // rectangles, so that its children's clips are smaller than its own.
+  static bool walksUnclipped(const display::DisplayObject& object, const RenderSession& session);
+  // While it lives, the session draws clipped to the part of the frame's
+  // damage over the object's extent, and its subtree draws under that clip.
+  class DamageScope {
+   public:
+    DamageScope(RenderSession& session, const display::DisplayObject& object);
+    ~DamageScope();
+    DamageScope(const DamageScope&) = delete;
+    DamageScope& operator=(const DamageScope&) = delete;
+
+   private:
+    RenderSession& session_;
+    const DamageRegion* saved_;
+  };
   // The layer an object was last drawn through, if it keeps one.
   static const LayerCache* layerOf(const display::DisplayObject& object);
 
@@ -112,7 +136,8 @@ class CairoRenderer {
   void ensureSurface(std::int32_t width, std::int32_t height);
   void draw(display::Stage& stage, const std::vector<geom::Box>& clip);
   void drawChecked(display::Stage& stage, std::vector<geom::Box>& damage);
-  std::vector<geom::Box> collectDamage(display::Stage& stage);
+  // The merged damage; `whole` when the frame is better drawn whole.
+  std::vector<geom::Box> collectDamage(display::Stage& stage, bool& whole);
 
   SurfacePtr surface_;
   ContextPtr cr_;

@@ -1,7 +1,8 @@
 #pragma once
 // What the cairo renderer keeps per display object between frames: the
-// subtree's weight, the layer it may be kept as, a mask's coverage, and the
-// damage bookkeeping.
+// subtree's weight, the layer it may be kept as, a mask's coverage, its
+// extent, the marks that say what to bring up to date, and the damage
+// bookkeeping.
 // DisplayObject holds one privately with the renderer as a friend; the
 // display kinds write it only through DisplayObject (setRenderDirty, and
 // updateChild for what they draw below themselves). A new per-object cache
@@ -33,6 +34,25 @@ struct RenderState {
   bool damageBelow = true;
   bool damageValid = false;
   geom::Box damageBounds;
+  // The subtree's extent under `boundsMatrix` (collectRenderBounds), kept
+  // until something in the subtree changes: every change drops it here and
+  // up the whole parent chain. Kept only for the world transform, so a frame
+  // measures what moved and its ancestors, not the whole tree.
+  bool boundsValid = false;
+  geom::Affine boundsMatrix;
+  geom::Box renderBounds;
+  // The same for collectBounds (no filters' reach, masks included): what
+  // getBounds and hitTestObject measure in stage space.
+  bool contentBoundsValid = false;
+  geom::Affine contentBoundsMatrix;
+  geom::Box contentBounds;
+  // Something in this subtree changed since it was last brought up to date
+  // (set up the whole chain, hidden objects included), and, while it is
+  // being updated, whether its world state changed so that every child
+  // must follow.
+  bool updatePending = true;
+  bool updatedOnce = false;
+  bool updateAllBelow = false;
 };
 
 }  // namespace openfl::_internal::renderer::cairo
