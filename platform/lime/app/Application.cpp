@@ -184,10 +184,11 @@ std::int32_t Application::exec() {
   double next = backend.now();
   double sleptFor = next;  // the deadline of the last sleep; those before it are quiet
   while (!quitRequested_) {
-    const double interval = 1000.0 / (frameRate_ > 0 ? frameRate_ : 60.0);
+    // Read again after each step: a step may change the frame rate.
+    auto interval = [this] { return 1000.0 / (frameRate_ > 0 ? frameRate_ : 60.0); };
     while (started_ && next < sleptFor && next < backend.now()) {
       quietStep(next);
-      next += interval;
+      next += interval();
     }
     double now = backend.now();
     // Work handed back by a worker (a file read) runs soon, not at the next
@@ -196,13 +197,13 @@ std::int32_t Application::exec() {
     // that a callback that posts again cannot keep the loop busy.
     auto pullForwardForPostedWork = [&] {
       if (system::MainQueue::shared().size() == 0) return;
-      next = std::min(next, std::max(backend.now(), lastUpdate_ + interval / 4));
+      next = std::min(next, std::max(backend.now(), lastUpdate_ + interval() / 4));
     };
     pullForwardForPostedWork();
     if (now >= next) {
       step();
-      next += interval;
-      if (next <= now) next = now + interval;
+      next += interval();
+      if (next <= now) next = now + interval();
     } else {
       processEvents();  // woken early by input
     }
@@ -213,7 +214,7 @@ std::int32_t Application::exec() {
     if (change > 0) {
       double due = std::min(nextTimerDue(), backend.now() + kLongestSleep);
       if (std::isfinite(change)) due = std::min(due, std::llround(lastUpdate_) + std::ceil(change) - 0.5);
-      wakeAt = firstDeadlineBy(next, interval, due);
+      wakeAt = firstDeadlineBy(next, interval(), due);
     }
     sleptFor = wakeAt;
     backend.waitUntil(wakeAt);

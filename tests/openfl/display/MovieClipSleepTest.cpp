@@ -499,7 +499,7 @@ TEST(MovieClipSleep, SleepingChangesNothingButWhenTheStepsRun) {
        {{900, look}, {1700, look}}, 2600, 12},
       {"a shown sleeping clip whose object code moved: the next frame puts it back",
        shownStepper(24, 60, {50}),
-       {{300, [](SceneRun& r) { clipOf(r, 0)->getChildAt(0)->set_x(30); }}, {700, look}}, 2500, 12},
+       {{305, [](SceneRun& r) { clipOf(r, 0)->getChildAt(0)->set_x(30); }}, {700, look}}, 2500, 12},
       {"the mascot's balloon cycle on a grid 5 ms on", balloon, {{4000, look}, {8921, look}}, 16000, 200, 5},
   };
   for (const Case& c : cases) {
