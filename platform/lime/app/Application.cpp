@@ -154,7 +154,7 @@ static double firstDeadlineBy(double next, double interval, double time) {
  * the loop sleeps through it, to the first deadline at which something is
  * due (a timeline's next frame that changes something, a frame script, a
  * timer), or until input, work posted to the main-thread queue or, at the
- * latest, a second (so that a missed wake-up costs little). On waking it
+ * latest, five seconds (so that a missed wake-up costs little). On waking it
  * first makes the steps of the deadlines it slept through (quietStep), up to
  * the last one passed before the wake-up and before the deadline it slept
  * for, so that input and timers find the scene as stepping every frame
@@ -180,7 +180,7 @@ std::int32_t Application::exec() {
   } stop{running_};
 
   if (windows.empty()) return 0;
-  constexpr double kLongestSleep = 1000;
+  constexpr double kLongestSleep = 5000;
   double next = backend.now();
   double sleptFor = next;  // the deadline of the last sleep; those before it are quiet
   while (!quitRequested_) {

@@ -342,9 +342,12 @@ std::int32_t MovieClip::framesToNextEvent(bool shown) {
     // Frames past the symbol's own (a total written by name) count as changing.
     const auto f = static_cast<std::size_t>(frame);
     if (f >= facts.changes.size()) return ahead;
+    if (frame == 1) {  // round from the last frame: unlike it when a later frame changed anything
+      if (shown ? facts.changesAfterFirst : placing && facts.movesListAfterFirst) return ahead;
+      continue;
+    }
     if (shown && facts.changes[f]) return ahead;
     if (placing && facts.movesList[f]) return ahead;
-    if (frame == 1 && (shown ? facts.changesAfterFirst : placing && facts.movesListAfterFirst)) return ahead;
   }
   return 0;
 }

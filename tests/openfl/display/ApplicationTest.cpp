@@ -204,7 +204,7 @@ class SleepingLoop : public support::HeadlessTest {
 };
 
 // A still scene with a running timer: the loop wakes for the timer (and at
-// most once a second), not 60 times a second.
+// most once in five seconds), not 60 times a second.
 TEST_F(SleepingLoop, AStillSceneSleepsUntilTheNextTimer) {
   runTicks(3);
   EXPECT_LT(app->steps.size(), 20u) << "steps in 9 s";
