@@ -500,7 +500,7 @@ TEST(MovieClipSleep, SleepingChangesNothingButWhenTheStepsRun) {
       {"a shown sleeping clip whose object code moved: the next frame puts it back",
        shownStepper(24, 60, {50}),
        {{305, [](SceneRun& r) { clipOf(r, 0)->getChildAt(0)->set_x(30); }}, {700, look}}, 2500, 12},
-      {"the mascot's balloon cycle on a grid 5 ms on", balloon, {{4000, look}, {8921, look}}, 16000, 200, 5},
+      {"the mascot's balloon cycle on a grid 5 ms on", balloon, {{4000, look}, {8921, look}}, 16000, 60, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
