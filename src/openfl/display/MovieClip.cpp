@@ -422,6 +422,8 @@ bool MovieClip::childrenAsLeft() const {
 const MovieClip::SleepFacts& MovieClip::sleepFacts() {
   if (sleepFacts_) return *sleepFacts_;
   SleepFacts& facts = sleepFacts_.emplace();
+  facts.changesAfterFirst = false;
+  facts.movesListAfterFirst = false;
   const std::int32_t frames = frameCount();
   facts.changes.assign(static_cast<std::size_t>(frames) + 1, false);
   facts.movesList.assign(static_cast<std::size_t>(frames) + 1, false);

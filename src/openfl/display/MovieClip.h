@@ -128,12 +128,13 @@ class MovieClip : public Sprite {
   std::int32_t frameCount() const;
 
   // ------------------------------------------------------------- sleeping
-  // Found once: the timeline never changes.
+  // Found once: the timeline never changes. (No member initializers: it is
+  // made in an optional of the class it is declared in.)
   struct SleepFacts {
     std::vector<bool> changes;    // by frame number: it has frame objects
     std::vector<bool> movesList;  // by frame number: it creates or destroys objects
-    bool changesAfterFirst = false;
-    bool movesListAfterFirst = false;
+    bool changesAfterFirst;
+    bool movesListAfterFirst;
     std::vector<DisplayObject::Ptr> comeAndGo;  // the objects some frames show and others do not
   };
   // A child as the last rebuild left it, in what a rebuild writes.
