@@ -497,7 +497,7 @@ TEST(MovieClipSleep, SleepingChangesNothingButWhenTheStepsRun) {
          r.objects = {clip};
        },
        {{900, look}, {1700, look}}, 2600, 12},
-      {"a shown sleeping clip whose object code moved: the next frame puts it back",
+      {"a shown sleeping clip one of whose objects code moved",
        shownStepper(24, 60, {50}),
        {{305, [](SceneRun& r) { clipOf(r, 0)->getChildAt(0)->set_x(30); }}, {700, look}}, 2500, 12},
       {"the mascot's balloon cycle on a grid 5 ms on", balloon, {{4000, look}, {8921, look}}, 16000, 60, 5},
