@@ -70,16 +70,16 @@
 //        used as a mask: whether its shapes hold the stage point.
 //
 //  Sleeping: timeToNextChange() is how many milliseconds after the last
-//  frame step the object next changes by itself in a way anyone can notice:
+//  frame step the object's step may next run code or change what is drawn:
 //  0 when it listens to the per-frame events (a listener may change anything
-//  on any frame), the time to a playing timeline's next frame, infinity when
-//  nothing moves it; a container asks its children too. What is not drawn
-//  (hidden itself or through an ancestor) and runs no code on its frames
-//  asks for nothing: it still advances on the next step made for any other
-//  reason, by the whole time passed. The hook, timeToNextChangeIn(scope),
-//  says what counts (ChangeScope). The loop wakes only for the frame steps
-//  that something is due on, and sleeps until input or a timer while nothing
-//  on the stage moves and nothing waits to be drawn.
+//  on any frame), the time to a playing timeline's next frame that does,
+//  infinity when nothing moves it; a container asks its children too. What
+//  is not drawn (hidden itself or through an ancestor) counts only for what
+//  runs code. The hook, timeToNextChangeIn(scope), says what counts
+//  (ChangeScope); it may be early, never late. The loop sleeps through the
+//  steps before it and makes them on waking, in order, with the time each
+//  would have had (as stepping every frame would), and while nothing on the
+//  stage moves and nothing waits to be drawn, until input or a timer.
 //
 //  Damage: a kind that changes its own drawing (its graphics, text, bitmap,
 //  shown state or frame) calls setRenderDirty(); one that changes its

@@ -289,24 +289,42 @@ TEST(MovieClip, PlayingClipAsksForItsNextFrameUntilItStops) {
   EXPECT_EQ(parent->timeToNextChange(), 0);
 }
 
-// Cases that keep a step on every tick: a frame time that never advances,
-// and a scripted clip over a moving child (its child is stepped only on the
-// ticks where it reaches a frame, so skipped ticks would change its times).
-TEST(MovieClip, SomePlayingClipsStillAskForEveryFrame) {
+// A playing clip asks for the first frame whose step runs code or changes
+// what is drawn; the frames between change nothing and the loop makes their
+// steps later, in order. A frame time that never advances still asks for
+// every tick (its steps run what a goto left pending).
+TEST(MovieClip, PlayingClipsAskForTheirFirstFrameThatDoesSomething) {
+  constexpr double kNever = std::numeric_limits<double>::infinity();
   TimelineLibrary still(0);
   auto stillClip = build(still, still.sprite(100, 3));
   EXPECT_EQ(stillClip->timeToNextChange(), 0);
 
-  for (bool scripted : {true, false}) {
-    SCOPED_TRACE(scripted);
+  struct Case {
+    const char* name;
+    bool script;       // a script on frame 5
+    bool move;         // frame 7 moves the inner clip
+    bool hidden;
+    double expected;   // after a 16 ms step from frame 1
+  };
+  const Case cases[] = {
+      {"a script on frame 5 over a playing child", true, false, false, 4 * 41 - 16},
+      {"the same hidden", true, false, true, 4 * 41 - 16},
+      {"frames that change nothing", false, false, false, kNever},
+      {"a frame that moves the child", false, true, false, 6 * 41 - 16},
+      {"the same hidden: nothing drawn, no code", false, true, true, kNever},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     TimelineLibrary lib;
     auto outer = lib.sprite(100, 10);
     lib.sprite(200, 10);
     TimelineLibrary::create(outer, 1, 1, 200, 1);
-    if (scripted) TimelineLibrary::frame(outer, 5)->set_script(Value(runtime::makeFunction([](const auto&) { return Value(); })));
+    if (c.script) TimelineLibrary::frame(outer, 5)->set_script(Value(runtime::makeFunction([](const auto&) { return Value(); })));
+    if (c.move) TimelineLibrary::update(outer, 7, 1)->matrix = TimelineLibrary::at(5, 0);
     auto clip = build(lib, outer);
+    clip->set_visible(!c.hidden);
     clip->_enterFrame(16);
-    EXPECT_EQ(clip->timeToNextChange(), scripted ? 0 : 25);
+    EXPECT_EQ(clip->timeToNextChange(), c.expected);
   }
 }
 
