@@ -38,7 +38,7 @@ readonly table=(
   "demo|-|scene|30|400|click|quick|"
   "fifo-font|fifo-font|scene|30|400|click|quick|"
   "fifo-assetspath-font|fifo-assetspath-font|scene|30|400|click|quick|"
-  "long-line|long-line|error:Entry Uranai_0 is longer than 65536 bytes|60|1024|click|slow|"
+  "long-line|long-line|error:[lime.app.Preloader] ERROR: Error loading asset \"ZelvicText\": Cannot read file \"*/data/ZelvicText.xml\": File too large (more than 67108864 bytes)|30|1024|click|quick|"
   "nul-reference|nul-reference|error:Entry Uranai_0 refers to a character XML does not allow: &#0;|30|400|click|quick|"
   "button-self-nesting|button-self-nesting|scene|30|400|click|quick|"
   "huge-image|huge-image|error:[lime.app.Preloader] ERROR: Error loading asset \"lib/zelvic/shell.png\": Cannot decode image \"*/lib/zelvic/shell.png\"|30|400|click|quick|"
@@ -60,6 +60,16 @@ readonly table=(
   "non-finite-values|non-finite-values|scene|30|1024|click|quick|"
   "non-finite-frame-rate|non-finite-frame-rate|scene|30|1024|click|quick|"
   "huge-resize|-|scene|60|1024|resize|slow|"
+  # Files of bounded size, the Error box and the standard streams.
+  "long-entry|long-entry|scene|30|1024|click|quick|"
+  "many-entries|many-entries|scene|30|1024|click|quick|"
+  "sparse-text|sparse-text|error:[lime.app.Preloader] ERROR: Error loading asset \"ZelvicText\": Cannot read file \"*/data/ZelvicText.xml\": File too large (more than 67108864 bytes)|30|1024|click|quick|"
+  "sparse-library|sparse-library|error:[lime.app.Preloader] ERROR: [IOErrorEvent type=\"ioError\" bubbles=false cancelable=false text=\"Cannot read file \"*/lib/zelvic/zelvic.dat\": File too large (more than 67108864 bytes)\" errorID=0]|30|1024|click|quick|"
+  "sparse-font|sparse-font|scene|30|1024|click|quick|"
+  "sparse-image|sparse-image|error:[lime.app.Preloader] ERROR: Error loading asset \"lib/zelvic/shell.png\": Cannot read file \"*/lib/zelvic/shell.png\": File too large (more than 134217728 bytes)|30|1024|click|quick|"
+  "long-message|long-message|error:[lime.app.Preloader] ERROR: [IOErrorEvent type=\"ioError\" bubbles=false cancelable=false text=\"Cannot read file \"*/lib/zelvic/a*a.dat\": File name too long\" errorID=0]|30|1024|click|quick|"
+  "stdout-closed|-|scene|30|400|stdout-closed|quick|"
+  "stderr-closed|zero-text|error:Document is missing element all|30|400|stderr-closed|quick|"
 )
 
 for t in Xvfb xdotool xwininfo import md5sum; do
