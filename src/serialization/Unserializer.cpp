@@ -59,6 +59,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "lime/system/EndRequest.h"
 #include "lime/utils/Bytes.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Stringify.h"
@@ -205,7 +206,9 @@ Value Unserializer::unserialize() {
   }
 }
 
+// A long text is read value by value: an end asked for meanwhile is answered.
 Value Unserializer::read() {
+  lime::system::EndRequest::checkpoint();
   if (depth_ >= MAX_DEPTH) tooDeep();
   ++depth_;
   struct Leave {

@@ -19,8 +19,8 @@
 # lines: the scene is its window, and the click must change the window's
 # pixels), "stderr-closed" with standard error closed (the error's text is not
 # checked). Either way the closed descriptor must be open on /dev/null.
-# A scene row also ends within 2 s of SIGTERM.
 #
+# Every row also ends within a second of SIGTERM (see "The end on a signal").
 # A row with a note in its last column fails until the fix it names is in:
 # it is run and reported as XFAIL (or XPASS) without failing the run.
 # Environment: HOSTILE_SCALE multiplies every time and memory bound (the
@@ -60,6 +60,8 @@ readonly table=(
   "non-finite-values|non-finite-values|scene|30|1024|click|quick|"
   "non-finite-frame-rate|non-finite-frame-rate|scene|30|1024|click|quick|"
   "huge-resize|-|scene|60|1024|resize|slow|"
+  "html-paragraphs|html-paragraphs|scene|60|1024|click|slow|"
+  "shared-frames|shared-frames|scene|60|1024|click|slow|"
   # Files of bounded size, the Error box and the standard streams.
   "long-entry|long-entry|scene|30|1024|click|quick|"
   "many-entries|many-entries|scene|30|1024|click|quick|"
@@ -157,14 +159,6 @@ expect_unseen_scene() {
   if grep -q '^Error: ' "$work/err.txt"; then reason="$(grep -m1 '^Error: ' "$work/err.txt")"; return 1; fi
 }
 
-# SIGTERM ends the program within 2 s.
-ends_on_term() {
-  kill -TERM "$app_pid" 2>/dev/null
-  poll "$(($(now_ms) + 2000 * scale))" "$((1 << 40))" ended || { reason="still running 2 s after SIGTERM"; return 1; }
-  wait "$app_pid" 2>/dev/null
-  app_pid=""
-}
-
 expect_scene() {
   local action=$1 deadline_ms=$2 bound_kb=$3 window
   [ "$action" = stdout-closed ] && { expect_unseen_scene "$deadline_ms" "$bound_kb"; return; }
@@ -234,9 +228,52 @@ run_row() {
   app_pid=$!
   local result=0
   case "$outcome" in
-    scene) { expect_scene "$action" "$deadline_ms" "$bound_kb" && ends_on_term; } || result=1 ;;
+    scene) expect_scene "$action" "$deadline_ms" "$bound_kb" || result=1 ;;
     error:*) expect_error "${outcome#error:}" "$deadline_ms" "$bound_kb" "$action" || result=1 ;;
   esac
+  [ $result = 0 ] && [ -n "$app_pid" ] && { ends_on_sigterm 0 || result=1; }
+  [ -n "$app_pid" ] && end_group "$app_pid"
+  app_pid=""
+  [ $result = 0 ] && { ends_on_sigterm_at_startup "$pack" "$deadline_ms" || result=1; }
+  return $result
+}
+
+# ------------------------------------------------------ the end on a signal
+# A row ends within a second of SIGTERM (times HOSTILE_SCALE): once its
+# outcome holds, while the scene runs (exit status 0, the loop's own end);
+# and in a run of its own, SIGTERM half a second after the program's first
+# window shows, in the middle of its start-up (0, or 143 while the Error box
+# shows).
+readonly end_bound_ms=$((1000 * scale))
+
+# Sends SIGTERM to the program alone and waits for its end; the statuses allowed follow.
+ends_on_sigterm() {
+  local sent status allowed
+  sent=$(now_ms)
+  kill -TERM "$app_pid" 2>/dev/null
+  while running; do
+    [ $(($(now_ms) - sent)) -gt "$end_bound_ms" ] && { reason="still running $(($(now_ms) - sent)) ms after SIGTERM"; return 1; }
+    sleep 0.02
+  done
+  wait "$app_pid"
+  status=$?
+  app_pid=""
+  for allowed in "$@"; do [ "$status" = "$allowed" ] && return 0; done
+  reason="exit status $status after SIGTERM, not one of: $*"
+  return 1
+}
+
+first_window() { [ -n "$(xdotool search --name '^[Zz]elvic$' 2>/dev/null)" ] || [ -n "$(error_box)" ] || ! running; }
+
+ends_on_sigterm_at_startup() {
+  local pack=$1 deadline_ms=$2 result=0
+  (cd "$pack" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec setsid ./zelvic >"$work/out.txt" 2>"$work/err.txt") &
+  app_pid=$!
+  poll "$deadline_ms" "$((1 << 30))" first_window || result=1
+  sleep 0.5
+  if [ $result = 0 ] && running; then
+    ends_on_sigterm 0 143 || { reason="at start-up: $reason"; result=1; }
+  fi
   [ -n "$app_pid" ] && end_group "$app_pid"
   app_pid=""
   return $result

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "lime/system/EndRequest.h"
 #include "lime/utils/Log.h"
 #include "openfl/_internal/symbols/SWFSymbol.h"
 
@@ -41,7 +42,10 @@ CreationBudget::CreationBudget(const SWFSymbol& symbol) {
 
 CreationBudget::~CreationBudget() { --state().openCreations; }
 
+// A scene of many objects takes long to build: an end asked for meanwhile is
+// answered at the next object.
 bool CreationBudget::take() {
+  lime::system::EndRequest::checkpoint();
   BudgetState& s = state();
   if (s.used < kMaxObjects) {
     ++s.used;

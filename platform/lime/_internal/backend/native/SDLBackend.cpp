@@ -311,6 +311,10 @@ SDLBackend::SDLBackend(const char* videoDriver, Presentation presentation) : pre
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // SDL's handlers would turn SIGTERM and SIGINT into a quit event that only
+  // a pump of its events finds; the backend's own set a request that long
+  // work sees too (EndRequest).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   session_ = std::make_shared<VideoSession>();
   if (!askedForDriver() && isWindowless(SDL_GetCurrentVideoDriver())) {
     runtime::throwValue(runtime::Value("Could not initialise the video system: no display is available"));
@@ -318,9 +322,11 @@ SDLBackend::SDLBackend(const char* videoDriver, Presentation presentation) : pre
   X11Connection::endProcessWhenLost();
   wakeEvent_ = SDL_RegisterEvents(1);
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  endSignals_ = std::make_unique<system::EndRequest::Signals>(wakeFd_);
 }
 
 SDLBackend::~SDLBackend() {
+  endSignals_.reset();
   if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
@@ -472,7 +478,12 @@ void SDLBackend::waitUntil(double deadline) {
   if (remaining <= 0) return;
   const int timeout = static_cast<int>(std::ceil(remaining));
   if (!display_.open()) {
-    SDL_WaitEventTimeout(nullptr, timeout);
+    // In slices, so that a signal's request (which SDL's wait does not see)
+    // is answered within a tenth of a second.
+    constexpr int kSlice = 100;
+    for (int left = timeout; left > 0 && !system::EndRequest::pending(); left -= kSlice) {
+      if (SDL_WaitEventTimeout(nullptr, std::min(left, kSlice))) break;
+    }
     // The wait read the window system's events as they came: the next batch
     // needs no pump of its own.
     pumped_ = true;
@@ -487,9 +498,9 @@ void SDLBackend::waitUntil(double deadline) {
  * mascot's cost. This wait asks the connection once whether anything came
  * (events may already sit in Xlib's queue, read while a frame was shown),
  * then sleeps in poll() on it. Only when it was woken by something (input,
- * wake(), a signal such as SIGTERM, which SDL turns into a quit event on its
- * next pump) does the next batch pump SDL's events; a wait that timed out
- * leaves nothing to pump.
+ * wake(), a signal such as SIGTERM, whose handler also writes the eventfd)
+ * does the next batch pump SDL's events; a wait that timed out leaves
+ * nothing to pump.
  */
 void SDLBackend::waitOnDisplay(int timeout) {
   if (display_.pending() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
@@ -516,6 +527,13 @@ void SDLBackend::wake() {
   SDL_Event e{};
   e.type = wakeEvent_;
   SDL_PushEvent(&e);
+}
+
+// SDL sends a quit event when the last window is asked to close, as it does
+// for a quit from the window system, so one kind of event answers both.
+bool SDLBackend::endAsked() {
+  SDL_PumpEvents();
+  return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
 }
 
 bool SDLBackend::showErrorBox(const std::string& title, const std::string& message) {

@@ -10,6 +10,7 @@
 
 #include "lime/_internal/backend/native/NativeBackend.h"
 #include "lime/_internal/backend/native/X11Connection.h"
+#include "lime/system/EndRequest.h"
 
 namespace lime::_internal::backend::native {
 
@@ -30,6 +31,7 @@ class SDLBackend : public NativeBackend {
   double now() override;
   void waitUntil(double deadline) override;
   void wake() override;
+  bool endAsked() override;
   bool showErrorBox(const std::string& title, const std::string& message) override;
   std::string name() const override { return "sdl"; }
 
@@ -51,6 +53,9 @@ class SDLBackend : public NativeBackend {
   // from other threads; elsewhere in SDL's wait.
   X11Connection display_;
   int wakeFd_ = -1;
+  // SIGTERM and SIGINT ask the loop to end (in place of SDL's own handlers)
+  // and wake its wait through `wakeFd_`.
+  std::unique_ptr<system::EndRequest::Signals> endSignals_;
 };
 
 }  // namespace lime::_internal::backend::native

@@ -12,6 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include "lime/system/EndRequest.h"
 #include "runtime/Error.h"
 #include "support/XTools.h"
 
@@ -87,6 +91,29 @@ TEST(SDLBackend, WakeEndsTheWaitFromAnotherThread) {
   worker.join();
   EXPECT_LT(backend.now() - start, 10000);
   while (backend.pollEvent(event)) ADD_FAILURE() << "the wake-up is not an event of the program";
+}
+
+// SIGTERM, in place of SDL's quit event, is a request that the loop's wait
+// answers within a tenth of a second.
+TEST(SDLBackend, ASignalEndsTheWaitWithARequest) {
+  native::SDLBackend backend("dummy");
+  auto window = backend.createWindow(config("mascot-sdl-end", true));
+  native::NativeEvent event;
+  while (backend.pollEvent(event)) {
+  }
+  EXPECT_FALSE(backend.endAsked());
+  lime::system::EndRequest::resetForTest();
+  std::thread sender([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::kill(::getpid(), SIGTERM);
+  });
+  const double start = backend.now();
+  backend.waitUntil(start + 20000);
+  sender.join();
+  EXPECT_LT(backend.now() - start, 10000);
+  EXPECT_TRUE(lime::system::EndRequest::pending());
+  lime::system::EndRequest::resetForTest();
+  EXPECT_FALSE(backend.endAsked());
 }
 
 // Only the listed rectangles reach the window: a pixel changed outside them
