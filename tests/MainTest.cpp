@@ -143,6 +143,13 @@ TEST_F(MainTest, TheTextAssetFollowsItsStructureRules) {
     return "<all><Uranai>" + uranai +
            "</Uranai><Serif/><Song/><Story/><Ten/><Voice/></all>";
   };
+  // Blanks after the root element bring the text to `size` bytes.
+  auto padded = [&](std::size_t size) {
+    std::string text = with("<data>x</data>");
+    return text + std::string(size - text.size(), ' ');
+  };
+  std::string longEntry;
+  for (int i = 0; i < 70000; ++i) longEntry += i % 2 ? "a" : "\xE3\x81\x82";  // "a" and U+3042 in turn
   struct Case {
     const char* name;
     std::string text;
@@ -179,10 +186,9 @@ TEST_F(MainTest, TheTextAssetFollowsItsStructureRules) {
        "Entry Uranai_0 refers to a character XML does not allow: &#9999999999999999999999...", {}},
       {"a control character", with("<data>&#1;</data>"),
        "Entry Uranai_0 refers to a character XML does not allow: &#1;", {}},
-      {"the longest entry", with("<data>" + std::string(TextTable::kMaxEntryBytes, 'a') + "</data>"), "",
-       {std::string(TextTable::kMaxEntryBytes, 'a')}},
-      {"an entry too long", with("<data>" + std::string(TextTable::kMaxEntryBytes + 1, 'a') + "</data>"),
-       "Entry Uranai_0 is longer than 65536 bytes", {}},
+      {"an entry of 70,000 characters", with("<data>" + longEntry + "</data>"), "", {longEntry}},
+      {"the longest text", padded(TextTable::kMaxTextBytes), "", {"x"}},
+      {"a text too long", padded(TextTable::kMaxTextBytes + 1), "The text asset is longer than 16777216 bytes", {}},
       {"another root", "<texts><Uranai/></texts>", "Document is missing element all", {}},
       {"no Voice", "<all><Uranai/><Serif/><Song/><Story/><Ten/></all>", "all is missing element Voice", {}},
       {"no Song", "<all><Uranai/><Serif/><Story/><Ten/><Voice/></all>", "all is missing element Song", {}},

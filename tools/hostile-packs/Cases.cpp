@@ -312,6 +312,46 @@ void insertEntry(const fs::path& pack, const std::string& entry) {
 void longLine(const fs::path& pack) { insertEntry(pack, std::string(std::size_t{100} << 20, 'a')); }
 void nulReference(const fs::path& pack) { insertEntry(pack, "before&#0;after"); }
 
+// ------------------------------------------- files of bounded size, streams
+
+// 70,000 characters, "a" and U+3042 in turn: longer than any limit an entry ever had.
+void longEntry(const fs::path& pack) {
+  std::string entry;
+  for (int i = 0; i < 70000; ++i) entry += i % 2 ? "a" : "\xE3\x81\x82";
+  insertEntry(pack, entry);
+}
+
+// 500,000 entries of one character each among the Uranai entries (about 7 MB).
+void manyEntries(const fs::path& pack) {
+  std::string entries;
+  for (int i = 0; i < 500000; ++i) entries += "<data>x</data>";
+  insertEntry(pack, "x</data>" + entries + "<data>x");
+}
+
+// A sparse file of 6 GiB (no room on disk) in the file's place, beginning with `head`.
+void sparseAt(const fs::path& file, const std::string& head = {}) {
+  writeAll(file, head);
+  fs::resize_file(file, std::uintmax_t{6} << 30);
+}
+void sparseText(const fs::path& pack) { sparseAt(pack / kText, "<all>"); }
+void sparseLibrary(const fs::path& pack) { sparseAt(pack / kLibrary); }
+void sparseFont(const fs::path& pack) {
+  for (const char* font : {kFont, kAssetsPathFont}) sparseAt(pack / font, readAll(pack / font).substr(0, 4096));
+}
+void sparseImage(const fs::path& pack) { sparseAt(pack / kImage, readAll(pack / kImage).substr(0, 33)); }
+
+// The symbol library named by a path of 5,000 characters, which no read
+// accepts: the error that names it is that long.
+void longMessage(const fs::path& pack) {
+  const fs::path manifest = pack / "lib/zelvic.json";
+  std::string text = readAll(manifest);
+  const std::string args = "\"libraryArgs\":[\"lib/zelvic/zelvic.dat\"]";
+  const std::size_t at = text.find(args);
+  if (at == std::string::npos) runtime::throwValue(Value("No library arguments in " + manifest.string()));
+  text.replace(at, args.size(), "\"libraryArgs\":[\"lib/zelvic/" + std::string(5000, 'a') + ".dat\"]");
+  writeAll(manifest, text);
+}
+
 // ------------------------------------------------------------------ files
 
 void fifoAt(const fs::path& file) {
@@ -535,6 +575,13 @@ const std::vector<Case>& cases() {
       {"non-finite-frame-rate", "a library frame rate of NaN", nonFiniteFrameRate},
       {"long-line", "a text entry of one 100 MB line", longLine},
       {"nul-reference", "a text entry holding &#0;", nulReference},
+      {"long-entry", "a text entry of 70,000 characters", longEntry},
+      {"many-entries", "a text asset of 500,000 entries of one character", manyEntries},
+      {"sparse-text", "a sparse 6 GiB file in place of the text asset", sparseText},
+      {"sparse-library", "a sparse 6 GiB file in place of the symbol library", sparseLibrary},
+      {"sparse-font", "sparse 6 GiB files in place of both font files", sparseFont},
+      {"sparse-image", "a sparse 6 GiB PNG in place of a bitmap of the library", sparseImage},
+      {"long-message", "a symbol library path of 5,000 characters, in an error as long", longMessage},
       {"fifo-font", "a FIFO in place of font/k8x12L.ttf", fifoFont},
       {"fifo-assetspath-font", "a FIFO in place of AssetsPath/font/k8x12L.ttf", fifoAssetsPathFont},
       {"fifo-library", "a FIFO in place of the symbol library", fifoLibrary},

@@ -254,9 +254,11 @@ Ref<graphics::Image> AssetLibrary::getImage(const String& id) {
 
 String AssetLibrary::getPath(const String& id) { return get(paths, id).toString(); }
 
+// A text file is read under the size ceiling of text, not of binary assets.
 String AssetLibrary::getText(const String& id) {
   if (has(cachedText, id)) return get(cachedText, id).toString();
-  auto bytes = getBytes(id);
+  const bool fromFile = !has(cachedBytes, id) && !has(classTypes, id);
+  auto bytes = fromFile ? Bytes::fromFileOf(get(paths, id).toString(), _internal::FileKind::Text) : getBytes(id);
   if (!bytes) return String();
   return String(bytes->toString());
 }
