@@ -16,12 +16,15 @@
 // part in drawing, hit testing and bounds by overriding these; every one has
 // a base body that the override may call.
 //
-//  Per frame (the stage calls these on the whole tree, in this order):
-//   __enterFrame(ms)        the per-frame step; nothing here, a container
+//  Per frame (the stage calls these on the whole tree, in this order).
+//  A hook the system reaches by name is listed under that name, with its
+//  C++ function beside it:
+//   __enterFrame(ms), _enterFrame
+//                           the per-frame step; nothing here, a container
 //                           passes it to its children in child order,
 //                           skipping still ones (stillSubtree): a kind that
 //                           steps by itself says so in stepsByItself.
-//   __update(transformOnly, updateChildren)
+//   __update(transformOnly, updateChildren), _update
 //                           recomputes worldTransform_ (through
 //                           updateTransforms), and unless transformOnly the
 //                           world colour transform and renderable_; then

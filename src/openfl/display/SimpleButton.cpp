@@ -46,7 +46,7 @@ void SimpleButton::initSimpleButton(const Ptr& upState, const Ptr& overState, co
   addEventListener(MouseEvent::MOUSE_OVER, this, &SimpleButton::_this_onMouseOver);
   addEventListener(MouseEvent::MOUSE_UP, this, &SimpleButton::_this_onMouseUp);
   tabEnabled = true;
-  setCurrentState(_upState);
+  set_currentState(_upState);
   if (!_initSymbol) return;
   _symbol = _initSymbol;
   Ref<SWFLite> swf = _initSWF;
@@ -72,7 +72,7 @@ void SimpleButton::adopt(const Ptr& state) {
   state->setTransformDirty();
 }
 
-Ptr SimpleButton::setCurrentState(const Ptr& value) {
+Ptr SimpleButton::set_currentState(const Ptr& value) {
   if (value == _currentState) return value;
   if (_currentState && _currentState != _hitTestState) _currentState->renderParent_.reset();
   if (value) {
@@ -85,19 +85,19 @@ Ptr SimpleButton::setCurrentState(const Ptr& value) {
 }
 
 Ptr SimpleButton::set_upState(const Ptr& value) {
-  if (_upState && _upState == _currentState) setCurrentState(value);
+  if (_upState && _upState == _currentState) set_currentState(value);
   _upState = value;
   return value;
 }
 
 Ptr SimpleButton::set_overState(const Ptr& value) {
-  if (_overState && _overState == _currentState) setCurrentState(value);
+  if (_overState && _overState == _currentState) set_currentState(value);
   _overState = value;
   return value;
 }
 
 Ptr SimpleButton::set_downState(const Ptr& value) {
-  if (_downState && _downState == _currentState) setCurrentState(value);
+  if (_downState && _downState == _currentState) set_currentState(value);
   _downState = value;
   return value;
 }
@@ -125,22 +125,22 @@ Ref<media::SoundTransform> SimpleButton::set_soundTransform(const Ref<media::Sou
 
 // --------------------------------------------------------- mouse listeners
 
-void SimpleButton::_this_onMouseDown(const Ref<MouseEvent>&) { setCurrentState(_downState); }
+void SimpleButton::_this_onMouseDown(const Ref<MouseEvent>&) { set_currentState(_downState); }
 
 void SimpleButton::_this_onMouseOut(const Ref<MouseEvent>&) {
   _ignoreEvent = false;
-  if (_upState != _currentState) setCurrentState(_upState);
+  if (_upState != _currentState) set_currentState(_upState);
 }
 
 // A press that began elsewhere and is dragged in is ignored until release.
 void SimpleButton::_this_onMouseOver(const Ref<MouseEvent>& event) {
   if (event && event->buttonDown) _ignoreEvent = true;
-  if (_overState && _overState != _currentState && !_ignoreEvent) setCurrentState(_overState);
+  if (_overState && _overState != _currentState && !_ignoreEvent) set_currentState(_overState);
 }
 
 void SimpleButton::_this_onMouseUp(const Ref<MouseEvent>&) {
   _ignoreEvent = false;
-  setCurrentState(_overState ? _overState : _upState);
+  set_currentState(_overState ? _overState : _upState);
 }
 
 // -------------------------------------------------------- display hooks
@@ -300,7 +300,7 @@ void SimpleButton::registerClass() {
       .field("enabled", &B::enabled)
       .field("trackAsMenu", &B::trackAsMenu)
       .field("useHandCursor", &B::useHandCursor)
-      .property("__currentState", &B::getCurrentState, &B::setCurrentState)
+      .property("__currentState", &B::get_currentState, &B::set_currentState)
       .field("__downState", &B::_downState)
       .field("__hitTestState", &B::_hitTestState)
       .field("__ignoreEvent", &B::_ignoreEvent)
@@ -314,7 +314,6 @@ void SimpleButton::registerClass() {
       .property("downState", &B::get_downState, &B::set_downState)
       .property("hitTestState", &B::get_hitTestState, &B::set_hitTestState)
       .property("soundTransform", &B::get_soundTransform, &B::set_soundTransform)
-      .method("set___currentState", &B::setCurrentState)
       .method("__fromSymbol", &B::_fromSymbol)
       .method("__this_onMouseDown", &B::_this_onMouseDown)
       .method("__this_onMouseOut", &B::_this_onMouseOut)

@@ -53,8 +53,8 @@ Ref<SimpleButton> button(const char* shown) {
   auto b = SimpleButton::create(spriteOf(square(0xFF0000)), spriteOf(square(0x00C000)), spriteOf(square(0x0000FF)),
                                 spriteOf(square(0)));
   const std::string state = shown;
-  if (state == "over") b->setCurrentState(b->get_overState());
-  if (state == "down") b->setCurrentState(b->get_downState());
+  if (state == "over") b->set_currentState(b->get_overState());
+  if (state == "down") b->set_currentState(b->get_downState());
   return b;
 }
 

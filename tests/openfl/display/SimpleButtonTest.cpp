@@ -160,10 +160,10 @@ TEST_F(ButtonOnStage, DisplayHooksAnswerByName) {
 
 TEST(SimpleButton, SettersChangeTheScreenOnlyForTheShownState) {
   auto b = SimpleButton::create(square("up", 0), square("over", 0), square("down", 0));
-  b->setCurrentState(b->get_downState());
+  b->set_currentState(b->get_downState());
   b->set_downState(square("down2", 0));
   EXPECT_EQ(shown(*b), "down2");
-  b->setCurrentState(b->get_overState());
+  b->set_currentState(b->get_overState());
   b->set_upState(square("up2", 0));
   EXPECT_EQ(shown(*b), "over");
   b->_this_onMouseOut(nullptr);
@@ -176,7 +176,7 @@ TEST(SimpleButton, ShownStateLeavesItsContainer) {
   box->addChild(over);
   auto b = SimpleButton::create(square("up", 0), over);
   EXPECT_EQ(over->get_parent(), box);  // not shown yet
-  b->setCurrentState(over);
+  b->set_currentState(over);
   EXPECT_EQ(box->get_numChildren(), 0);
   EXPECT_EQ(over->get_parent(), nullptr);
   EXPECT_EQ(over->renderParent_.lock(), b);
