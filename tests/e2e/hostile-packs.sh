@@ -55,6 +55,13 @@ readonly table=(
   "non-finite-values|non-finite-values|scene|30|1024|click|quick|"
   "non-finite-frame-rate|non-finite-frame-rate|scene|30|1024|click|quick|"
   "huge-resize|-|scene|60|1024|resize|slow|"
+  # The scene-wide budgets: objects, drawing commands, kept surfaces, library text.
+  "doubling-behind-clips|doubling-behind-clips|scene|60|1024|click|slow|"
+  "drawing-placed|drawing-placed|scene|60|1024|click|slow|"
+  "gradient-repeated|gradient-repeated|scene|60|1024|click|slow|"
+  "tinted-picture|tinted-picture|scene|60|1024|click|slow|"
+  "blurred-objects|blurred-objects|scene|60|1024|click|slow|filter layers keep only what the frame shows of them (a layer is 60 MB, a blur of it seconds)"
+  "long-field-text|long-field-text|scene|30|1024|click|quick|"
 )
 
 for t in Xvfb xdotool xwininfo; do

@@ -148,8 +148,9 @@ class Graphics : public runtime::Object {
 
   // Far above any real drawing (a detailed illustration holds thousands).
   static constexpr std::size_t kMaxCommands = 100000;
-  // Ten drawings at their ceiling: about 100 MB of commands and compiled
-  // paths when none are shared, and the time of one redraw stays bounded.
+  // Ten drawings at their ceiling, or the scene's budget of objects each a
+  // few commands: its commands and compiled paths stay within about 200 MB
+  // when none are shared, and a redraw of the whole scene within seconds.
   static constexpr std::size_t kMaxSceneCommands = 1000000;
   // True once the drawing holds kMaxCommands: further drawing calls record nothing.
   bool full() const { return commands().size() >= kMaxCommands; }

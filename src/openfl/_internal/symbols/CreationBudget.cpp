@@ -44,7 +44,9 @@ CreationBudget::CreationBudget(const SWFSymbol& symbol) {
     const std::size_t alive = display::DisplayObject::alive();
     const std::size_t share = alive < s.sceneObjects ? (s.sceneObjects - alive) / 2 : 0;
     s.used = 0;
-    s.allowed = std::min(kMaxObjects, share);
+    // The outermost object itself is always made: the scene's clips exist,
+    // however little room their content finds.
+    s.allowed = std::clamp<std::size_t>(share, 1, kMaxObjects);
     s.sceneShare = share < kMaxObjects;
     s.warned = false;
     s.outermost = describe(symbol);

@@ -11,7 +11,8 @@
 // the scene as a whole has a budget too: the display objects alive at once.
 // An outermost creation may take at most half of the room the scene has left
 // when it starts, so that the creations after it (the scene's other clips)
-// still find room.
+// still find room; its own object is made even in a full scene (what a
+// scene creates outermost is its files' entries, not their multiples).
 #include <cstddef>
 
 namespace openfl::_internal::symbols {

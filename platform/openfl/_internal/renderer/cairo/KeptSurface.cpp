@@ -12,9 +12,11 @@ struct Kept {
   std::uint64_t frame = 1;
 };
 
+// Never destroyed: kept surfaces held by statics (the shared tinted copies)
+// go at exit after every ordinary static.
 Kept& registry() {
-  static Kept k;
-  return k;
+  static Kept* k = new Kept;
+  return *k;
 }
 
 std::size_t bytesOf(cairo_surface_t* surface) {
