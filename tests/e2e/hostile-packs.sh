@@ -16,6 +16,7 @@
 # Actions, done once the scene is built: "click", or "resize" (the window to
 # 32767x32767, then the click).
 #
+# Every row also ends within a second of SIGTERM (see "The end on a signal").
 # A row with a note in its last column fails until the fix it names is in:
 # it is run and reported as XFAIL (or XPASS) without failing the run.
 # Environment: HOSTILE_SCALE multiplies every time and memory bound (the
@@ -62,6 +63,8 @@ readonly table=(
   "tinted-picture|tinted-picture|scene|60|1024|click|slow|"
   "blurred-objects|blurred-objects|scene|60|1024|click|slow|filter layers keep only what the frame shows of them (a layer is 60 MB, a blur of it seconds)"
   "long-field-text|long-field-text|scene|30|1024|click|quick|"
+  "html-paragraphs|html-paragraphs|scene|60|1024|click|slow|"
+  "shared-frames|shared-frames|scene|60|1024|click|slow|"
 )
 
 for t in Xvfb xdotool xwininfo; do
@@ -87,7 +90,7 @@ trap cleanup EXIT
 
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "FAIL: no Xvfb"; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")"
 
@@ -132,10 +135,8 @@ expect_scene() {
   local action=$1 deadline_ms=$2 bound_kb=$3 window
   poll "$deadline_ms" "$bound_kb" scene_built || return 1
   window=$(scene_window)
-  if [ "$action" = resize ]; then
-    xdotool windowsize "$window" 32767 32767 2>/dev/null
-    sleep 1
-  fi
+  # The click's answer comes after the resize: the program reads its events in order.
+  [ "$action" = resize ] && xdotool windowsize "$window" 32767 32767 2>/dev/null
   click_answers "$window" "$deadline_ms" "$bound_kb" || return 1
   sleep 0.5
   sample
@@ -188,6 +189,49 @@ run_row() {
     scene) expect_scene "$action" "$deadline_ms" "$bound_kb" || result=1 ;;
     error:*) expect_error "${outcome#error:}" "$deadline_ms" "$bound_kb" || result=1 ;;
   esac
+  [ $result = 0 ] && [ -n "$app_pid" ] && { ends_on_sigterm 0 || result=1; }
+  [ -n "$app_pid" ] && end_group "$app_pid"
+  app_pid=""
+  [ $result = 0 ] && { ends_on_sigterm_at_startup "$pack" "$deadline_ms" || result=1; }
+  return $result
+}
+
+# ------------------------------------------------------ the end on a signal
+# A row ends within a second of SIGTERM (times HOSTILE_SCALE): once its
+# outcome holds, while the scene runs (exit status 0, the loop's own end);
+# and in a run of its own, SIGTERM half a second after the program's first
+# window shows, in the middle of its start-up (0, or 143 while the Error box
+# shows).
+readonly end_bound_ms=$((1000 * scale))
+
+# Sends SIGTERM to the program alone and waits for its end; the statuses allowed follow.
+ends_on_sigterm() {
+  local sent status allowed
+  sent=$(now_ms)
+  kill -TERM "$app_pid" 2>/dev/null
+  while running; do
+    [ $(($(now_ms) - sent)) -gt "$end_bound_ms" ] && { reason="still running $(($(now_ms) - sent)) ms after SIGTERM"; return 1; }
+    sleep 0.02
+  done
+  wait "$app_pid"
+  status=$?
+  app_pid=""
+  for allowed in "$@"; do [ "$status" = "$allowed" ] && return 0; done
+  reason="exit status $status after SIGTERM, not one of: $*"
+  return 1
+}
+
+first_window() { [ -n "$(xdotool search --name '^[Zz]elvic$' 2>/dev/null)" ] || [ -n "$(error_box)" ] || ! running; }
+
+ends_on_sigterm_at_startup() {
+  local pack=$1 deadline_ms=$2 result=0
+  (cd "$pack" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec setsid ./zelvic >"$work/out.txt" 2>"$work/err.txt") &
+  app_pid=$!
+  poll "$deadline_ms" "$((1 << 30))" first_window || result=1
+  sleep 0.5
+  if [ $result = 0 ] && running; then
+    ends_on_sigterm 0 143 || { reason="at start-up: $reason"; result=1; }
+  fi
   [ -n "$app_pid" ] && end_group "$app_pid"
   app_pid=""
   return $result

@@ -499,6 +499,14 @@ void blurredObjects(const fs::path& pack) {
 // A text field of the library holding one line of 20 MB.
 void longFieldText(const fs::path& pack) {
   Library library(pack);
+// ------------------------------------------- long texts and long timelines
+
+// A text field of 40,000 HTML paragraphs, each one letter in a font tag.
+void htmlParagraphs(const fs::path& pack) {
+  Library library(pack);
+  std::string html;
+  constexpr int kParagraphs = 40000;
+  for (int i = 0; i < kParagraphs; ++i) html += "<p><font face=\"k8x12L\" size=\"16\" color=\"#202020\">x</font></p>";
   auto field = instance(symbolClass("DynamicTextSymbol"), {{"x", 0.0},
                                                            {"y", 0.0},
                                                            {"width", 200.0},
@@ -506,10 +514,37 @@ void longFieldText(const fs::path& pack) {
                                                            {"fontName", Value("k8x12L")},
                                                            {"fontHeight", 320},
                                                            {"text", Value(std::string(std::size_t{20} << 20, 'a'))}});
+                                                           {"html", true},
+                                                           {"multiline", true},
+                                                           {"wordWrap", true},
+                                                           {"text", Value(html)}});
   library.makePicture(library.sprite({library.add(field)}));
   library.save();
 }
 
+// A playing timeline of 20,000 frames that take turns between two lists of
+// 200 placements, each list written once and shared by back-reference.
+void sharedFrames(const fs::path& pack) {
+  Library library(pack);
+  const std::int32_t square = library.square();
+  constexpr int kFrames = 20000;
+  constexpr int kObjects = 200;
+  std::vector<Value> lists[2];
+  for (int turn = 0; turn < 2; ++turn) {
+    for (int i = 1; i <= kObjects; ++i) {
+      auto object = frameObject(i, square, i);
+      object->setField("matrix", demopack::translation((i % 20) * 20 + turn * 5, (i / 20) * 20 + turn * 5));
+      lists[turn].push_back(Value(object));
+    }
+  }
+  const Value shared[2] = {Value(array(lists[0])), Value(array(lists[1]))};
+  std::vector<Value> frames;
+  for (int f = 0; f < kFrames; ++f) {
+    frames.push_back(Value(instance("openfl._internal.timeline.Frame", {{"objects", shared[f % 2]}})));
+  }
+  library.makePicture(library.add(instance(symbolClass("SpriteSymbol"), {{"frames", Value(array(std::move(frames)))}})));
+  library.save();
+}
 
 }  // namespace
 
@@ -545,6 +580,8 @@ const std::vector<Case>& cases() {
       {"tinted-picture", "an 8192x4096 picture placed 20 times under a colour transform", tintedPicture},
       {"blurred-objects", "20 squares under a blur of the largest radius", blurredObjects},
       {"long-field-text", "a text field of the library holding one line of 20 MB", longFieldText},
+      {"html-paragraphs", "a text field of 40,000 HTML paragraphs", htmlParagraphs},
+      {"shared-frames", "a timeline of 20,000 frames sharing two lists of 200 placements", sharedFrames},
   };
   return all;
 }

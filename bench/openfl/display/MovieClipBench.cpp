@@ -5,8 +5,8 @@
 // generated symbol library text with the library at 24 frames per second.
 //
 // Timed: a step in which no clip reaches a new frame; the rebuild of the
-// body's display list at frame 1 and at frame 100 (a rebuild replays the
-// frames from the first); steps of 16 ms, as at 60 steps per second, where
+// body's display list on a move to frame 1 and to frame 100 (a move applies
+// only the frames it passes, so the two cost alike); steps of 16 ms, as at 60 steps per second, where
 // two steps in five bring a new frame; and such a step with the stage's
 // drawing (the cairo renderer) after it. The summary gives the timeline's
 // share of the whole frame.

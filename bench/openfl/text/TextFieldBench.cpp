@@ -82,6 +82,28 @@ void BM_TextField_DrawUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_TextField_DrawUnchanged)->Unit(benchmark::kMicrosecond);
 
+// A long HTML text of `N` one-letter paragraphs, each in a font tag, set and
+// laid out: the time per paragraph stays flat from N to 2N when the layout
+// is linear in the text's length.
+std::string paragraphs(std::int64_t count) {
+  std::string html;
+  for (std::int64_t i = 0; i < count; ++i) html += "<p><font face=\"k8x12L\" size=\"16\" color=\"#202020\">x</font></p>";
+  return html;
+}
+
+void BM_TextField_HtmlParagraphsLayout(benchmark::State& state) {
+  Scene s = makeScene();
+  const std::string html = paragraphs(state.range(0));
+  for (auto _ : state) {
+    s.field->set_htmlText(runtime::String(html));
+    benchmark::DoNotOptimize(s.field->get_numLines());
+  }
+  if (s.field->get_numLines() != state.range(0)) state.SkipWithError("not one line per paragraph");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * html.size()));
+}
+BENCHMARK(BM_TextField_HtmlParagraphsLayout)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
 // The reference: the same text with plain Pango, on the same fonts, into a
 // 450 x 450 image cleared each frame.
 struct Reference {

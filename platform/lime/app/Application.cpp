@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "lime/system/EndRequest.h"
 #include "lime/system/MainQueue.h"
 #include "runtime/ClassBuilder.h"
 
@@ -59,8 +60,14 @@ ui::Window* Application::findWindow(std::uint32_t id) const {
   return nullptr;
 }
 
+// A signal's request to end is taken like the window system's quit.
 void Application::processEvents() {
   auto& backend = native::backend();
+  if (system::EndRequest::pending()) {
+    system::EndRequest::take();
+    quit(0);
+    return;
+  }
   native::NativeEvent event;
   while (!quitRequested_ && backend.pollEvent(event)) {
     if (event.type == native::EventType::Quit) {
@@ -171,6 +178,7 @@ std::int32_t Application::exec() {
       system::MainQueue::shared().setWakeUp(nullptr);
     }
   } stop{running_};
+  system::EndRequest::Loop endDuringLongWork([&backend] { return backend.endAsked(); });
 
   if (windows.empty()) return 0;
   constexpr double kLongestSleep = 1000;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "lime/system/EndRequest.h"
 #include "openfl/display/Stage.h"
 #include "openfl/errors/Error.h"
 #include "openfl/events/Event.h"
@@ -167,7 +168,10 @@ bool DisplayObjectContainer::contains(const ObjRef& child) const {
 // Every child present at the start is stepped once, whatever the steps do to
 // the list. Most containers have a few children: they are held on the stack
 // (this runs for the whole display list on every frame).
+// The walks of the display list answer an end asked for meanwhile at every
+// container (EndRequest), however large the scene.
 void DisplayObjectContainer::_enterFrame(std::int32_t deltaTime) {
+  lime::system::EndRequest::checkpoint();
   constexpr std::size_t kHeldOnStack = 8;
   const std::size_t count = children_.size();
   if (count <= kHeldOnStack) {
@@ -186,11 +190,13 @@ void DisplayObjectContainer::_stopAllMovieClips() {
 }
 
 void DisplayObjectContainer::collectBounds(Box& rect, const Affine& matrix) {
+  lime::system::EndRequest::checkpoint();
   DisplayObject::collectBounds(rect, matrix);
   for (const ObjRef& c : children_) c->collectBounds(rect, c->getLocalMatrix() * matrix);
 }
 
 void DisplayObjectContainer::collectRenderBounds(Box& rect, const Affine& matrix) {
+  lime::system::EndRequest::checkpoint();
   Box own;
   DisplayObject::collectRenderBounds(own, matrix);  // graphics and this object's filters
   Box children;
@@ -267,6 +273,7 @@ bool DisplayObjectContainer::hitTestMask(double x, double y) {
 }
 
 void DisplayObjectContainer::renderCairoContent(RenderSession& session) {
+  lime::system::EndRequest::checkpoint();
   DisplayObject::renderCairoContent(session);
   for (const ObjRef& c : children_) c->renderCairo(session);
 }
@@ -285,6 +292,7 @@ void DisplayObjectContainer::setStageReference(const runtime::Ref<Stage>& stage)
 }
 
 void DisplayObjectContainer::updateDescendants(bool transformOnly) {
+  lime::system::EndRequest::checkpoint();
   for (const ObjRef& c : children_) updateChild(*c, transformOnly);
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "lime/system/EndRequest.h"
 #include "openfl/_internal/swf/FilterType.h"
 #include "openfl/_internal/swf/SWFLite.h"
 #include "openfl/_internal/symbols/CreationBudget.h"
@@ -20,6 +21,7 @@
 #include "openfl/_internal/timeline/FrameObjectType.h"
 #include "openfl/display/FrameLabel.h"
 #include "openfl/display/_MovieClip/FrameSymbolInstance.h"
+#include "openfl/display/_MovieClip/TimelineState.h"
 #include "openfl/errors/Error.h"
 #include "openfl/filters/BlurFilter.h"
 #include "openfl/filters/ColorMatrixFilter.h"
@@ -124,6 +126,7 @@ void MovieClip::_fromSymbol(const Ref<SWFLite>& swf, const Ref<SpriteSymbol>& sy
     Ref<Frame> frame = frameAt(frames, i);
     if (!frame || !frame->objects) continue;
     for (const Value& item : frame->objects->items) {
+      lime::system::EndRequest::checkpoint();
       auto object = item.as<FrameObject>();
       if (!object || !isType(*object, FrameObjectType::CREATE)) continue;
       if (_activeInstancesByFrameObjectID->exists(object->id)) continue;
@@ -390,7 +393,8 @@ std::int32_t MovieClip::_getNextFrame(std::int32_t deltaTime) {
   _timeElapsed += deltaTime;
   std::int64_t next = static_cast<std::int64_t>(_currentFrame) + _timeElapsed / _frameTime;
   if (next < 1) next = 1;
-  if (next > _totalFrames) next = ((next - 1) % _totalFrames) + 1;
+  // A clip without frames (its count written by name, say) stays where it is.
+  if (next > _totalFrames) next = _totalFrames > 0 ? ((next - 1) % _totalFrames) + 1 : _currentFrame;
   _timeElapsed %= _frameTime;
   return static_cast<std::int32_t>(next);
 }
@@ -409,79 +413,24 @@ bool MovieClip::_evaluateFrameScripts(std::int32_t targetFrame) {
   return true;
 }
 
-// The sign of the depth difference, never the difference itself: depths
-// span the whole Int range, and a subtraction of far-apart ones overflows.
+// The depth difference, taken in 64 bits and clamped to the Int range: depths
+// span the whole range, and a 32-bit subtraction of far-apart ones overflows.
 std::int32_t MovieClip::_sortDepths(const Ref<Instance>& a, const Ref<Instance>& b) {
-  return (a->depth > b->depth) - (a->depth < b->depth);
+  const std::int64_t difference = std::int64_t{a->depth} - std::int64_t{b->depth};
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(difference, std::numeric_limits<std::int32_t>::min(),
+                                                             std::numeric_limits<std::int32_t>::max()));
 }
 
-namespace {
-
-// The frame objects a replay applies to each display object, folded into one
-// per object: the last to set a property decides it, as when they are
-// applied one by one, but an object that the new frame leaves as it was sees
-// no writes that the history undoes again (which would mark it for redrawing
-// on every frame).
-class FoldedChanges {
- public:
-  void add(const DisplayObject::Ptr& object, const Ref<FrameObject>& change) {
-    if (!object) return;
-    auto [it, fresh] = indexOf_.try_emplace(object.get(), folded_.size());
-    if (fresh) folded_.push_back({object, FrameObject::create()});
-    FrameObject& net = *folded_[it->second].second;
-    if (!change->name.isNull()) net.name = change->name;
-    if (change->matrix) net.matrix = change->matrix;
-    if (change->colorTransform) net.colorTransform = change->colorTransform;
-    net.filters = change->filters;  // every change sets the filters, none when null
-    if (!change->visible.isNull()) net.visible = change->visible;
-    if (!change->blendMode.isNull()) net.blendMode = change->blendMode;
-  }
-  const std::vector<std::pair<DisplayObject::Ptr, Ref<FrameObject>>>& folded() const { return folded_; }
-
- private:
-  std::vector<std::pair<DisplayObject::Ptr, Ref<FrameObject>>> folded_;  // in the order first met
-  std::unordered_map<const DisplayObject*, std::size_t> indexOf_;
-};
-
-}  // namespace
-
-// The timeline's history is replayed from frame 1, so each object ends with
-// what the last frame object that concerns it set. Objects are placed in
-// depth order at the front of the child list; children that program code
-// added stay after them.
+// Each object ends with what the last frame object up to this frame that
+// concerns it set, as a replay of the timeline from frame 1 would leave it;
+// the timeline's state moves from the frame it was at, so only what changed
+// on the way is applied. Objects are placed in depth order at the front of
+// the child list; children that program code added stay after them.
 void MovieClip::rebuildChildren() {
-  const std::map<std::int32_t, Ref<Instance>> current = currentInstances();
-  const std::size_t placed = placeInstances(current);
+  if (!timeline_) timeline_ = std::make_shared<MovieClip_::TimelineState>(_symbol->frames, _activeInstancesByFrameObjectID);
+  for (const auto& [object, change] : timeline_->moveTo(_currentFrame)) _updateDisplayObject(object, change);
+  const std::size_t placed = placeInstances(timeline_->shown());
   removeTimelineChildrenFrom(placed);
-}
-
-// The instances the current frame shows, by frame-object id, each with every
-// frame object up to this frame applied to its display object.
-std::map<std::int32_t, Ref<MovieClip::Instance>> MovieClip::currentInstances() {
-  std::map<std::int32_t, Ref<Instance>> current;
-  FoldedChanges changes;
-  const Ref<runtime::Array>& frames = _symbol->frames;
-  for (std::int32_t i = 1; i <= _currentFrame; ++i) {
-    Ref<Frame> frame = frameAt(frames, i);
-    if (!frame || !frame->objects) continue;
-    for (const Value& item : frame->objects->items) {
-      auto object = item.as<FrameObject>();
-      if (!object) continue;
-      if (isType(*object, FrameObjectType::CREATE)) {
-        auto instance = _activeInstancesByFrameObjectID->get(object->id).as<Instance>();
-        if (!instance) continue;
-        current[object->id] = instance;
-        changes.add(instance->displayObject, object);
-      } else if (isType(*object, FrameObjectType::UPDATE)) {
-        auto it = current.find(object->id);
-        if (it != current.end()) changes.add(it->second->displayObject, object);
-      } else if (isType(*object, FrameObjectType::DESTROY)) {
-        current.erase(object->id);
-      }
-    }
-  }
-  for (const auto& [object, change] : changes.folded()) _updateDisplayObject(object, change);
-  return current;
 }
 
 // Puts the shown instances' objects first in the child list, in depth order,
@@ -581,13 +530,15 @@ std::vector<DisplayObject::Ptr> MovieClip::masksCovering(const std::vector<Ref<I
 // timeline; children that program code added stay.
 void MovieClip::removeTimelineChildrenFrom(std::size_t from) {
   if (from >= children_.size()) return;
-  std::unordered_set<const DisplayObject*> timelineObjects;
-  for (const Value& v : _activeInstances->items) {
-    if (auto instance = v.as<Instance>()) timelineObjects.insert(instance->displayObject.get());
+  if (!timelineObjects_) {
+    timelineObjects_ = std::make_shared<std::unordered_set<const DisplayObject*>>();
+    for (const Value& v : _activeInstances->items) {
+      if (auto instance = v.as<Instance>()) timelineObjects_->insert(instance->displayObject.get());
+    }
   }
   for (std::size_t i = from; i < children_.size();) {
     DisplayObject::Ptr child = children_[i];
-    if (timelineObjects.contains(child.get())) removeChild(child);
+    if (timelineObjects_->contains(child.get())) removeChild(child);
     else ++i;
   }
 }

@@ -17,7 +17,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "openfl/display/Sprite.h"
@@ -36,6 +38,7 @@ namespace openfl::display {
 
 namespace MovieClip_ {
 class FrameSymbolInstance;
+class TimelineState;
 }
 
 class MovieClip : public Sprite {
@@ -118,7 +121,6 @@ class MovieClip : public Sprite {
 
  private:
   void rebuildChildren();
-  std::map<std::int32_t, runtime::Ref<Instance>> currentInstances();
   std::size_t placeInstances(const std::map<std::int32_t, runtime::Ref<Instance>>& current);
   void placeUnlisted(const DisplayObject::Ptr& child, std::size_t index);
   static std::vector<DisplayObject::Ptr> masksCovering(const std::vector<runtime::Ref<Instance>>& shown,
@@ -131,6 +133,10 @@ class MovieClip : public Sprite {
   const std::vector<DisplayObject::Ptr>& objectsThatComeAndGo();
   // Found once: the timeline never changes.
   std::optional<std::vector<DisplayObject::Ptr>> comeAndGo_;
+  // The frame the timeline's objects were last brought to, made at the first rebuild.
+  std::shared_ptr<MovieClip_::TimelineState> timeline_;
+  // The display objects of _activeInstances, found at the first removal.
+  std::shared_ptr<std::unordered_set<const DisplayObject*>> timelineObjects_;
 };
 
 }  // namespace openfl::display

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <vector>
 
+#include "lime/system/EndRequest.h"
 #include "lime/system/MainQueue.h"
 #include "lime/system/System.h"
 #include "runtime/Containers.h"
@@ -155,6 +156,18 @@ TEST_F(ApplicationLoop, QuitEventEndsTheLoopWithZero) {
   stage->onUpdate = [&] { headless->inject(event(native::EventType::Quit)); };
   EXPECT_EQ(app->exec(), 0);
   EXPECT_EQ(stage->deltas.size(), 1u);
+}
+
+// SIGTERM or SIGINT (as the signal handler leaves it) ends the loop as a quit does.
+TEST_F(ApplicationLoop, AnEndAskedForBySignalEndsTheLoopWithZero) {
+  int frames = 0;
+  stage->onUpdate = [&] {
+    if (++frames == 2) lime::system::EndRequest::requestForTest();
+  };
+  EXPECT_EQ(app->exec(), 0);
+  EXPECT_EQ(frames, 2);
+  EXPECT_FALSE(lime::system::EndRequest::pending());
+  lime::system::EndRequest::resetForTest();
 }
 
 TEST_F(ApplicationLoop, PresentsOnlyFramesThatChanged) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "lime/system/EndRequest.h"
 #include "openfl/_internal/text/Utf8.h"
 #include "openfl/text/TextFormatAlign.h"
 
@@ -307,6 +308,7 @@ ParsedText HTMLParser::parse(std::string_view source, const Ref<TextFormat>& bas
         continue;
       }
       if (auto tag = tagAt(html, i)) {
+        lime::system::EndRequest::checkpoint();
         flush();
         if (tag->closing) {
           builder.close(*tag);

@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
+#include <utility>
+#include <vector>
 
+#include "lime/system/EndRequest.h"
 #include "openfl/_internal/renderer/cairo/CairoHandles.h"
 #include "openfl/_internal/text/FontConfig.h"
 #include "openfl/_internal/text/PangoHandles.h"
@@ -139,7 +143,7 @@ class ShownText {
   };
 
   ShownText(const std::string& text, const std::vector<TextFormatRange>& ranges, const Resolved& base, bool password)
-      : base_(base), password_(password), starts_(utf8::charStarts(text)) {
+      : base_(base), password_(password), starts_(password ? utf8::charStarts(text) : std::vector<std::size_t>{}) {
     if (password_) {
       for (std::size_t i = 0; i + 1 < starts_.size(); ++i) text_ += "\u2022";
     } else {
@@ -153,6 +157,7 @@ class ShownText {
       applyFormat(f, r.format.get());
       ranges_.push_back({s, e, std::move(f)});
     }
+    for (std::size_t i = 1; i < ranges_.size() && ordered_; ++i) ordered_ = ranges_[i - 1].end <= ranges_[i].start;
   }
 
   const std::string& text() const { return text_; }
@@ -160,12 +165,30 @@ class ShownText {
   const Resolved& base() const { return base_; }
 
   const Resolved& formatAt(std::size_t byte) const {
-    for (const Range& r : ranges_) {
-      if (byte >= r.start && byte < r.end) return r.format;
+    if (ordered_) {
+      const auto after = std::upper_bound(ranges_.begin(), ranges_.end(), byte,
+                                          [](std::size_t b, const Range& r) { return b < r.start; });
+      if (after != ranges_.begin() && byte < std::prev(after)->end) return std::prev(after)->format;
+    } else {
+      for (const Range& r : ranges_) {
+        if (byte >= r.start && byte < r.end) return r.format;
+      }
     }
     // Past the last character (an empty last paragraph): the last format.
     if (!ranges_.empty() && byte >= ranges_.back().end) return ranges_.back().format;
     return base_;
+  }
+
+  // The ranges that may overlap bytes [start, end): with the ranges in text
+  // order, only those from the first that ends after `start`.
+  std::pair<std::vector<Range>::const_iterator, std::vector<Range>::const_iterator> rangesOver(std::size_t start,
+                                                                                              std::size_t end) const {
+    if (!ordered_) return {ranges_.begin(), ranges_.end()};
+    const auto first = std::upper_bound(ranges_.begin(), ranges_.end(), start,
+                                        [](std::size_t b, const Range& r) { return b < r.end; });
+    const auto last = std::lower_bound(first, ranges_.end(), end,
+                                       [](const Range& r, std::size_t e) { return r.start < e; });
+    return {first, last};
   }
 
   // A shown byte offset as an offset into the field's own text.
@@ -186,6 +209,10 @@ class ShownText {
   std::vector<std::size_t> starts_;
   std::string text_;
   std::vector<Range> ranges_;
+  // The ranges follow one another in the text without overlapping (as the
+  // parser and the field make them), so a byte's range is found by halving;
+  // a paragraph of a long text then costs no walk over every range.
+  bool ordered_ = true;
 };
 
 // Pixel fonts draw aliased and fully hinted (their registration asks for the
@@ -217,11 +244,12 @@ GObjectPtr<PangoLayout> paragraphLayout(PangoContext* context, const ShownText& 
   PangoAttrList* attrs = attributes.get();
   // A word broken between characters gets no hyphen.
   pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
-  for (const ShownText::Range& range : shown.ranges()) {
-    const std::size_t s = std::max(range.start, start);
-    const std::size_t e = std::min(range.end, end);
+  const auto [first, last] = shown.rangesOver(start, end);
+  for (auto range = first; range != last; ++range) {
+    const std::size_t s = std::max(range->start, start);
+    const std::size_t e = std::min(range->end, end);
     if (s >= e) continue;
-    const Resolved& f = range.format;
+    const Resolved& f = range->format;
     auto add = [&](PangoAttribute* a) {
       a->start_index = static_cast<guint>(s - start);
       a->end_index = static_cast<guint>(e - start);
@@ -429,6 +457,7 @@ void TextEngine::layout() {
   double textWidth = 0;
   std::size_t paragraphStart = 0;
   for (;;) {
+    lime::system::EndRequest::checkpoint();  // a long text: an end asked for meanwhile is answered
     std::size_t paragraphEnd = shown.text().find_first_of("\r\n", paragraphStart);
     const bool last = paragraphEnd == std::string::npos;
     if (last) paragraphEnd = shown.text().size();
@@ -491,6 +520,16 @@ LineMetrics TextEngine::lineMetrics(int index) {
   return layout_->lines[static_cast<std::size_t>(index)].metrics;
 }
 
+// A line whose glyphs cannot reach into the box, even with ink a whole line
+// height beyond its own: the clip would drop all of it, so a long text costs
+// only the lines that show.
+namespace {
+bool outsideBox(const Line& line, double boxHeight) {
+  const double reach = std::abs(line.metrics.ascent) + std::abs(line.metrics.descent) + std::abs(line.metrics.leading);
+  return line.metrics.y - reach > boxHeight || line.metrics.y + line.metrics.height + reach < 0;
+}
+}  // namespace
+
 void TextEngine::draw(cairo_t* cr, const openfl::geom::ColorXform& adjust, double alpha) {
   update();
   if (width_ <= 0 || height_ <= 0) return;
@@ -526,6 +565,7 @@ void TextEngine::draw(cairo_t* cr, const openfl::geom::ColorXform& adjust, doubl
   cairo_rectangle(cr, 0, 0, width_, height_);
   cairo_clip(cr);
   for (const Line& line : layout_->lines) {
+    if (outsideBox(line, height_)) continue;
     for (const DrawRun& run : line.runs) {
       source(run.color);
       cairo_move_to(cr, line.metrics.x + run.x, line.baseline);

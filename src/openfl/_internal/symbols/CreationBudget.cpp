@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "lime/system/EndRequest.h"
 #include "lime/utils/Log.h"
 #include "openfl/_internal/symbols/SWFSymbol.h"
 #include "openfl/display/DisplayObject.h"
@@ -55,7 +56,10 @@ CreationBudget::CreationBudget(const SWFSymbol& symbol) {
 
 CreationBudget::~CreationBudget() { --state().openCreations; }
 
+// A scene of many objects takes long to build: an end asked for meanwhile is
+// answered at the next object.
 bool CreationBudget::take() {
+  lime::system::EndRequest::checkpoint();
   BudgetState& s = state();
   if (s.used < s.allowed) {
     ++s.used;

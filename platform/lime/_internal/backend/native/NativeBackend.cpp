@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "lime/_internal/backend/native/SDLBackend.h"
+#include "lime/system/EndRequest.h"
 
 // Data words that ask hybrid-graphics drivers for the discrete GPU. Drivers
 // look them up among the program's exported symbols; where no such driver
@@ -110,9 +111,12 @@ bool hasBackend() { return static_cast<bool>(slot()); }
 // made; then SDL's message box is asked directly (it needs no initialised
 // video subsystem). The text goes to standard error first, so that it is there
 // while the modal box waits, and also when no box can be shown (no display).
+// An end asked for by a signal that the error overtook ends the program by
+// that signal, as it would while the box shows.
 void showFatalError(const std::string& message) {
   std::fprintf(stderr, "Error: %s\n", message.c_str());
   std::fflush(stderr);
+  if (const int signal = system::EndRequest::pendingSignal()) endBySignal(signal);
   BoxSignals signals;
   if (hasBackend()) {
     slot()->showErrorBox("Error", message);

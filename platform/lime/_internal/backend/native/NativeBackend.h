@@ -161,6 +161,10 @@ class NativeBackend {
   // Ends a waitUntil early. Callable from any thread (a worker whose result
   // waits in the main-thread queue).
   virtual void wake() = 0;
+  // Whether the window system has asked the program to end (a quit, the
+  // last window closed) among the events not taken yet; they stay for
+  // pollEvent. Asked from long work on the loop's thread.
+  virtual bool endAsked() { return false; }
   // Shows a modal error box with one OK button; false when none could be shown.
   virtual bool showErrorBox(const std::string& title, const std::string& message) = 0;
   virtual std::string name() const = 0;

@@ -10,6 +10,7 @@
 
 #include "lime/_internal/backend/native/NativeBackend.h"
 #include "lime/_internal/backend/native/X11Connection.h"
+#include "lime/system/EndRequest.h"
 
 namespace lime::_internal::backend::native {
 
@@ -20,8 +21,10 @@ class SDLBackend : public NativeBackend {
   // Initialises SDL's video subsystem, on the named driver when one is given
   // ("x11", "dummy", "offscreen"; else SDL's choice, which SDL_VIDEODRIVER
   // overrides); raises SDL's error when there is no display, and an error too
-  // when SDL's own choice is a driver that shows nothing (no display found). Windows present
-  // their frames the way `presentation` says.
+  // when SDL's own choice is a driver that shows nothing (no display found).
+  // A display that DISPLAY or WAYLAND_DISPLAY names and that refuses is asked
+  // again for about a second first. Windows present their frames the way
+  // `presentation` says.
   explicit SDLBackend(const char* videoDriver = nullptr, Presentation presentation = Presentation::WindowSurface);
   ~SDLBackend() override;
 
@@ -30,6 +33,7 @@ class SDLBackend : public NativeBackend {
   double now() override;
   void waitUntil(double deadline) override;
   void wake() override;
+  bool endAsked() override;
   bool showErrorBox(const std::string& title, const std::string& message) override;
   std::string name() const override { return "sdl"; }
 
@@ -51,6 +55,9 @@ class SDLBackend : public NativeBackend {
   // from other threads; elsewhere in SDL's wait.
   X11Connection display_;
   int wakeFd_ = -1;
+  // SIGTERM and SIGINT ask the loop to end (in place of SDL's own handlers)
+  // and wake its wait through `wakeFd_`.
+  std::unique_ptr<system::EndRequest::Signals> endSignals_;
 };
 
 }  // namespace lime::_internal::backend::native

@@ -1,0 +1,95 @@
+#pragma once
+// The state a movie clip's timeline has reached: the instances its frame
+// shows, by frame-object id, and for each display object the frame objects
+// it has received, folded (for each property, the last frame object up to
+// the frame that sets it). Moving forward applies only the frames passed;
+// moving back starts from the nearest state kept on an earlier move back,
+// or from the first frame. So a frame change costs what it changes, not the
+// timeline's history.
+//
+// The timeline is taken as it was when the clip was built: its frames are
+// not read again for the frames already applied.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "openfl/display/DisplayObject.h"
+#include "openfl/display/_MovieClip/FrameSymbolInstance.h"
+#include "runtime/Containers.h"
+#include "runtime/Ref.h"
+
+namespace openfl::_internal::timeline {
+class FrameObject;
+}
+
+namespace openfl::display::MovieClip_ {
+
+class TimelineState {
+ public:
+  using FrameObject = _internal::timeline::FrameObject;
+  using Shown = std::map<std::int32_t, runtime::Ref<FrameSymbolInstance>>;
+  // A display object and the one frame object that carries everything its
+  // received frame objects set, the last setter of each property deciding.
+  using Change = std::pair<DisplayObject::Ptr, runtime::Ref<FrameObject>>;
+
+  // `frames` of the clip's symbol and the instances its build made, by
+  // creating frame-object id.
+  TimelineState(runtime::Ref<runtime::Array> frames, runtime::Ref<runtime::IntMap> byFrameObjectId);
+
+  // Brings the state to `frame` (1-based). Answers the objects whose folded
+  // frame objects changed, each with its fold: applying those gives every
+  // object what a replay of the frames from the first would have left it.
+  std::vector<Change> moveTo(std::int32_t frame);
+  const Shown& shown() const { return shown_; }
+  // Frame objects the last move read (kept states restored count their entries).
+  std::size_t lastMoveWork() const { return lastMoveWork_; }
+
+ private:
+  // For each property, the frame object that set it last; `any` is the last
+  // frame object received at all (it decides the filters, which every frame
+  // object sets).
+  struct Sources {
+    runtime::Ref<FrameObject> name, matrix, colorTransform, any, visible, blendMode;
+    bool operator==(const Sources&) const = default;
+  };
+  struct Fold {
+    DisplayObject::Ptr object;
+    Sources sources;
+    bool changed = false;
+  };
+  using Folds = std::unordered_map<const DisplayObject*, Fold>;
+  struct Snapshot {
+    Shown shown;
+    Folds folds;
+  };
+
+  void apply(std::int32_t frame);
+  void receive(const DisplayObject::Ptr& object, const runtime::Ref<FrameObject>& change);
+  void restore(std::int32_t frame, const Snapshot* kept);
+  void keepSnapshotIfDue(std::size_t work);
+  std::size_t workUpTo(std::int32_t frame) const;
+  std::size_t snapshotSpacing() const;
+  std::vector<Change> takeChanges();
+  static runtime::Ref<FrameObject> folded(const Sources& sources);
+
+  runtime::Ref<runtime::Array> frames_;
+  runtime::Ref<runtime::IntMap> byId_;
+  std::int32_t frame_ = 0;  // the frames 1..frame_ are applied
+  Shown shown_;
+  Folds folds_;
+  std::vector<const DisplayObject*> changed_;
+  // States at frames passed while moving back, so that stepping back again
+  // replays from the nearest of them. Taken once the frames replayed since
+  // the last one hold as many frame objects as the state, within a total
+  // budget of entries, so they never cost more memory than that.
+  std::map<std::int32_t, Snapshot> snapshots_;
+  std::size_t snapshotEntries_ = 0;
+  std::size_t workSinceSnapshot_ = 0;
+  std::size_t lastMoveWork_ = 0;
+  std::vector<std::size_t> workUpTo_;  // frame objects in the frames 1..i, at i
+};
+
+}  // namespace openfl::display::MovieClip_
