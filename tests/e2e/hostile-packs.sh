@@ -61,6 +61,13 @@ readonly table=(
   "non-finite-values|non-finite-values|scene|30|1024|click|quick|"
   "non-finite-frame-rate|non-finite-frame-rate|scene|30|1024|click|quick|"
   "huge-resize|-|scene|60|1024|resize|slow|"
+  # The scene-wide budgets: objects, drawing commands, kept surfaces, library text.
+  "doubling-behind-clips|doubling-behind-clips|scene|60|1024|click|slow|a click answers within 10 s with 200,000 objects alive (it builds at 280 MB, then answers late)"
+  "drawing-placed|drawing-placed|scene|60|1024|click|slow|a click answers within 10 s with a million commands drawn (it builds at 62 MB, then answers late)"
+  "gradient-repeated|gradient-repeated|scene|60|1024|click|slow|"
+  "tinted-picture|tinted-picture|scene|60|1024|click|slow|"
+  "blurred-objects|blurred-objects|scene|60|1024|click|slow|filter layers keep only what the frame shows of them (a layer is 60 MB, a blur of it seconds)"
+  "long-field-text|long-field-text|scene|30|1024|click|quick|"
   "html-paragraphs|html-paragraphs|scene|60|1024|click|slow|"
   "shared-frames|shared-frames|scene|60|1024|click|slow|"
   # Effects on a frame: masks, filters, a button's layer.

@@ -385,7 +385,7 @@ void truncatedFont(const fs::path& pack) {
   }
 }
 
-// A valid PNG of 30000 by 30000 pixels (one bit each, so the file stays small).
+// PNG files: chunks and rows.
 std::string chunk(const char* type, const std::string& data) {
   std::string out;
   const auto size = static_cast<std::uint32_t>(data.size());
@@ -400,6 +400,18 @@ std::string chunk(const char* type, const std::string& data) {
 
 std::string bigEndian(std::uint32_t v) {
   return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+std::string deflatedRows(std::uint32_t width, std::uint32_t height);
+
+// A valid PNG of one bit of grey a pixel, so that the file stays small.
+std::string grayPng(std::uint32_t width, std::uint32_t height) {
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  // Width, height, bit depth 1, grey, deflate, adaptive filters, no interlace.
+  png += chunk("IHDR", bigEndian(width) + bigEndian(height) + std::string("\x01\x00\x00\x00\x00", 5));
+  png += chunk("IDAT", deflatedRows(width, height));
+  png += chunk("IEND", "");
+  return png;
 }
 
 std::string deflatedRows(std::uint32_t width, std::uint32_t height) {
@@ -423,16 +435,136 @@ std::string deflatedRows(std::uint32_t width, std::uint32_t height) {
   return out;
 }
 
-void hugeImage(const fs::path& pack) {
-  constexpr std::uint32_t kSide = 30000;
-  std::string png("\x89PNG\r\n\x1a\n", 8);
-  // Width, height, bit depth 1, grey, deflate, adaptive filters, no interlace.
-  png += chunk("IHDR", bigEndian(kSide) + bigEndian(kSide) + std::string("\x01\x00\x00\x00\x00", 5));
-  png += chunk("IDAT", deflatedRows(kSide, kSide));
-  png += chunk("IEND", "");
-  writeAll(pack / kImage, png);
+void hugeImage(const fs::path& pack) { writeAll(pack / kImage, grayPng(30000, 30000)); }
+
+// ------------------------------------------------- the scene-wide budgets
+
+// The doubling sprite of spriteDoubling, 40 levels.
+std::int32_t doublingSprite(Library& library) {
+  std::int32_t previous = library.square();
+  for (int level = 0; level < 40; ++level) previous = library.sprite({previous, previous});
+  return previous;
 }
 
+// Behind every clip the scene makes by class name, above what it holds: each
+// creation by class name is an outermost one.
+void doublingBehindClips(const fs::path& pack) {
+  Library library(pack);
+  const std::int32_t doubling = doublingSprite(library);
+  std::vector<Ref<runtime::Object>> named;
+  for (const auto& entry : library.swf().symbols->entries) {
+    auto object = entry.second.objectValue();
+    if (object && !object->getField("className").isNull() && object->getField("frames").as<runtime::Array>()) {
+      named.push_back(object);
+    }
+  }
+  for (const auto& sprite : named) {
+    auto frames = sprite->getField("frames").as<runtime::Array>();
+    if (frames->items.empty()) continue;
+    auto objects = frames->items[0].objectValue()->getField("objects").as<runtime::Array>();
+    if (objects) objects->push(Value(frameObject(9000, doubling, 9000)));
+  }
+  library.save();
+}
+
+// One drawing of 99,990 commands (a grid of small squares) placed 1,000 times.
+void drawingPlaced(const fs::path& pack) {
+  Library library(pack);
+  std::vector<Value> commands{command("BeginFill", {Value(0x884422), Value(1.0)})};
+  for (std::size_t i = 0; commands.size() < 99985; ++i) {
+    const double x = static_cast<double>(i % 140) * 3, y = static_cast<double>((i / 140) % 140) * 3;
+    commands.push_back(command("MoveTo", {Value(x), Value(y)}));
+    commands.push_back(command("LineTo", {Value(x + 2), Value(y)}));
+    commands.push_back(command("LineTo", {Value(x + 2), Value(y + 2)}));
+    commands.push_back(command("LineTo", {Value(x), Value(y + 2)}));
+  }
+  commands.push_back(command("EndFill"));
+  const std::int32_t shape = library.add(instance(symbolClass("ShapeSymbol"), {{"commands", Value(array(std::move(commands)))}}));
+  library.makePicture(library.sprite(std::vector<std::int32_t>(1000, shape)));
+  library.save();
+}
+
+// A gradient of 10,000 stops in 25,000 fills, each naming the same arrays (a
+// back-reference in the file), each fill a small triangle.
+void gradientRepeated(const fs::path& pack) {
+  Library library(pack);
+  constexpr std::int32_t kStops = 10000;
+  std::vector<std::int32_t> colors(kStops), ratios(kStops);
+  std::vector<double> alphas(kStops, 1.0);
+  for (std::int32_t i = 0; i < kStops; ++i) {
+    colors[static_cast<std::size_t>(i)] = (i * 1667) & 0xFFFFFF;
+    ratios[static_cast<std::size_t>(i)] = i * 255 / (kStops - 1);
+  }
+  auto c = runtime::make<runtime::IntArray>(colors);
+  auto a = runtime::make<runtime::FloatArray>(alphas);
+  auto r = runtime::make<runtime::IntArray>(ratios);
+  std::vector<Value> commands;
+  for (int i = 0; i < 25000; ++i) {
+    const double x = i % 400, y = (i / 400) % 400;
+    commands.push_back(command("BeginGradientFill", {Value(), Value(c),
+                                                     Value(a), Value(r), Value(), Value(), Value(), Value(0.0)}));
+    commands.push_back(command("MoveTo", {Value(x), Value(y)}));
+    commands.push_back(command("LineTo", {Value(x + 4), Value(y)}));
+    commands.push_back(command("LineTo", {Value(x), Value(y + 4)}));
+  }
+  const std::int32_t shape = library.add(instance(symbolClass("ShapeSymbol"), {{"commands", Value(array(std::move(commands)))}}));
+  library.makePicture(library.sprite({shape}));
+  library.save();
+}
+
+// The scene's picture file becomes 8192x4096 (as many pixels as a bitmap may
+// have), placed 20 times under one colour transform.
+void tintedPicture(const fs::path& pack) {
+  writeAll(pack / kImage, grayPng(8192, 4096));
+  Library library(pack);
+  std::int32_t bitmap = 0;
+  for (const auto& entry : library.swf().symbols->entries) {
+    auto object = entry.second.objectValue();
+    if (object && object->getField("path").text().ends_with("shell.png")) {
+      bitmap = entry.first;
+      object->setField("alpha", Value());
+    }
+  }
+  if (!bitmap) runtime::throwValue(Value("No bitmap symbol of shell.png"));
+  auto tint = instance("openfl.geom.ColorTransform", {{"redMultiplier", 0.5},
+                                                       {"greenMultiplier", 0.8},
+                                                       {"blueMultiplier", 1.0},
+                                                       {"alphaMultiplier", 1.0},
+                                                       {"redOffset", 20.0},
+                                                       {"greenOffset", 0.0},
+                                                       {"blueOffset", 0.0},
+                                                       {"alphaOffset", 0.0}});
+  std::vector<Value> objects;
+  for (std::int32_t i = 1; i <= 20; ++i) {
+    auto placed = frameObject(i, bitmap, i);
+    placed->setField("matrix", demopack::matrix(0.05, 0, 0, 0.05, i * 10.0, i * 10.0));
+    placed->setField("colorTransform", Value(tint));
+    objects.push_back(Value(placed));
+  }
+  library.makePicture(library.add(oneFrameSprite(std::move(objects))));
+  library.save();
+}
+
+// 20 squares under a blur of the largest radius.
+void blurredObjects(const fs::path& pack) {
+  Library library(pack);
+  const std::int32_t square = library.square();
+  std::vector<Value> objects;
+  for (std::int32_t i = 1; i <= 20; ++i) {
+    auto placed = frameObject(i, square, i);
+    placed->setField("matrix", demopack::translation(i * 15.0, i * 15.0));
+    placed->setField("filters",
+                     Value(array({enumValue("openfl._internal.swf.FilterType", "BlurFilter",
+                                            {Value(255.0), Value(255.0), Value(15)})})));
+    objects.push_back(Value(placed));
+  }
+  library.makePicture(library.add(oneFrameSprite(std::move(objects))));
+  library.save();
+}
+
+// A text field of the library holding one line of 20 MB.
+void longFieldText(const fs::path& pack) {
+  Library library(pack);
 // ------------------------------------------- long texts and long timelines
 
 // A text field of 40,000 HTML paragraphs, each one letter in a font tag.
@@ -447,6 +579,7 @@ void htmlParagraphs(const fs::path& pack) {
                                                            {"height", 40.0},
                                                            {"fontName", Value("k8x12L")},
                                                            {"fontHeight", 320},
+                                                           {"text", Value(std::string(std::size_t{20} << 20, 'a'))}});
                                                            {"html", true},
                                                            {"multiline", true},
                                                            {"wordWrap", true},
@@ -594,6 +727,13 @@ const std::vector<Case>& cases() {
       {"loop-library", "a symlink loop in place of the symbol library", loopLibrary},
       {"loop-font", "a symlink loop in place of the font", loopFont},
       {"truncated-font", "both font files cut in half", truncatedFont},
+      {"doubling-behind-clips", "the doubling sprite behind every clip the scene makes by class name",
+       doublingBehindClips},
+      {"drawing-placed", "one drawing of 99,990 commands placed 1,000 times", drawingPlaced},
+      {"gradient-repeated", "a 10,000-stop gradient in 25,000 fills by back-reference", gradientRepeated},
+      {"tinted-picture", "an 8192x4096 picture placed 20 times under a colour transform", tintedPicture},
+      {"blurred-objects", "20 squares under a blur of the largest radius", blurredObjects},
+      {"long-field-text", "a text field of the library holding one line of 20 MB", longFieldText},
       {"html-paragraphs", "a text field of 40,000 HTML paragraphs", htmlParagraphs},
       {"shared-frames", "a timeline of 20,000 frames sharing two lists of 200 placements", sharedFrames},
       // Effects on a frame.

@@ -1,6 +1,7 @@
 #include "openfl/display/DisplayObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -38,6 +39,16 @@ DisplayObject::Ptr DisplayObject::create() {
 void DisplayObject::initDisplayObject() {}
 
 DisplayObject::~DisplayObject() = default;
+
+namespace {
+std::atomic<std::size_t> aliveObjects{0};
+}  // namespace
+
+DisplayObject::Counted::Counted() { aliveObjects.fetch_add(1, std::memory_order_relaxed); }
+DisplayObject::Counted::Counted(const Counted&) { aliveObjects.fetch_add(1, std::memory_order_relaxed); }
+DisplayObject::Counted::~Counted() { aliveObjects.fetch_sub(1, std::memory_order_relaxed); }
+
+std::size_t DisplayObject::alive() { return aliveObjects.load(std::memory_order_relaxed); }
 
 // ----------------------------------------------------------------- transform
 

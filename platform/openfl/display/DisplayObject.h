@@ -97,6 +97,7 @@
 //  (propagates the stage with "addedToStage" / "removedFromStage"),
 //  setTransformDirty and setRenderDirty (marking for the next frame),
 //  __stopAllMovieClips (nothing here; containers pass it on).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -151,6 +152,9 @@ class DisplayObject : public events::EventDispatcher {
   static Ptr create();
   static void registerClass();
   ~DisplayObject() override;
+  // Display objects alive in the process, of every kind: what budgets of the
+  // whole scene count against.
+  static std::size_t alive();
 
   // ------------------------------------------------------------- properties
   double get_x() const { return matrix_.tx; }
@@ -324,6 +328,12 @@ class DisplayObject : public events::EventDispatcher {
   geom::ColorXform colorTransform_;
   bool visible_ = true;
   runtime::Ref<geom::Transform> transform_;
+  struct Counted {
+    Counted();
+    Counted(const Counted&);
+    ~Counted();
+    Counted& operator=(const Counted&) = default;
+  } counted_;
 };
 
 }  // namespace openfl::display

@@ -682,6 +682,40 @@ TEST(MovieClip, ASpriteThatMultipliesStopsAtTheCreationBudget) {
   EXPECT_EQ(log.lines.size(), 1u);
 }
 
+// The scene as a whole holds a budget of display objects: one creation takes
+// at most half the room left when it starts, so that the clips made after it
+// still build. At its share a creation builds whole; one past it, the rest is
+// not built, with one warning in the process.
+TEST(MovieClip, CreationsTakeAShareOfTheScenesObjects) {
+  using openfl::_internal::symbols::CreationBudget;
+  struct Restore {
+    ~Restore() { CreationBudget::setSceneObjects(CreationBudget::kMaxSceneObjects); }
+  } restore;
+  TimelineLibrary lib;
+  lib.rect(1, 0xFF0000, 10, 10);
+  auto row = lib.sprite(100, 1);  // a clip of ten squares: 11 objects
+  for (std::int32_t i = 1; i <= 10; ++i) TimelineLibrary::create(row, 1, i, 1, i);
+  build(lib, row);  // the shape symbol keeps its drawing from now on
+  support::LogLines log;
+  const std::size_t alive = DisplayObject::alive();
+
+  CreationBudget::setSceneObjects(alive + 22);
+  EXPECT_EQ(objectsIn(build(lib, row)), 11u);
+  EXPECT_TRUE(log.lines.empty());
+
+  CreationBudget::setSceneObjects(alive + 21);
+  auto cut = build(lib, row);
+  EXPECT_EQ(objectsIn(cut), 10u);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0], "[openfl._internal.symbols.SWFSymbol] WARNING: Symbol 100 makes more than 10 display "
+                          "objects, its share of the " + std::to_string(alive + 21) +
+                          " the scene may hold; the rest of it is not built");
+  // The next creation finds half the room that is left, and says no more.
+  EXPECT_EQ(objectsIn(build(lib, row)), 5u);
+  EXPECT_EQ(log.lines.size(), 1u);
+}
+
+
 TEST(MovieClip, FrameObjectWithoutFiltersClearsThem) {
   TimelineLibrary lib;
   lib.rect(1, 0xFF0000, 10, 10);

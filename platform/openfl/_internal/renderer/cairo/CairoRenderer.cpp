@@ -298,6 +298,7 @@ void CairoRenderer::drawChecked(display::Stage& stage, std::vector<Box>& damage)
 // Draws the stage inside `clip` (the whole frame when empty).
 void CairoRenderer::draw(display::Stage& stage, const std::vector<Box>& clip) {
   CairoMaskManager::beginFrame();
+  KeptSurface::nextFrame();
   color_ = stage.get_color();
   bitmapVersion_ = display::BitmapData::latestVersion();
   cairo_t* cr = cr_.get();
@@ -526,7 +527,7 @@ void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& s
   if (!rect) return;
   auto& cache = object.renderState_.layerCache;
   const std::uint64_t bitmaps = display::BitmapData::latestVersion();
-  const bool valid = cache && cache->complete && (kept || !object.renderDirty_) &&
+  const bool valid = cache && cache->complete && cache->surface && (kept || !object.renderDirty_) &&
                      cache->world == object.worldTransform_ && cache->color == object.renderColorTransform_ &&
                      cache->rect == *rect && cache->bitmapVersion == bitmaps;
   if (!valid) {
@@ -534,19 +535,27 @@ void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& s
     drawLayer(object, session, kept, *rect, *cache);
     cache->bitmapVersion = bitmaps;
   }
+  cache->surface.use();
+  cache->filterInput.use();
   const double alpha = kept ? 1.0 : std::clamp(object.worldColorTransform_.alphaMultiplier, 0.0, 1.0);
   compositeLayer(session.cr, cache->surface.get(), *rect, object.blendMode_, alpha);
+  // What the kept surfaces' budget had no room for served this once.
+  if (!cache->filterInput.kept()) cache->filterInput.reset();
+  if (!cache->surface.kept()) cache.reset();
 }
 
 // The object's content and filters, drawn again into the cache's surface.
 void CairoRenderer::drawLayer(display::DisplayObject& object, RenderSession& session, bool kept, const LayerRect& r,
                               LayerCache& cache) {
   cache.complete = false;
-  if (cache.surface && (cache.rect.width != r.width || cache.rect.height != r.height)) {
-    cache.surface.reset();
-    cache.filterInput.reset();
+  if (cache.surface && (cache.rect.width != r.width || cache.rect.height != r.height)) cache.surface.reset();
+  if (!cache.surface) {
+    cache.filterInput.reset();  // a result made again is filtered again
+    cache.surface.make(r.width, r.height);
   }
-  if (!cache.surface) cache.surface = createImageSurface(CAIRO_FORMAT_ARGB32, r.width, r.height);
+  // Drawn in this frame: what the content makes cannot drop them meanwhile.
+  cache.surface.use();
+  cache.filterInput.use();
   cairo_surface_set_device_offset(cache.surface.get(), -r.x, -r.y);
   if (object.filters_.empty()) {
     cache.filterInput.reset();
@@ -623,7 +632,7 @@ void CairoRenderer::filterLayer(display::DisplayObject& object, SurfacePtr drawn
   for (const auto& f : object.filters_) f->apply(pixels);
   cairo_surface_mark_dirty(surface);
   cache.filters = object.filters_;
-  cache.filterInput = std::move(drawn);
+  cache.filterInput.hold(std::move(drawn));
 }
 
 }  // namespace openfl::_internal::renderer::cairo

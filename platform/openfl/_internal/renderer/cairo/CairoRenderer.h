@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "openfl/_internal/renderer/cairo/CairoHandles.h"
+#include "openfl/_internal/renderer/cairo/KeptSurface.h"
 #include "openfl/geom/GeomValues.h"
 #include "runtime/Ref.h"
 
@@ -41,9 +42,10 @@ struct LayerRect {
 };
 
 // A display object's last layer: its pixels after filters, in device space.
+// Both surfaces count against the kept surfaces' budget.
 class LayerCache {
  public:
-  SurfacePtr surface;
+  KeptSurface surface;
   // False while the layer is being drawn: a throw half-way leaves it unusable.
   bool complete = false;
   geom::Affine world;
@@ -53,7 +55,7 @@ class LayerCache {
   // The filters' input that `surface` is the result of, and the filters:
   // content drawn again to the same pixels (an object marked by a timeline
   // that set its properties back to what they were) is not filtered again.
-  SurfacePtr filterInput;
+  KeptSurface filterInput;
   std::vector<runtime::Ref<filters::BitmapFilter>> filters;
 };
 
