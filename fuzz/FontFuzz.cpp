@@ -20,7 +20,11 @@
 
 // fontconfig keeps its configuration and caches for the life of the process
 // and has no frame pointers, so its allocations can only be named by the library.
+// LeakSanitizer looks this hook up by its reserved name.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreserved-identifier"
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#pragma clang diagnostic pop
 
 namespace {
 

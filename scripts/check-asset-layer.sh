@@ -11,9 +11,11 @@ cd "$(dirname "$0")/.."
 asset_layer=(src/lime src/serialization src/openfl/utils)
 above='^(openfl/_internal/(swf|symbols|timeline)/|openfl/display/|[^/]+$)'
 
-violations=$(grep -rnoE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' \
+# Both include forms count: a program header named in angle brackets resolves
+# through the same include roots.
+violations=$(grep -rnoE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*("[^"]+"|<[^>]+>)' \
   "${asset_layer[@]}" | while IFS= read -r line; do
-  path=$(sed -E 's/.*"([^"]+)"$/\1/' <<<"$line")
+  path=$(sed -E 's/.*["<]([^">]+)[">]$/\1/' <<<"$line")
   if [ -f "src/$path" ] && grep -qE "$above" <<<"$path"; then echo "  ${line%:*}: $path"; fi
 done)
 

@@ -102,6 +102,9 @@ void checkReferences(const Xml& data, const std::string& source, const std::stri
 }  // namespace
 
 void TextTable::read(const String& text, const runtime::Array& categories, Value& table) {
+  if (text.size() > kMaxTextBytes) {
+    runtime::throwValue(Value("The text asset is longer than " + std::to_string(kMaxTextBytes) + " bytes"));
+  }
   auto document = Xml::parse(text);
   auto fields = runtime::make<runtime::Anon>();
   table = Value(fields);
@@ -112,12 +115,10 @@ void TextTable::read(const String& text, const runtime::Array& categories, Value
     auto category = all->firstElementNamed(c.view());
     if (!category) runtime::throwValue(Value("all is missing element " + c.str()));
     std::int32_t i = 0;
-    for (const auto& data : category->elementsNamed("data")) {
+    // One entry at a time: a list of every `data` element would cost as much as the table.
+    for (auto data = category->firstElementNamed("data"); data; data = data->nextElementNamed("data")) {
       String entry = entryOf(*data);
       const std::string field = c.str() + "_" + std::to_string(i);
-      if (entry.size() > kMaxEntryBytes) {
-        runtime::throwValue(Value("Entry " + field + " is longer than " + std::to_string(kMaxEntryBytes) + " bytes"));
-      }
       checkReferences(*data, text.str(), field);
       // The trace lines are the scene's own.
       runtime::trace("Main", 133, "setProperty : " + field + "=" + entry.text());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "DocumentClass.h"
 #include "TextTable.h"
 #include "openfl/display/MovieClip.h"
@@ -141,6 +143,13 @@ TEST_F(MainTest, TheTextAssetFollowsItsStructureRules) {
     return "<all><Uranai>" + uranai +
            "</Uranai><Serif/><Song/><Story/><Ten/><Voice/></all>";
   };
+  // Blanks after the root element bring the text to `size` bytes.
+  auto padded = [&](std::size_t size) {
+    std::string text = with("<data>x</data>");
+    return text + std::string(size - text.size(), ' ');
+  };
+  std::string longEntry;
+  for (int i = 0; i < 70000; ++i) longEntry += i % 2 ? "a" : "\xE3\x81\x82";  // "a" and U+3042 in turn
   struct Case {
     const char* name;
     std::string text;
@@ -177,10 +186,9 @@ TEST_F(MainTest, TheTextAssetFollowsItsStructureRules) {
        "Entry Uranai_0 refers to a character XML does not allow: &#9999999999999999999999...", {}},
       {"a control character", with("<data>&#1;</data>"),
        "Entry Uranai_0 refers to a character XML does not allow: &#1;", {}},
-      {"the longest entry", with("<data>" + std::string(TextTable::kMaxEntryBytes, 'a') + "</data>"), "",
-       {std::string(TextTable::kMaxEntryBytes, 'a')}},
-      {"an entry too long", with("<data>" + std::string(TextTable::kMaxEntryBytes + 1, 'a') + "</data>"),
-       "Entry Uranai_0 is longer than 65536 bytes", {}},
+      {"an entry of 70,000 characters", with("<data>" + longEntry + "</data>"), "", {longEntry}},
+      {"the longest text", padded(TextTable::kMaxTextBytes), "", {"x"}},
+      {"a text too long", padded(TextTable::kMaxTextBytes + 1), "The text asset is longer than 16777216 bytes", {}},
       {"another root", "<texts><Uranai/></texts>", "Document is missing element all", {}},
       {"no Voice", "<all><Uranai/><Serif/><Song/><Story/><Ten/></all>", "all is missing element Voice", {}},
       {"no Song", "<all><Uranai/><Serif/><Story/><Ten/><Voice/></all>", "all is missing element Song", {}},
@@ -312,6 +320,45 @@ TEST_F(MainTest, PanelClicksShowLaterLinesWithAnEllipsisThenReturnToIdle) {
   EXPECT_EQ(traces.size(), 1u);
   expectIdleScene();
 }
+
+// The scene's fields written by name with a number, while reading and then
+// idle: the lines read as none; the panel's icon and the balloon, gone, make
+// the click or the tick that needs them raise the runtime's error.
+struct FieldWrite {
+  const char* field;
+  bool mayRaise;
+};
+
+class MainFieldWriteTest : public MainTest, public ::testing::WithParamInterface<FieldWrite> {};
+
+TEST_P(MainFieldWriteTest, NeverEndsTheProcess) {
+  const FieldWrite& c = GetParam();
+  build();
+  main().StageTimerStop();
+  auto panel = main().zelvicText;
+  main().setText("one\ntwo");
+  runtime::setField(Value(document), c.field, Value(5));
+  auto attempt = [&](const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const runtime::Error& e) {
+      EXPECT_TRUE(c.mayRaise) << e.value().text();
+      EXPECT_EQ(e.value().text(), "Null Object Reference");
+    }
+  };
+  attempt([&] { click(panel); });
+  attempt([&] { click(panel); });
+  for (std::int32_t draw : {0, 9, 8}) attempt([&] { tick(draw); });
+  if (!c.mayRaise) {
+    EXPECT_FALSE(reading());
+    EXPECT_EQ(main().all_line->length(), 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, MainFieldWriteTest,
+                         ::testing::Values(FieldWrite{"all_line", false}, FieldWrite{"SerifBox", true},
+                                           FieldWrite{"txtIcon", true}),
+                         [](const ::testing::TestParamInfo<FieldWrite>& info) { return std::string(info.param.field); });
 
 TEST_F(MainTest, TheIconIsNotPartOfThePanel) {
   build();

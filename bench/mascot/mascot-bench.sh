@@ -115,8 +115,8 @@ awk 'FNR == NR { if ($1 == "present") p[++np] = $2; next }
 awk -v rss="$rss" '{ t[NR] = $1; c[NR] = $2 }
   END {
     cpu = 100 * (c[NR] - c[1]) / 1e9 / (t[NR] - t[1])
-    printf "unattended %.0f s: average CPU %.2f%% of one core (goal: under 0.5%%): %s; peak RSS %s MB (goal: under 40 MB): %s\n",
-           t[NR] - t[1], cpu, cpu < 0.5 ? "met" : "MISSED", rss, rss < 40 ? "met" : "MISSED"
+    printf "unattended %.0f s: average CPU %.2f%% of one core (goal: under 0.4%%): %s; peak RSS %s MB (goal: under 40 MB): %s\n",
+           t[NR] - t[1], cpu, cpu < 0.4 ? "met" : "MISSED", rss, rss < 40 ? "met" : "MISSED"
   }' "$samples"
 awk '{ all[NR] = $1 } $3 == 0 { cpu[++n] = $1; wake[n] = $2 }
   END {

@@ -74,6 +74,23 @@ struct Convert<Weak<T>, std::enable_if_t<std::is_polymorphic_v<T>>> {
   static Weak<T> from(const Value& v) { return Convert<Ref<T>>::from(v); }
   static Value to(const Weak<T>& w) { return Convert<Ref<T>>::to(w.lock()); }
 };
+// While one lives on a thread, converting one array to a typed array again
+// gives the typed array made the first time. A decoder holds one: no code
+// changes its values meanwhile, and a file that repeats an array by
+// back-reference (a gradient's stops in every fill) then holds it once.
+class SharedConversions {
+ public:
+  SharedConversions();
+  ~SharedConversions();
+  SharedConversions(const SharedConversions&) = delete;
+  SharedConversions& operator=(const SharedConversions&) = delete;
+  struct Made;
+
+ private:
+  Made* made_;
+  Made* previous_;
+};
+
 // Arrays of Int or Float convert element by element; a typed array of the same
 // element type is taken as it is.
 template <class E>

@@ -4,17 +4,44 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <typeinfo>
+#include <utility>
 
 #include "runtime/Stringify.h"
 
 namespace runtime {
 
+// The arrays converted under a SharedConversions, by source and element kind;
+// each entry holds its source, so that no other array takes its address.
+struct SharedConversions::Made {
+  std::map<std::pair<const Object*, bool>, std::pair<Ref<Object>, Ref<Object>>> bySource;
+};
+
+namespace {
+thread_local SharedConversions::Made* sharedConversions = nullptr;
+}  // namespace
+
+SharedConversions::SharedConversions() : made_(new Made), previous_(sharedConversions) { sharedConversions = made_; }
+
+SharedConversions::~SharedConversions() {
+  sharedConversions = previous_;
+  delete made_;
+}
+
 template <class E>
 Ref<TypedArray<E>> Convert<Ref<TypedArray<E>>>::from(const Value& v) {
   if (!v.isObject()) return nullptr;
   if (auto same = v.as<TypedArray<E>>()) return same;
+  std::pair<Ref<Object>, Ref<Object>>* shared = nullptr;
+  if (sharedConversions) {
+    auto source = v.objectValue();
+    shared = &sharedConversions->bySource[{source.get(), std::is_same_v<E, std::int32_t>}];
+    if (shared->second) return std::static_pointer_cast<TypedArray<E>>(shared->second);
+    shared->first = source;
+  }
   auto out = make<TypedArray<E>>();
+  if (shared) shared->second = out;
   auto convert = [](const Value& item) {
     if constexpr (std::is_same_v<E, std::int32_t>) return item.toInt();
     else return item.toFloat();

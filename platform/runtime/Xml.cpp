@@ -101,6 +101,13 @@ Ref<Xml> Xml::firstElementNamed(std::string_view name) const {
   return nullptr;
 }
 
+Ref<Xml> Xml::nextElementNamed(std::string_view name) const {
+  for (pugi::xml_node next = pugi::xml_node(node_).next_sibling(); next; next = next.next_sibling()) {
+    if (next.type() == pugi::node_element && name == next.name()) return wrap(next.internal_object());
+  }
+  return nullptr;
+}
+
 std::string Xml::toString() {
   if (!node_) return "null";
   struct Writer : pugi::xml_writer {

@@ -46,6 +46,8 @@ class Xml : public Object {
   std::vector<Ref<Xml>> elementsNamed(std::string_view name) const;
   // The first direct child element named `name`; null when there is none.
   Ref<Xml> firstElementNamed(std::string_view name) const;
+  // The next sibling element named `name` after this node; null when there is none.
+  Ref<Xml> nextElementNamed(std::string_view name) const;
 
   std::string toString() override;
 

@@ -14,7 +14,12 @@
 #   error:TEXT   "Error: TEXT" on standard error ("*" in TEXT stands for any
 #                text), the Error box, exit status 255
 # Actions, done once the scene is built: "click", or "resize" (the window to
-# 32767x32767, then the click).
+# 32767x32767, then the click), or "prompt": the click answered within 2 s of
+# the scene appearing. Two actions are start conditions instead:
+# "stdout-closed" starts the program with standard output closed (no trace
+# lines: the scene is its window, and the click must change the window's
+# pixels), "stderr-closed" with standard error closed (the error's text is not
+# checked). Either way the closed descriptor must be open on /dev/null.
 #
 # Every row also ends within a second of SIGTERM (see "The end on a signal").
 # A row with a note in its last column fails until the fix it names is in:
@@ -34,7 +39,7 @@ readonly table=(
   "demo|-|scene|30|400|click|quick|"
   "fifo-font|fifo-font|scene|30|400|click|quick|"
   "fifo-assetspath-font|fifo-assetspath-font|scene|30|400|click|quick|"
-  "long-line|long-line|error:Entry Uranai_0 is longer than 65536 bytes|60|1024|click|slow|"
+  "long-line|long-line|error:[lime.app.Preloader] ERROR: Error loading asset \"ZelvicText\": Cannot read file \"*/data/ZelvicText.xml\": File too large (more than 67108864 bytes)|30|1024|click|quick|"
   "nul-reference|nul-reference|error:Entry Uranai_0 refers to a character XML does not allow: &#0;|30|400|click|quick|"
   "button-self-nesting|button-self-nesting|scene|30|400|click|quick|"
   "huge-image|huge-image|error:[lime.app.Preloader] ERROR: Error loading asset \"lib/zelvic/shell.png\": Cannot decode image \"*/lib/zelvic/shell.png\"|30|400|click|quick|"
@@ -56,11 +61,36 @@ readonly table=(
   "non-finite-values|non-finite-values|scene|30|1024|click|quick|"
   "non-finite-frame-rate|non-finite-frame-rate|scene|30|1024|click|quick|"
   "huge-resize|-|scene|60|1024|resize|slow|"
+  # The scene-wide budgets: objects, drawing commands, kept surfaces, library text.
+  "doubling-behind-clips|doubling-behind-clips|scene|60|1024|click|slow|a click answers within 10 s with 200,000 objects alive (it builds at 280 MB, then answers late)"
+  "drawing-placed|drawing-placed|scene|60|1024|click|slow|a click answers within 10 s with a million commands drawn (it builds at 62 MB, then answers late)"
+  "gradient-repeated|gradient-repeated|scene|60|1024|click|slow|"
+  "tinted-picture|tinted-picture|scene|60|1024|click|slow|"
+  "blurred-objects|blurred-objects|scene|60|1024|click|slow|filter layers keep only what the frame shows of them (a layer is 60 MB, a blur of it seconds)"
+  "long-field-text|long-field-text|scene|30|1024|click|quick|"
   "html-paragraphs|html-paragraphs|scene|60|1024|click|slow|"
   "shared-frames|shared-frames|scene|60|1024|click|slow|"
+  # Effects on a frame: masks, filters, a button's layer.
+  "multiplied-mask|multiplied-mask|scene|60|400|click|slow|"
+  "many-filters|many-filters|scene|30|400|click|quick|"
+  "filtered-objects|filtered-objects|scene|30|400|click|quick|"
+  "button-with-filter|button-with-filter|scene|30|400|click|quick|"
+  # scale: big scenes answer at once and end at once (renderer block)
+  "sprite-doubling-prompt|sprite-doubling|scene|60|1024|prompt|slow|"
+  "many-movers|many-movers|scene|60|1024|prompt|slow|"
+  # Files of bounded size, the Error box and the standard streams.
+  "long-entry|long-entry|scene|30|1024|click|quick|"
+  "many-entries|many-entries|scene|30|1024|click|quick|"
+  "sparse-text|sparse-text|error:[lime.app.Preloader] ERROR: Error loading asset \"ZelvicText\": Cannot read file \"*/data/ZelvicText.xml\": File too large (more than 67108864 bytes)|30|1024|click|quick|"
+  "sparse-library|sparse-library|error:[lime.app.Preloader] ERROR: [IOErrorEvent type=\"ioError\" bubbles=false cancelable=false text=\"Cannot read file \"*/lib/zelvic/zelvic.dat\": File too large (more than 67108864 bytes)\" errorID=0]|30|1024|click|quick|"
+  "sparse-font|sparse-font|scene|30|1024|click|quick|"
+  "sparse-image|sparse-image|error:[lime.app.Preloader] ERROR: Error loading asset \"lib/zelvic/shell.png\": Cannot read file \"*/lib/zelvic/shell.png\": File too large (more than 134217728 bytes)|30|1024|click|quick|"
+  "long-message|long-message|error:[lime.app.Preloader] ERROR: [IOErrorEvent type=\"ioError\" bubbles=false cancelable=false text=\"Cannot read file \"*/lib/zelvic/a*a.dat\": File name too long\" errorID=0]|30|1024|click|quick|"
+  "stdout-closed|-|scene|30|400|stdout-closed|quick|"
+  "stderr-closed|zero-text|error:Document is missing element all|30|400|stderr-closed|quick|"
 )
 
-for t in Xvfb xdotool xwininfo; do
+for t in Xvfb xdotool xwininfo import md5sum; do
   command -v "$t" >/dev/null || { echo "SKIP: $t is not installed"; exit 77; }
 done
 [ -x "$tool" ] || { echo "no tool at $tool"; exit 2; }
@@ -124,15 +154,49 @@ click_answers() {
   poll "$deadline_ms" "$bound_kb" bash -c "[ \$(grep -c '^Main:224: ' '$work/out.txt') -gt $before ]"
 }
 
+# The program's descriptor $1 is open on /dev/null.
+on_null() { [ "$(readlink "/proc/$app_pid/fd/$1" 2>/dev/null)" = /dev/null ]; }
+window_pixels() { import -window "$1" rgb:- 2>/dev/null | md5sum; }
+pixels_changed() { [ "$(window_pixels "$1")" != "$2" ]; }
+scene_shown() { [ -n "$(scene_window)" ]; }
+
+# With standard output closed no trace line tells that the scene is built or
+# that the click was answered: the window does.
+expect_unseen_scene() {
+  local deadline_ms=$1 bound_kb=$2 window before
+  poll "$deadline_ms" "$bound_kb" scene_shown || return 1
+  on_null 1 || { reason="standard output is not open on /dev/null"; return 1; }
+  window=$(scene_window)
+  sleep 1
+  before=$(window_pixels "$window")
+  xdotool mousemove --window "$window" 51 414 click 1
+  poll "$deadline_ms" "$bound_kb" pixels_changed "$window" "$before" || return 1
+  running || { reason="the program ended"; return 1; }
+  if grep -q '^Error: ' "$work/err.txt"; then reason="$(grep -m1 '^Error: ' "$work/err.txt")"; return 1; fi
+}
+
 expect_scene() {
   local action=$1 deadline_ms=$2 bound_kb=$3 window
+  [ "$action" = stdout-closed ] && { expect_unseen_scene "$deadline_ms" "$bound_kb"; return; }
   poll "$deadline_ms" "$bound_kb" scene_built || return 1
   window=$(scene_window)
+  [ "$action" = prompt ] && { expect_prompt "$window" "$bound_kb"; return; }
   # The click's answer comes after the resize: the program reads its events in order.
   [ "$action" = resize ] && xdotool windowsize "$window" 32767 32767 2>/dev/null
   click_answers "$window" "$deadline_ms" "$bound_kb" || return 1
   sleep 0.5
   sample
+  running || { reason="the program ended"; return 1; }
+  if grep -q '^Error: ' "$work/err.txt"; then reason="$(grep -m1 '^Error: ' "$work/err.txt")"; return 1; fi
+  [ "$peak_kb" -le "$bound_kb" ] || { reason="peak memory ${peak_kb} kB passed ${bound_kb} kB"; return 1; }
+}
+
+# scale (renderer block): a click answered within 2 s of the scene appearing
+# (the end within a second of SIGTERM follows for every row).
+expect_prompt() {
+  local window=$1 bound_kb=$2
+  click_answers "$window" $(($(now_ms) + 2000 * scale)) "$bound_kb" ||
+    { reason="no answer to a click within 2 s: $reason"; return 1; }
   running || { reason="the program ended"; return 1; }
   if grep -q '^Error: ' "$work/err.txt"; then reason="$(grep -m1 '^Error: ' "$work/err.txt")"; return 1; fi
   [ "$peak_kb" -le "$bound_kb" ] || { reason="peak memory ${peak_kb} kB passed ${bound_kb} kB"; return 1; }
@@ -146,15 +210,18 @@ box_or_ended() { [ -n "$(error_box)" ] || ! running; }
 ended() { ! running; }
 
 expect_error() {
-  local message=$1 deadline_ms=$2 bound_kb=$3 box status
+  local message=$1 deadline_ms=$2 bound_kb=$3 action=$4 box status
   poll "$deadline_ms" "$bound_kb" box_or_ended || return 1
   box=$(error_box)
+  if [ "$action" = stderr-closed ] && [ -n "$box" ]; then
+    on_null 2 || { reason="standard error is not open on /dev/null"; return 1; }
+  fi
   [ -n "$box" ] && xdotool key --window "$box" Return
   poll "$deadline_ms" "$bound_kb" ended || return 1
   wait "$app_pid"
   status=$?
   app_pid=""
-  grep -qxE "Error: $(pattern "$message")" "$work/err.txt" ||
+  [ "$action" = stderr-closed ] || grep -qxE "Error: $(pattern "$message")" "$work/err.txt" ||
     { reason="standard error lacks 'Error: $message': $(grep -m1 '^Error: ' "$work/err.txt")"; return 1; }
   [ -n "$box" ] || { reason="no Error box"; return 1; }
   [ "$status" = 255 ] || { reason="exit status $status, not 255"; return 1; }
@@ -173,14 +240,22 @@ run_row() {
   fi
   reason="" peak_kb=0
   : >"$work/out.txt"
+  : >"$work/err.txt"
   started=$(now_ms)
   deadline_ms=$((started + seconds * 1000 * scale))
-  (cd "$pack" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec setsid ./zelvic >"$work/out.txt" 2>"$work/err.txt") &
+  (
+    cd "$pack" && export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    case "$action" in
+      stdout-closed) exec setsid ./zelvic >&- 2>"$work/err.txt" ;;
+      stderr-closed) exec setsid ./zelvic >"$work/out.txt" 2>&- ;;
+      *) exec setsid ./zelvic >"$work/out.txt" 2>"$work/err.txt" ;;
+    esac
+  ) &
   app_pid=$!
   local result=0
   case "$outcome" in
     scene) expect_scene "$action" "$deadline_ms" "$bound_kb" || result=1 ;;
-    error:*) expect_error "${outcome#error:}" "$deadline_ms" "$bound_kb" || result=1 ;;
+    error:*) expect_error "${outcome#error:}" "$deadline_ms" "$bound_kb" "$action" || result=1 ;;
   esac
   [ $result = 0 ] && [ -n "$app_pid" ] && { ends_on_sigterm 0 || result=1; }
   [ -n "$app_pid" ] && end_group "$app_pid"

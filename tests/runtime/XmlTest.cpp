@@ -54,6 +54,12 @@ TEST(Xml, ElementsAreFoundByNameAmongDirectChildrenInOrder) {
   EXPECT_FALSE(all->firstElementNamed("missing"));
   EXPECT_TRUE(all->nodeValue().isNull());
   EXPECT_TRUE(as[0]->children()[0]->nodeName().isNull());
+  // Walking the siblings one at a time finds the same elements.
+  auto second = all->firstElementNamed("a")->nextElementNamed("a");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->children()[0]->nodeValue(), "2");
+  EXPECT_FALSE(second->nextElementNamed("a")) << "the nested <a> is no sibling";
+  EXPECT_EQ(all->firstElementNamed("b")->nextElementNamed("n")->nodeName(), "n");
 }
 
 TEST(Xml, NodesKeepTheirDocumentAlive) {

@@ -272,6 +272,32 @@ void nonFiniteFrameRate(const fs::path& pack) {
   library.save();
 }
 
+// ------------------------------------------------ scale (renderer block)
+
+// A timeline of 8 frames placing 5,000 small squares on its first and moving
+// every one of them on each frame after.
+void manyMovers(const fs::path& pack) {
+  Library library(pack);
+  const std::int32_t square = library.square();
+  constexpr std::int32_t kObjects = 5000, kFrames = 8, kColumns = 100;
+  std::vector<Value> frames;
+  for (std::int32_t f = 0; f < kFrames; ++f) {
+    std::vector<Value> objects;
+    objects.reserve(kObjects);
+    for (std::int32_t i = 0; i < kObjects; ++i) {
+      auto object = frameObject(i + 1, square, i + 1);
+      if (f > 0) object->setField("type", enumValue("openfl._internal.timeline.FrameObjectType", "UPDATE"));
+      const double x = (i % kColumns) * 4.0 + f, y = (i / kColumns) * 4.0 + (f % 2);
+      object->setField("matrix", demopack::matrix(0.075, 0, 0, 0.075, x, y));
+      objects.push_back(Value(object));
+    }
+    frames.push_back(
+        Value(instance("openfl._internal.timeline.Frame", {{"objects", Value(array(std::move(objects)))}})));
+  }
+  library.makePicture(library.add(instance(symbolClass("SpriteSymbol"), {{"frames", Value(array(std::move(frames)))}})));
+  library.save();
+}
+
 // --------------------------------------------------------- the text asset
 
 // Puts `entry` first among the Uranai entries.
@@ -285,6 +311,46 @@ void insertEntry(const fs::path& pack, const std::string& entry) {
 
 void longLine(const fs::path& pack) { insertEntry(pack, std::string(std::size_t{100} << 20, 'a')); }
 void nulReference(const fs::path& pack) { insertEntry(pack, "before&#0;after"); }
+
+// ------------------------------------------- files of bounded size, streams
+
+// 70,000 characters, "a" and U+3042 in turn: longer than any limit an entry ever had.
+void longEntry(const fs::path& pack) {
+  std::string entry;
+  for (int i = 0; i < 70000; ++i) entry += i % 2 ? "a" : "\xE3\x81\x82";
+  insertEntry(pack, entry);
+}
+
+// 500,000 entries of one character each among the Uranai entries (about 7 MB).
+void manyEntries(const fs::path& pack) {
+  std::string entries;
+  for (int i = 0; i < 500000; ++i) entries += "<data>x</data>";
+  insertEntry(pack, "x</data>" + entries + "<data>x");
+}
+
+// A sparse file of 6 GiB (no room on disk) in the file's place, beginning with `head`.
+void sparseAt(const fs::path& file, const std::string& head = {}) {
+  writeAll(file, head);
+  fs::resize_file(file, std::uintmax_t{6} << 30);
+}
+void sparseText(const fs::path& pack) { sparseAt(pack / kText, "<all>"); }
+void sparseLibrary(const fs::path& pack) { sparseAt(pack / kLibrary); }
+void sparseFont(const fs::path& pack) {
+  for (const char* font : {kFont, kAssetsPathFont}) sparseAt(pack / font, readAll(pack / font).substr(0, 4096));
+}
+void sparseImage(const fs::path& pack) { sparseAt(pack / kImage, readAll(pack / kImage).substr(0, 33)); }
+
+// The symbol library named by a path of 5,000 characters, which no read
+// accepts: the error that names it is that long.
+void longMessage(const fs::path& pack) {
+  const fs::path manifest = pack / "lib/zelvic.json";
+  std::string text = readAll(manifest);
+  const std::string args = "\"libraryArgs\":[\"lib/zelvic/zelvic.dat\"]";
+  const std::size_t at = text.find(args);
+  if (at == std::string::npos) runtime::throwValue(Value("No library arguments in " + manifest.string()));
+  text.replace(at, args.size(), "\"libraryArgs\":[\"lib/zelvic/" + std::string(5000, 'a') + ".dat\"]");
+  writeAll(manifest, text);
+}
 
 // ------------------------------------------------------------------ files
 
@@ -319,7 +385,7 @@ void truncatedFont(const fs::path& pack) {
   }
 }
 
-// A valid PNG of 30000 by 30000 pixels (one bit each, so the file stays small).
+// PNG files: chunks and rows.
 std::string chunk(const char* type, const std::string& data) {
   std::string out;
   const auto size = static_cast<std::uint32_t>(data.size());
@@ -334,6 +400,18 @@ std::string chunk(const char* type, const std::string& data) {
 
 std::string bigEndian(std::uint32_t v) {
   return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+std::string deflatedRows(std::uint32_t width, std::uint32_t height);
+
+// A valid PNG of one bit of grey a pixel, so that the file stays small.
+std::string grayPng(std::uint32_t width, std::uint32_t height) {
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  // Width, height, bit depth 1, grey, deflate, adaptive filters, no interlace.
+  png += chunk("IHDR", bigEndian(width) + bigEndian(height) + std::string("\x01\x00\x00\x00\x00", 5));
+  png += chunk("IDAT", deflatedRows(width, height));
+  png += chunk("IEND", "");
+  return png;
 }
 
 std::string deflatedRows(std::uint32_t width, std::uint32_t height) {
@@ -357,16 +435,136 @@ std::string deflatedRows(std::uint32_t width, std::uint32_t height) {
   return out;
 }
 
-void hugeImage(const fs::path& pack) {
-  constexpr std::uint32_t kSide = 30000;
-  std::string png("\x89PNG\r\n\x1a\n", 8);
-  // Width, height, bit depth 1, grey, deflate, adaptive filters, no interlace.
-  png += chunk("IHDR", bigEndian(kSide) + bigEndian(kSide) + std::string("\x01\x00\x00\x00\x00", 5));
-  png += chunk("IDAT", deflatedRows(kSide, kSide));
-  png += chunk("IEND", "");
-  writeAll(pack / kImage, png);
+void hugeImage(const fs::path& pack) { writeAll(pack / kImage, grayPng(30000, 30000)); }
+
+// ------------------------------------------------- the scene-wide budgets
+
+// The doubling sprite of spriteDoubling, 40 levels.
+std::int32_t doublingSprite(Library& library) {
+  std::int32_t previous = library.square();
+  for (int level = 0; level < 40; ++level) previous = library.sprite({previous, previous});
+  return previous;
 }
 
+// Behind every clip the scene makes by class name, above what it holds: each
+// creation by class name is an outermost one.
+void doublingBehindClips(const fs::path& pack) {
+  Library library(pack);
+  const std::int32_t doubling = doublingSprite(library);
+  std::vector<Ref<runtime::Object>> named;
+  for (const auto& entry : library.swf().symbols->entries) {
+    auto object = entry.second.objectValue();
+    if (object && !object->getField("className").isNull() && object->getField("frames").as<runtime::Array>()) {
+      named.push_back(object);
+    }
+  }
+  for (const auto& sprite : named) {
+    auto frames = sprite->getField("frames").as<runtime::Array>();
+    if (frames->items.empty()) continue;
+    auto objects = frames->items[0].objectValue()->getField("objects").as<runtime::Array>();
+    if (objects) objects->push(Value(frameObject(9000, doubling, 9000)));
+  }
+  library.save();
+}
+
+// One drawing of 99,990 commands (a grid of small squares) placed 1,000 times.
+void drawingPlaced(const fs::path& pack) {
+  Library library(pack);
+  std::vector<Value> commands{command("BeginFill", {Value(0x884422), Value(1.0)})};
+  for (std::size_t i = 0; commands.size() < 99985; ++i) {
+    const double x = static_cast<double>(i % 140) * 3, y = static_cast<double>((i / 140) % 140) * 3;
+    commands.push_back(command("MoveTo", {Value(x), Value(y)}));
+    commands.push_back(command("LineTo", {Value(x + 2), Value(y)}));
+    commands.push_back(command("LineTo", {Value(x + 2), Value(y + 2)}));
+    commands.push_back(command("LineTo", {Value(x), Value(y + 2)}));
+  }
+  commands.push_back(command("EndFill"));
+  const std::int32_t shape = library.add(instance(symbolClass("ShapeSymbol"), {{"commands", Value(array(std::move(commands)))}}));
+  library.makePicture(library.sprite(std::vector<std::int32_t>(1000, shape)));
+  library.save();
+}
+
+// A gradient of 10,000 stops in 25,000 fills, each naming the same arrays (a
+// back-reference in the file), each fill a small triangle.
+void gradientRepeated(const fs::path& pack) {
+  Library library(pack);
+  constexpr std::int32_t kStops = 10000;
+  std::vector<std::int32_t> colors(kStops), ratios(kStops);
+  std::vector<double> alphas(kStops, 1.0);
+  for (std::int32_t i = 0; i < kStops; ++i) {
+    colors[static_cast<std::size_t>(i)] = (i * 1667) & 0xFFFFFF;
+    ratios[static_cast<std::size_t>(i)] = i * 255 / (kStops - 1);
+  }
+  auto c = runtime::make<runtime::IntArray>(colors);
+  auto a = runtime::make<runtime::FloatArray>(alphas);
+  auto r = runtime::make<runtime::IntArray>(ratios);
+  std::vector<Value> commands;
+  for (int i = 0; i < 25000; ++i) {
+    const double x = i % 400, y = (i / 400) % 400;
+    commands.push_back(command("BeginGradientFill", {Value(), Value(c),
+                                                     Value(a), Value(r), Value(), Value(), Value(), Value(0.0)}));
+    commands.push_back(command("MoveTo", {Value(x), Value(y)}));
+    commands.push_back(command("LineTo", {Value(x + 4), Value(y)}));
+    commands.push_back(command("LineTo", {Value(x), Value(y + 4)}));
+  }
+  const std::int32_t shape = library.add(instance(symbolClass("ShapeSymbol"), {{"commands", Value(array(std::move(commands)))}}));
+  library.makePicture(library.sprite({shape}));
+  library.save();
+}
+
+// The scene's picture file becomes 8192x4096 (as many pixels as a bitmap may
+// have), placed 20 times under one colour transform.
+void tintedPicture(const fs::path& pack) {
+  writeAll(pack / kImage, grayPng(8192, 4096));
+  Library library(pack);
+  std::int32_t bitmap = 0;
+  for (const auto& entry : library.swf().symbols->entries) {
+    auto object = entry.second.objectValue();
+    if (object && object->getField("path").text().ends_with("shell.png")) {
+      bitmap = entry.first;
+      object->setField("alpha", Value());
+    }
+  }
+  if (!bitmap) runtime::throwValue(Value("No bitmap symbol of shell.png"));
+  auto tint = instance("openfl.geom.ColorTransform", {{"redMultiplier", 0.5},
+                                                       {"greenMultiplier", 0.8},
+                                                       {"blueMultiplier", 1.0},
+                                                       {"alphaMultiplier", 1.0},
+                                                       {"redOffset", 20.0},
+                                                       {"greenOffset", 0.0},
+                                                       {"blueOffset", 0.0},
+                                                       {"alphaOffset", 0.0}});
+  std::vector<Value> objects;
+  for (std::int32_t i = 1; i <= 20; ++i) {
+    auto placed = frameObject(i, bitmap, i);
+    placed->setField("matrix", demopack::matrix(0.05, 0, 0, 0.05, i * 10.0, i * 10.0));
+    placed->setField("colorTransform", Value(tint));
+    objects.push_back(Value(placed));
+  }
+  library.makePicture(library.add(oneFrameSprite(std::move(objects))));
+  library.save();
+}
+
+// 20 squares under a blur of the largest radius.
+void blurredObjects(const fs::path& pack) {
+  Library library(pack);
+  const std::int32_t square = library.square();
+  std::vector<Value> objects;
+  for (std::int32_t i = 1; i <= 20; ++i) {
+    auto placed = frameObject(i, square, i);
+    placed->setField("matrix", demopack::translation(i * 15.0, i * 15.0));
+    placed->setField("filters",
+                     Value(array({enumValue("openfl._internal.swf.FilterType", "BlurFilter",
+                                            {Value(255.0), Value(255.0), Value(15)})})));
+    objects.push_back(Value(placed));
+  }
+  library.makePicture(library.add(oneFrameSprite(std::move(objects))));
+  library.save();
+}
+
+// A text field of the library holding one line of 20 MB.
+void longFieldText(const fs::path& pack) {
+  Library library(pack);
 // ------------------------------------------- long texts and long timelines
 
 // A text field of 40,000 HTML paragraphs, each one letter in a font tag.
@@ -381,6 +579,7 @@ void htmlParagraphs(const fs::path& pack) {
                                                            {"height", 40.0},
                                                            {"fontName", Value("k8x12L")},
                                                            {"fontHeight", 320},
+                                                           {"text", Value(std::string(std::size_t{20} << 20, 'a'))}});
                                                            {"html", true},
                                                            {"multiline", true},
                                                            {"wordWrap", true},
@@ -410,6 +609,87 @@ void sharedFrames(const fs::path& pack) {
     frames.push_back(Value(instance("openfl._internal.timeline.Frame", {{"objects", shared[f % 2]}})));
   }
   library.makePicture(library.add(instance(symbolClass("SpriteSymbol"), {{"frames", Value(array(std::move(frames)))}})));
+// ------------------------------------------------------ effects on a frame
+
+Value blurFilter(double blur, std::int32_t quality) {
+  return enumValue("openfl._internal.swf.FilterType", "BlurFilter", {Value(blur), Value(blur), Value(quality)});
+}
+
+Value glowFilter(std::int32_t colour, double blur, std::int32_t quality) {
+  return enumValue("openfl._internal.swf.FilterType", "GlowFilter",
+                   {Value(colour), Value(1.0), Value(blur), Value(blur), Value(2.0), Value(quality), Value(false),
+                    Value(false)});
+}
+
+// A placement of `symbol` at (x, y).
+Ref<runtime::Object> placed(std::int32_t id, std::int32_t symbol, std::int32_t depth, double x, double y) {
+  auto object = frameObject(id, symbol, depth);
+  object->setField("matrix", demopack::translation(x, y));
+  return object;
+}
+
+// A mask of 99,990 commands (24,997 small squares in one fill) over 2,000
+// squares, each of them under it.
+void multipliedMask(const fs::path& pack) {
+  Library library(pack);
+  std::vector<Value> commands{command("BeginFill", {Value(0), Value(1.0)})};
+  for (int i = 0; commands.size() < 99989; ++i) {
+    const double x = (i % 200) * 2.0, y = (i / 200) * 3.0;
+    commands.push_back(command("MoveTo", {Value(x), Value(y)}));
+    commands.push_back(command("LineTo", {Value(x + 1.5), Value(y)}));
+    commands.push_back(command("LineTo", {Value(x + 1.5), Value(y + 2.5)}));
+    commands.push_back(command("LineTo", {Value(x), Value(y + 2.5)}));
+  }
+  commands.push_back(command("EndFill"));
+  const std::int32_t mask = library.add(instance(symbolClass("ShapeSymbol"), {{"commands", Value(array(std::move(commands)))}}));
+  const std::int32_t square = library.square();
+  constexpr int kSquares = 2000;
+  auto masking = frameObject(1, mask, 1);
+  masking->setField("clipDepth", kSquares + 1);
+  std::vector<Value> objects{Value(masking)};
+  for (int i = 0; i < kSquares; ++i) {
+    objects.push_back(Value(placed(i + 2, square, i + 2, (i % 50) * 8.0, (i / 50) * 8.0)));
+  }
+  library.makePicture(library.add(oneFrameSprite(std::move(objects))));
+  library.save();
+}
+
+// One square under 60 of the widest, highest-quality blurs.
+void manyFilters(const fs::path& pack) {
+  Library library(pack);
+  std::vector<Value> filters;
+  for (int i = 0; i < 60; ++i) filters.push_back(blurFilter(255, 15));
+  auto object = placed(1, library.square(), 1, 100, 100);
+  object->setField("filters", Value(array(std::move(filters))));
+  library.makePicture(library.add(oneFrameSprite({Value(object)})));
+  library.save();
+}
+
+// Twenty squares, each under a wide blur and a wide glow.
+void filteredObjects(const fs::path& pack) {
+  Library library(pack);
+  const std::int32_t square = library.square();
+  std::vector<Value> objects;
+  for (int i = 0; i < 20; ++i) {
+    auto object = placed(i + 1, square, i + 1, (i % 5) * 80.0, (i / 5) * 80.0);
+    object->setField("filters", Value(array({blurFilter(255, 15), glowFilter(0x00FF00, 255, 15)})));
+    objects.push_back(Value(object));
+  }
+  library.makePicture(library.add(oneFrameSprite(std::move(objects))));
+  library.save();
+}
+
+// A button of squares, placed under a glow and a blur.
+void buttonWithFilter(const fs::path& pack) {
+  Library library(pack);
+  auto state = library.spriteObject({library.square()});
+  const std::int32_t button = library.add(instance(symbolClass("ButtonSymbol"), {{"upState", Value(state)},
+                                                                                  {"overState", Value(state)},
+                                                                                  {"downState", Value(state)},
+                                                                                  {"hitState", Value(state)}}));
+  auto object = placed(1, button, 1, 100, 100);
+  object->setField("filters", Value(array({glowFilter(0xFF0000, 255, 15), blurFilter(64, 3)})));
+  library.makePicture(library.add(oneFrameSprite({Value(object)})));
   library.save();
 }
 
@@ -428,6 +708,13 @@ const std::vector<Case>& cases() {
       {"non-finite-frame-rate", "a library frame rate of NaN", nonFiniteFrameRate},
       {"long-line", "a text entry of one 100 MB line", longLine},
       {"nul-reference", "a text entry holding &#0;", nulReference},
+      {"long-entry", "a text entry of 70,000 characters", longEntry},
+      {"many-entries", "a text asset of 500,000 entries of one character", manyEntries},
+      {"sparse-text", "a sparse 6 GiB file in place of the text asset", sparseText},
+      {"sparse-library", "a sparse 6 GiB file in place of the symbol library", sparseLibrary},
+      {"sparse-font", "sparse 6 GiB files in place of both font files", sparseFont},
+      {"sparse-image", "a sparse 6 GiB PNG in place of a bitmap of the library", sparseImage},
+      {"long-message", "a symbol library path of 5,000 characters, in an error as long", longMessage},
       {"fifo-font", "a FIFO in place of font/k8x12L.ttf", fifoFont},
       {"fifo-assetspath-font", "a FIFO in place of AssetsPath/font/k8x12L.ttf", fifoAssetsPathFont},
       {"fifo-library", "a FIFO in place of the symbol library", fifoLibrary},
@@ -440,8 +727,22 @@ const std::vector<Case>& cases() {
       {"loop-library", "a symlink loop in place of the symbol library", loopLibrary},
       {"loop-font", "a symlink loop in place of the font", loopFont},
       {"truncated-font", "both font files cut in half", truncatedFont},
+      {"doubling-behind-clips", "the doubling sprite behind every clip the scene makes by class name",
+       doublingBehindClips},
+      {"drawing-placed", "one drawing of 99,990 commands placed 1,000 times", drawingPlaced},
+      {"gradient-repeated", "a 10,000-stop gradient in 25,000 fills by back-reference", gradientRepeated},
+      {"tinted-picture", "an 8192x4096 picture placed 20 times under a colour transform", tintedPicture},
+      {"blurred-objects", "20 squares under a blur of the largest radius", blurredObjects},
+      {"long-field-text", "a text field of the library holding one line of 20 MB", longFieldText},
       {"html-paragraphs", "a text field of 40,000 HTML paragraphs", htmlParagraphs},
       {"shared-frames", "a timeline of 20,000 frames sharing two lists of 200 placements", sharedFrames},
+      // Effects on a frame.
+      {"multiplied-mask", "a mask of 99,990 commands over 2,000 squares", multipliedMask},
+      {"many-filters", "one square under 60 blurs of 255 x 255, quality 15", manyFilters},
+      {"filtered-objects", "20 squares, each under a wide blur and a wide glow", filteredObjects},
+      {"button-with-filter", "a button under a glow and a blur", buttonWithFilter},
+      // scale (renderer block)
+      {"many-movers", "a timeline placing 5,000 squares and moving them all on every frame", manyMovers},
   };
   return all;
 }

@@ -99,20 +99,19 @@ void Application::step() {
 }
 
 /*
- * What moves unseen (a hidden timeline) asks for no step, yet it advances on
- * the steps the loop makes for other reasons, by the time passed. Before
- * input, a timer or posted work acts on the scene after a sleep through
- * frame deadlines, the windows are stepped up to the last deadline passed,
- * as every frame's step would have left them: what moved on meanwhile has
- * had its whole time, and what the waking event starts counts from there.
- * Timers and update listeners are not part of it (they would have woken the
- * loop); its render finds nothing new to draw, as nothing that shows was due.
+ * A quiet step: the step the loop would have made at the frame deadline
+ * `deadline`, made later, after a sleep through it. The loop sleeps only
+ * through deadlines at which nothing runs code (no timer is due, nothing
+ * listens to updates or frames, no frame script or listened event of a
+ * timeline is due, nothing waits in the main-thread queue) and nothing drawn
+ * changes, so the windows' update and render are all such a step does:
+ * made in order with the deltas each deadline would have had, they leave the
+ * scene as stepping every frame would have, down to the time each timeline
+ * was handed and the events its frames dispatched.
  */
-void Application::catchUp(double interval) {
-  const double upTo = native::backend().now() - interval;
-  if (!started_ || upTo - lastUpdate_ < interval) return;
-  auto delta = static_cast<std::int32_t>(std::llround(upTo) - std::llround(lastUpdate_));
-  lastUpdate_ = upTo;
+void Application::quietStep(double deadline) {
+  auto delta = static_cast<std::int32_t>(std::llround(deadline) - std::llround(lastUpdate_));
+  lastUpdate_ = deadline;
   auto list = windows;
   for (const auto& w : list) {
     w->update(delta);
@@ -142,10 +141,12 @@ double Application::timeToNextChange() {
   return soonest;
 }
 
-// The first of the deadlines `next`, `next + interval`, ... that is not before `time`.
+// The first of the deadlines `next`, `next + interval`, ... that is not
+// before `time`, counted as the loop counts them (the same additions, so
+// the same values).
 static double firstDeadlineBy(double next, double interval, double time) {
-  if (time <= next) return next;
-  return next + std::ceil((time - next) / interval) * interval;
+  while (next < time) next += interval;
+  return next;
 }
 
 /*
@@ -156,13 +157,19 @@ static double firstDeadlineBy(double next, double interval, double time) {
  *
  * Work posted to the main-thread queue starts a step within a quarter frame.
  *
- * While only timelines move, the loop skips the deadlines before the first
- * one at which a timeline's next frame or a timer is due: the steps between
- * would only add to elapsed times. While nothing that can be seen moves the
- * loop sleeps until input, work posted to the main-thread queue or the next
- * due timer (and at most a second, so that a missed wake-up costs little).
- * After either sleep the windows first catch up to the last deadline passed
- * (catchUp), so the step the loop wakes for counts one frame interval.
+ * While nothing due before a deadline runs code or changes what is drawn,
+ * the loop sleeps through it, to the first deadline at which something is
+ * due (a timeline's next frame that changes something, a frame script, a
+ * timer), or until input, work posted to the main-thread queue or, at the
+ * latest, five seconds (so that a missed wake-up costs little). On waking it
+ * first makes the steps of the deadlines it slept through (quietStep), up to
+ * the last one passed before the wake-up and before the deadline it slept
+ * for, so that input and timers find the scene as stepping every frame
+ * would have left it, and the step it woke for counts one frame interval.
+ *
+ * Elapsed times are counted in whole milliseconds of rounded clock readings
+ * (step): a change due `change` ms after the last step is due at the first
+ * deadline whose rounded reading is that many milliseconds on.
  */
 std::int32_t Application::exec() {
   current = self<Application>();
@@ -181,13 +188,16 @@ std::int32_t Application::exec() {
   system::EndRequest::Loop endDuringLongWork([&backend] { return backend.endAsked(); });
 
   if (windows.empty()) return 0;
-  constexpr double kLongestSleep = 1000;
+  constexpr double kLongestSleep = 5000;
   double next = backend.now();
-  bool skipped = false;
+  double sleptFor = next;  // the deadline of the last sleep; those before it are quiet
   while (!quitRequested_) {
+    // Read again after each step: a step may change the frame rate.
     auto interval = [this] { return 1000.0 / (frameRate_ > 0 ? frameRate_ : 60.0); };
-    if (skipped) catchUp(interval());
-    skipped = false;
+    while (started_ && next < sleptFor && next < backend.now()) {
+      quietStep(next);
+      next += interval();
+    }
     double now = backend.now();
     // Work handed back by a worker (a file read) runs soon, not at the next
     // deadline: a chain of reads, each waiting for the previous, would
@@ -208,17 +218,14 @@ std::int32_t Application::exec() {
     if (quitRequested_) break;
     pullForwardForPostedWork();
     const double change = timeToNextChange();
-    if (change <= 0) {
-      backend.waitUntil(next);
-      continue;
+    double wakeAt = next;
+    if (change > 0) {
+      double due = std::min(nextTimerDue(), backend.now() + kLongestSleep);
+      if (std::isfinite(change)) due = std::min(due, std::llround(lastUpdate_) + std::ceil(change) - 0.5);
+      wakeAt = firstDeadlineBy(next, interval(), due);
     }
-    const double due = std::min(nextTimerDue(), backend.now() + kLongestSleep);
-    skipped = true;
-    if (std::isfinite(change)) {
-      backend.waitUntil(firstDeadlineBy(next, interval(), std::min(due, lastUpdate_ + change)));
-      continue;
-    }
-    backend.waitUntil(std::max(next, due));
+    sleptFor = wakeAt;
+    backend.waitUntil(wakeAt);
   }
   return exitCode_;
 }

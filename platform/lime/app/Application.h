@@ -72,7 +72,7 @@ class Application : public runtime::Object {
 
  private:
   void processEvents();
-  void catchUp(double interval);
+  void quietStep(double deadline);
   ui::Window* findWindow(std::uint32_t id) const;
 
   double frameRate_ = 60;

@@ -84,7 +84,9 @@ Ref<Image> Image::fromBytes(const Ref<utils::Bytes>& bytes) {
 Ref<Image> Image::fromFile(const runtime::String& path) {
   if (path.isNull()) return nullptr;
   std::vector<std::uint8_t> data;
-  if (_internal::readFile(path.str(), data) != _internal::ReadStatus::Ok) return nullptr;
+  if (_internal::readFile(path.str(), _internal::FileKind::Image, data) != _internal::ReadStatus::Ok) {
+    return nullptr;
+  }
   auto buffer = decode(data.data(), data.size());
   return buffer ? create(buffer, 0, 0, runtime::Value()) : nullptr;
 }
@@ -96,7 +98,8 @@ Ref<app::Future<Ref<Image>>> Image::loadFromFile(const runtime::String& path) {
       [path]() -> Ref<Image> {
         std::vector<std::uint8_t> data;
         std::string reason = "No path given";
-        if (path.isNull() || _internal::readFile(path.str(), data, &reason) != _internal::ReadStatus::Ok) {
+        if (path.isNull() ||
+            _internal::readFile(path.str(), _internal::FileKind::Image, data, &reason) != _internal::ReadStatus::Ok) {
           runtime::throwValue(runtime::Value("Cannot read file \"" + path.text() + "\": " + reason));
         }
         auto buffer = decode(data.data(), data.size());

@@ -113,7 +113,9 @@ Ref<AudioBuffer> AudioBuffer::fromBytes(const Ref<utils::Bytes>& bytes) {
 Ref<AudioBuffer> AudioBuffer::fromFile(const runtime::String& path) {
   if (path.isNull()) return nullptr;
   std::vector<std::uint8_t> data;
-  if (_internal::readFile(path.str(), data) != _internal::ReadStatus::Ok) return nullptr;
+  if (_internal::readFile(path.str(), _internal::FileKind::Audio, data) != _internal::ReadStatus::Ok) {
+    return nullptr;
+  }
   return decode(data.data(), data.size());
 }
 
@@ -131,7 +133,8 @@ namespace {
 Ref<AudioBuffer> loadOne(const runtime::String& path, std::string& failure) {
   std::vector<std::uint8_t> data;
   std::string reason = "No path given";
-  if (path.isNull() || _internal::readFile(path.str(), data, &reason) != _internal::ReadStatus::Ok) {
+  if (path.isNull() ||
+      _internal::readFile(path.str(), _internal::FileKind::Audio, data, &reason) != _internal::ReadStatus::Ok) {
     failure = "Cannot read file \"" + path.text() + "\": " + reason;
     return nullptr;
   }

@@ -53,7 +53,8 @@ Ref<app::Future<String>> HTTPRequest::load(const String& requested) {
       [target, path]() -> String {
         std::vector<std::uint8_t> data;
         std::string reason = "No path given";
-        if (target.isNull() || _internal::readFile(path, data, &reason) != _internal::ReadStatus::Ok) {
+        if (target.isNull() ||
+            _internal::readFile(path, _internal::FileKind::Text, data, &reason) != _internal::ReadStatus::Ok) {
           runtime::throwValue(runtime::Value("Cannot read file \"" + (target.isNull() ? std::string("null") : path) +
                                              "\": " + reason));
         }

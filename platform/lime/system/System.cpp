@@ -1,5 +1,9 @@
 #include "lime/system/System.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -68,6 +72,18 @@ std::int32_t System::runMain(const std::function<void()>& main) {
     reportFatal(e.what());
   }
   return -1;
+}
+
+// open() takes the lowest free number, which is `fd` once the ones below it
+// are open; a /dev/null that cannot be opened leaves the descriptor closed.
+void System::openStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened < 0 || opened == fd) continue;
+    ::dup2(opened, fd);
+    ::close(opened);
+  }
 }
 
 void System::registerClass() {

@@ -32,6 +32,12 @@ class System : public runtime::Object {
   // escapes shown in the "Error" box and answered with -1. Returns 0 when the
   // entry returns (an exit cancelled by a listener).
   static std::int32_t runMain(const std::function<void()>& main);
+
+  // Opens each of descriptors 0, 1 and 2 that is closed on /dev/null. Called
+  // first thing in the process: otherwise the next file or connection opened
+  // takes a closed one's number, and what is written to standard output or
+  // error goes into it.
+  static void openStandardStreams();
 };
 
 }  // namespace lime::system

@@ -86,7 +86,7 @@ std::shared_ptr<NativeFont> decodedAlready(const std::vector<std::uint8_t>& byte
 // The decoded face whose bytes a file holds, compared a chunk at a time:
 // a second copy of a large font file is never held whole, only read once.
 std::shared_ptr<NativeFont> decodedFileAlready(const std::string& path) {
-  if (_internal::checkRegularFile(path) != _internal::ReadStatus::Ok) return nullptr;
+  if (_internal::checkFile(path, _internal::FileKind::Font) != _internal::ReadStatus::Ok) return nullptr;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   struct stat info {};
   if (!file || ::fstat(::fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
@@ -166,7 +166,9 @@ void Font::construct(const String& fontName) {
       return;
     }
     std::vector<std::uint8_t> data;
-    if (_internal::readFile(path.str(), data) == _internal::ReadStatus::Ok) adopt(decode(std::move(data)));
+    if (_internal::readFile(path.str(), _internal::FileKind::Font, data) == _internal::ReadStatus::Ok) {
+      adopt(decode(std::move(data)));
+    }
   }
 }
 
@@ -194,7 +196,8 @@ Ref<app::Future<Ref<Font>>> Font::loadFromFile(const String& path) {
         if (!native) {
           std::vector<std::uint8_t> data;
           std::string reason = "No path given";
-          if (path.isNull() || _internal::readFile(path.str(), data, &reason) != _internal::ReadStatus::Ok) {
+          if (path.isNull() ||
+              _internal::readFile(path.str(), _internal::FileKind::Font, data, &reason) != _internal::ReadStatus::Ok) {
             runtime::throwValue(runtime::Value("Cannot read file \"" + path.text() + "\": " + reason));
           }
           native = decode(std::move(data));

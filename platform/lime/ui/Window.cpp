@@ -169,7 +169,10 @@ void Window::reportPresentError(const std::string& message) {
   std::fflush(stderr);
 }
 
+// A window whose content the window system lost shows its frame again on
+// the next step, not whenever the scene next changes.
 double Window::timeToNextChange() {
+  if (native_ && exposed_) return 0;
   auto listener = stage;
   return native_ && listener ? listener->onWindowTimeToNextChange() : std::numeric_limits<double>::infinity();
 }

@@ -6,6 +6,7 @@
 
 namespace lime::utils {
 
+using _internal::FileKind;
 using _internal::ReadStatus;
 using _internal::readFile;
 
@@ -13,10 +14,12 @@ runtime::Ref<Bytes> Bytes::ofString(const std::string& text) {
   return runtime::make<Bytes>(std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
-runtime::Ref<Bytes> Bytes::fromFile(const runtime::String& path) {
+runtime::Ref<Bytes> Bytes::fromFile(const runtime::String& path) { return fromFileOf(path, FileKind::Bytes); }
+
+runtime::Ref<Bytes> Bytes::fromFileOf(const runtime::String& path, FileKind kind) {
   if (path.isNull()) return nullptr;
   std::vector<std::uint8_t> data;
-  if (readFile(path.str(), data) != ReadStatus::Ok || data.empty()) return nullptr;
+  if (readFile(path.str(), kind, data) != ReadStatus::Ok || data.empty()) return nullptr;
   return runtime::make<Bytes>(std::move(data));
 }
 
@@ -24,11 +27,15 @@ runtime::Ref<Bytes> Bytes::fromFile(const runtime::String& path) {
 // be read fails the future with a message that names the path and the reason.
 // A null path fails the same way, later, like any other unreadable path.
 runtime::Ref<app::Future<runtime::Ref<Bytes>>> Bytes::loadFromFile(const runtime::String& path) {
+  return loadFromFileOf(path, FileKind::Bytes);
+}
+
+runtime::Ref<app::Future<runtime::Ref<Bytes>>> Bytes::loadFromFileOf(const runtime::String& path, FileKind kind) {
   return app::Future<runtime::Ref<Bytes>>::create(
-      [path]() -> runtime::Ref<Bytes> {
+      [path, kind]() -> runtime::Ref<Bytes> {
         std::vector<std::uint8_t> data;
         std::string reason = "No path given";
-        if (path.isNull() || readFile(path.str(), data, &reason) != ReadStatus::Ok) {
+        if (path.isNull() || readFile(path.str(), kind, data, &reason) != ReadStatus::Ok) {
           runtime::throwValue(runtime::Value("Cannot read file \"" + path.text() + "\": " + reason));
         }
         if (data.empty()) return nullptr;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lime/_internal/FileData.h"
 #include "lime/app/Future.h"
 #include "runtime/Object.h"
 #include "runtime/RawBytes.h"
@@ -25,6 +26,11 @@ class Bytes : public runtime::Object, public runtime::RawBytes {
   // thread in a later MainQueue drain, with the bytes (null for an empty file)
   // or failed with "Cannot read file \"" + path + "\": " + the reason.
   static runtime::Ref<app::Future<runtime::Ref<Bytes>>> loadFromFile(const runtime::String& path);
+  // As fromFile and loadFromFile, under the size ceiling of files of `kind`
+  // instead of binary assets' (manifests and text are read as bytes too).
+  static runtime::Ref<Bytes> fromFileOf(const runtime::String& path, _internal::FileKind kind);
+  static runtime::Ref<app::Future<runtime::Ref<Bytes>>> loadFromFileOf(const runtime::String& path,
+                                                                      _internal::FileKind kind);
 
   // The bytes as a string, from `pos`, `len` bytes (clipped to the array).
   std::string getString(std::size_t pos, std::size_t len) const;

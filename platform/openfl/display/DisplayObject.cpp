@@ -1,6 +1,7 @@
 #include "openfl/display/DisplayObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -38,6 +39,16 @@ DisplayObject::Ptr DisplayObject::create() {
 void DisplayObject::initDisplayObject() {}
 
 DisplayObject::~DisplayObject() = default;
+
+namespace {
+std::atomic<std::size_t> aliveObjects{0};
+}  // namespace
+
+DisplayObject::Counted::Counted() { aliveObjects.fetch_add(1, std::memory_order_relaxed); }
+DisplayObject::Counted::Counted(const Counted&) { aliveObjects.fetch_add(1, std::memory_order_relaxed); }
+DisplayObject::Counted::~Counted() { aliveObjects.fetch_sub(1, std::memory_order_relaxed); }
+
+std::size_t DisplayObject::alive() { return aliveObjects.load(std::memory_order_relaxed); }
 
 // ----------------------------------------------------------------- transform
 
@@ -163,15 +174,21 @@ DisplayObject::Ptr DisplayObject::get_root() {
   return top;
 }
 
+// One mask may mask many objects (a timeline's mask layer masks every object
+// of its range): it stays a mask until the last of them lets it go.
 void DisplayObject::set_mask(const Ptr& mask) {
   if (mask == mask_) return;
   if (mask_) {
-    mask_->isMask_ = false;
-    mask_->maskOwner_.reset();
+    if (--mask_->maskUsers_ <= 0) {
+      mask_->maskUsers_ = 0;
+      mask_->isMask_ = false;
+      mask_->maskOwner_.reset();
+    }
     mask_->setRenderDirty();
   }
   mask_ = mask;
   if (mask) {
+    ++mask->maskUsers_;
     mask->isMask_ = true;
     mask->maskOwner_ = self<DisplayObject>();
     mask->setRenderDirty();
@@ -247,7 +264,7 @@ Ref<geom::Rectangle> DisplayObject::getBounds(const Ptr& target) {
   if (target) m = m * target->getWorldTransform().inverted();
   else m = Affine{};
   Box b;
-  collectBounds(b, m);
+  addBounds(b, m);
   return geom::Rectangle::fromBox(b);
 }
 
@@ -263,8 +280,8 @@ bool DisplayObject::hitTestPoint(double x, double y, std::optional<bool> shapeFl
 bool DisplayObject::hitTestObject(const Ptr& other) {
   if (!other) return false;
   Box a, b;
-  collectBounds(a, getWorldTransform());
-  other->collectBounds(b, other->getWorldTransform());
+  addBounds(a, getWorldTransform());
+  other->addBounds(b, other->getWorldTransform());
   return !a.intersection(b).empty();
 }
 
@@ -290,6 +307,7 @@ void DisplayObject::collectBounds(Box& rect, const Affine& matrix) {
 void DisplayObject::collectRenderBounds(Box& rect, const Affine& matrix) {
   Box own;
   collectBounds(own, matrix);
+  if (graphics_) own.add(cairo::CairoGraphics::drawnBounds(*graphics_, matrix));
   if (own.empty()) return;
   for (const auto& f : filters_) {
     filters::FilterPadding p = f->padding();
@@ -299,6 +317,40 @@ void DisplayObject::collectRenderBounds(Box& rect, const Affine& matrix) {
     own.yMax += p.bottom;
   }
   rect.add(own);
+}
+
+// The kept extent serves a frame's measures: it is what collectRenderBounds
+// gives under the world transform, until something below changes.
+void DisplayObject::addRenderBounds(Box& rect, const Affine& matrix) {
+  cairo::RenderState& state = renderState_;
+  if (state.boundsValid && state.boundsMatrix == matrix) {
+    rect.add(state.renderBounds);
+    return;
+  }
+  Box b;
+  collectRenderBounds(b, matrix);
+  if (matrix == worldTransform_) {
+    state.boundsValid = true;
+    state.boundsMatrix = matrix;
+    state.renderBounds = b;
+  }
+  rect.add(b);
+}
+
+void DisplayObject::addBounds(Box& rect, const Affine& matrix) {
+  cairo::RenderState& state = renderState_;
+  if (state.contentBoundsValid && state.contentBoundsMatrix == matrix) {
+    rect.add(state.contentBounds);
+    return;
+  }
+  Box b;
+  collectBounds(b, matrix);
+  if (matrix == worldTransform_) {
+    state.contentBoundsValid = true;
+    state.contentBoundsMatrix = matrix;
+    state.contentBounds = b;
+  }
+  rect.add(b);
 }
 
 bool DisplayObject::hitTestAllowed(double x, double y, const Ptr& hitObject) {
@@ -311,11 +363,13 @@ bool DisplayObject::hitTestAllowed(double x, double y, const Ptr& hitObject) {
   return true;
 }
 
+// The content is tested before the mask: it is cheap to rule out, and a
+// mask shared by many objects may hold a long drawing.
 bool DisplayObject::hitTestTree(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
                               const Ptr& hitObject) {
-  if (!hitTestAllowed(x, y, hitObject)) return false;
   Affine inv = worldTransform_.inverted();
   if (!hitTestContent(inv.mapX(x, y), inv.mapY(x, y), shapeFlag)) return false;
+  if (!hitTestAllowed(x, y, hitObject)) return false;
   if (stack && !interactiveOnly) stack->push_back(hitObject);
   return true;
 }
@@ -381,12 +435,14 @@ void DisplayObject::setTransformDirty() {
 // that plays on leaves the frame alone).
 void DisplayObject::setRenderDirty() {
   renderState_.damageSelf = true;
+  markChangedUp();
   for (DisplayObject* d = this; d;) {
     d->renderDirty_ = true;
     d->renderState_.damageBelow = true;
     if (d->isMask_) {
       Ptr owner = d->maskOwner_.lock();
       if (owner && !owner->renderState_.damageSelf) owner->setRenderDirty();
+      else if (owner) owner->markChangedUp();
     }
     if (!d->visible_) break;
     Ptr up = d->renderParent_.lock();
@@ -396,9 +452,31 @@ void DisplayObject::setRenderDirty() {
   }
 }
 
+// The kept extents and the update marks go up the whole chain, hidden
+// objects included: a hidden container still measures what is in it, and
+// its children are brought up to date like any others.
+void DisplayObject::markChangedUp() {
+  for (DisplayObject* d = this; d;) {
+    d->renderState_.boundsValid = false;
+    d->renderState_.contentBoundsValid = false;
+    d->stillness_.valid = false;
+    d->renderState_.updatePending = true;
+    Ptr up = d->getRenderChainParent();
+    d = up.get();
+  }
+}
+
+// Only what changed is brought up to date: a child is updated when something
+// in it changed since its last update, or when this object's world state
+// changed (its children's follow from it); the others keep theirs, and
+// their weight counts as it was.
 void DisplayObject::_update(bool transformOnly, bool updateChildren) {
+  cairo::RenderState& state = renderState_;
+  const Affine oldWorld = worldTransform_;
   updateTransforms();
+  bool moved = !(worldTransform_ == oldWorld);
   if (!transformOnly) {
+    const geom::ColorXform oldColor = renderColorTransform_;
     Ptr up = getRenderChainParent();
     worldColorTransform_ = up ? colorTransform_ * up->renderColorTransform_ : colorTransform_;
     worldAlpha_ = worldColorTransform_.alphaMultiplier;
@@ -407,22 +485,32 @@ void DisplayObject::_update(bool transformOnly, bool updateChildren) {
       renderColorTransform_.alphaMultiplier = 1;
       renderColorTransform_.alphaOffset = 0;
     }
+    moved = moved || !(renderColorTransform_ == oldColor);
     renderable_ = visible_;
     // A long drawing weighs like that many objects: redrawing its paths
     // under a small change nearby costs more than compositing its layer.
-    renderState_.subtreeSize = 1 + (graphics_ ? static_cast<std::int32_t>(graphics_->commands().size()) : 0);
-    renderState_.subtreeBlends = blendMode_ != BlendMode::NORMAL && blendMode_ != BlendMode::LAYER &&
+    state.subtreeSize = 1 + (graphics_ ? static_cast<std::int32_t>(graphics_->commands().size()) : 0);
+    state.subtreeBlends = blendMode_ != BlendMode::NORMAL && blendMode_ != BlendMode::LAYER &&
                       blendMode_ != BlendMode::SHADER;
   }
   // A mask outside the display list follows no parent: it is placed by its own transform.
   if (mask_ && !mask_->getRenderChainParent()) mask_->_update(transformOnly, true);
-  if (updateChildren) updateDescendants(transformOnly);
+  if (!updateChildren) return;
+  // A transform-only pass leaves the marks for the full one.
+  const bool allBelow = state.updateAllBelow;
+  state.updateAllBelow = moved || !state.updatedOnce;
+  updateDescendants(transformOnly);
+  state.updateAllBelow = allBelow;
+  if (!transformOnly) {
+    state.updatePending = false;
+    state.updatedOnce = true;
+  }
 }
 
 void DisplayObject::updateDescendants(bool) {}
 
 void DisplayObject::updateChild(DisplayObject& child, bool transformOnly) {
-  child._update(transformOnly, true);
+  if (renderState_.updateAllBelow || child.renderState_.updatePending) child._update(transformOnly, true);
   if (transformOnly) return;
   renderState_.subtreeSize += child.renderState_.subtreeSize;
   renderState_.subtreeBlends = renderState_.subtreeBlends || child.renderState_.subtreeBlends;
@@ -434,6 +522,17 @@ void DisplayObject::updateTransforms(const Affine* overrideTransform) {
   Ptr up = getRenderChainParent();
   worldTransform_ = up ? local * up->worldTransform_ : local;
   transformDirty_ = false;
+}
+
+void DisplayObject::growByFilterReach(Box& drawn) const {
+  if (drawn.empty()) return;
+  for (const auto& f : filters_) {
+    filters::FilterPadding p = f->padding();
+    drawn.xMin -= p.left;
+    drawn.yMin -= p.top;
+    drawn.xMax += p.right;
+    drawn.yMax += p.bottom;
+  }
 }
 
 bool DisplayObject::needsLayer() const {
@@ -451,6 +550,33 @@ double DisplayObject::timeToNextChangeIn(ChangeScope) {
     if (hasEventListener(type)) return 0;
   }
   return kNever;
+}
+
+bool DisplayObject::stepsByItself() {
+  if (!events::EventDispatcher::anyFrameListener()) return false;
+  static const runtime::String kFrameEvents[] = {events::Event::ENTER_FRAME, events::Event::EXIT_FRAME,
+                                                 events::Event::FRAME_CONSTRUCTED};
+  for (const runtime::String& type : kFrameEvents) {
+    if (hasEventListener(type)) return true;
+  }
+  return false;
+}
+
+// Computed from the children's kept answers, so a change costs its chain.
+bool DisplayObject::stillSubtree() {
+  const std::uint64_t generation = events::EventDispatcher::frameListenerGeneration();
+  if (stillness_.valid && stillness_.listenerGeneration == generation) return stillness_.still;
+  const bool still = !stepsByItself() && stillBelow();
+  stillness_ = {true, still, generation};
+  return still;
+}
+
+void DisplayObject::steppingChanged() {
+  for (DisplayObject* d = this; d;) {
+    d->stillness_.valid = false;
+    Ptr up = d->getRenderChainParent();
+    d = up.get();
+  }
 }
 
 ChangeScope DisplayObject::scopeBelow(ChangeScope scope) const {

@@ -16,28 +16,36 @@
 // part in drawing, hit testing and bounds by overriding these; every one has
 // a base body that the override may call.
 //
-//  Per frame (the stage calls these on the whole tree, in this order):
-//   __enterFrame(ms)        the per-frame step; nothing here, a container
-//                           passes it to its children in child order.
-//   __update(transformOnly, updateChildren)
+//  Per frame (the stage calls these on the whole tree, in this order).
+//  A hook the system reaches by name is listed under that name, with its
+//  C++ function beside it:
+//   __enterFrame(ms), _enterFrame
+//                           the per-frame step; nothing here, a container
+//                           passes it to its children in child order,
+//                           skipping still ones (stillSubtree): a kind that
+//                           steps by itself says so in stepsByItself.
+//   __update(transformOnly, updateChildren), _update
 //                           recomputes worldTransform_ (through
 //                           updateTransforms), and unless transformOnly the
 //                           world colour transform and renderable_; then
 //                           updateDescendants when updateChildren is set.
 //                           An object with objects of its own outside the
 //                           child list (button states) forwards to them.
-//   renderCairo(session)  draws the object: skips it when it is hidden or
-//                           fully transparent, applies its mask and scroll
-//                           rectangle through session.maskManager
-//                           (pushObject/popObject), draws through a layer when
-//                           it has filters or a blend mode, and calls
+//   renderCairo(session)  not a hook: the one path every kind is drawn
+//                           through. It skips the object when it is hidden
+//                           or fully transparent, applies its mask and
+//                           scroll rectangle through session.maskManager
+//                           (pushObject/popObject), draws through a layer
+//                           when it has filters or a blend mode (which then
+//                           carries its alpha) or is kept as one, and calls
 //                           renderCairoContent for the drawing itself.
 //   renderCairoContent(session)
 //                           the object's own pixels, in device space through
 //                           worldTransform_ and coloured by
 //                           renderColorTransform_: the base draws
-//                           graphics_; a container then draws its children.
-//                           Most new kinds override only this one.
+//                           graphics_; a container then draws its children
+//                           (through their renderCairo), a button its shown
+//                           state. Every kind draws itself only here.
 //   renderCairoMask(session)
 //                           appends the object's shapes to the current cairo
 //                           path (in device space) when it is used as a mask.
@@ -65,16 +73,16 @@
 //        used as a mask: whether its shapes hold the stage point.
 //
 //  Sleeping: timeToNextChange() is how many milliseconds after the last
-//  frame step the object next changes by itself in a way anyone can notice:
+//  frame step the object's step may next run code or change what is drawn:
 //  0 when it listens to the per-frame events (a listener may change anything
-//  on any frame), the time to a playing timeline's next frame, infinity when
-//  nothing moves it; a container asks its children too. What is not drawn
-//  (hidden itself or through an ancestor) and runs no code on its frames
-//  asks for nothing: it still advances on the next step made for any other
-//  reason, by the whole time passed. The hook, timeToNextChangeIn(scope),
-//  says what counts (ChangeScope). The loop wakes only for the frame steps
-//  that something is due on, and sleeps until input or a timer while nothing
-//  on the stage moves and nothing waits to be drawn.
+//  on any frame), the time to a playing timeline's next frame that does,
+//  infinity when nothing moves it; a container asks its children too. What
+//  is not drawn (hidden itself or through an ancestor) counts only for what
+//  runs code. The hook, timeToNextChangeIn(scope), says what counts
+//  (ChangeScope); it may be early, never late. The loop sleeps through the
+//  steps before it and makes them on waking, in order, with the time each
+//  would have had (as stepping every frame would), and while nothing on the
+//  stage moves and nothing waits to be drawn, until input or a timer.
 //
 //  Damage: a kind that changes its own drawing (its graphics, text, bitmap,
 //  shown state or frame) calls setRenderDirty(); one that changes its
@@ -89,6 +97,7 @@
 //  (propagates the stage with "addedToStage" / "removedFromStage"),
 //  setTransformDirty and setRenderDirty (marking for the next frame),
 //  __stopAllMovieClips (nothing here; containers pass it on).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -111,6 +120,7 @@ namespace openfl::filters {
 class BitmapFilter;
 }
 namespace openfl::_internal::renderer::cairo {
+class CairoMaskManager;
 class CairoRenderer;
 class RenderSession;
 }  // namespace openfl::_internal::renderer::cairo
@@ -142,6 +152,9 @@ class DisplayObject : public events::EventDispatcher {
   static Ptr create();
   static void registerClass();
   ~DisplayObject() override;
+  // Display objects alive in the process, of every kind: what budgets of the
+  // whole scene count against.
+  static std::size_t alive();
 
   // ------------------------------------------------------------- properties
   double get_x() const { return matrix_.tx; }
@@ -214,11 +227,16 @@ class DisplayObject : public events::EventDispatcher {
   virtual void _stopAllMovieClips();
   virtual void collectBounds(geom::Box& rect, const geom::Affine& matrix);
   virtual void collectRenderBounds(geom::Box& rect, const geom::Affine& matrix);
+  // collectRenderBounds through the subtree's kept extent (see RenderState):
+  // what a container asks of its children, and the renderer of everything.
+  void addRenderBounds(geom::Box& rect, const geom::Affine& matrix);
+  // collectBounds through the subtree's kept extent.
+  void addBounds(geom::Box& rect, const geom::Affine& matrix);
   virtual bool hitTestTree(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
                          const Ptr& hitObject);
   virtual bool hitTestContent(double localX, double localY, bool shapeFlag);
   virtual bool hitTestMask(double x, double y);
-  virtual void renderCairo(RenderSession& session);
+  void renderCairo(RenderSession& session);
   virtual void renderCairoContent(RenderSession& session);
   virtual void renderCairoMask(RenderSession& session);
   virtual Cursor getCursor() { return Cursor::None; }
@@ -233,6 +251,10 @@ class DisplayObject : public events::EventDispatcher {
   // that can be noticed from here down.
   double timeToNextChange() { return timeToNextChangeIn(ChangeScope::Shown); }
   virtual double timeToNextChangeIn(ChangeScope scope);
+  // Nothing in this subtree changes by itself: no frame listener, nothing
+  // that steps on frames. Then its frame step does nothing and it never asks
+  // the loop to wake. Kept until something in the subtree changes.
+  bool stillSubtree();
   // The scope for this object and below, given its parent's: a hidden object
   // is not drawn, a mask is (masks apply whether shown or not).
   ChangeScope scopeBelow(ChangeScope scope) const;
@@ -241,6 +263,8 @@ class DisplayObject : public events::EventDispatcher {
   void setRenderDirty();
   // True when the object draws through a layer of its own (filters, blend mode).
   bool needsLayer() const;
+  // Grows the extent of what the object draws (not empty) by its filters' reach.
+  void growByFilterReach(geom::Box& drawn) const;
   // Visibility, mask and scroll-rectangle part of hitTestTree.
   bool hitTestAllowed(double x, double y, const Ptr& hitObject);
   runtime::Ref<events::EventDispatcher> eventParent() override;
@@ -269,8 +293,9 @@ class DisplayObject : public events::EventDispatcher {
   geom::ColorXform renderColorTransform_;
   double worldAlpha_ = 1;
   bool renderable_ = true;
-  // The object this one masks.
+  // The object this one masks (the last to take it), and how many take it.
   runtime::Weak<DisplayObject> maskOwner_;
+  std::int32_t maskUsers_ = 0;
 
  protected:
   void initDisplayObject();
@@ -278,17 +303,37 @@ class DisplayObject : public events::EventDispatcher {
   // Brings an object drawn below this one (a child, a button's shown state)
   // up to date and, on a full update, counts it in this object's subtree.
   void updateChild(DisplayObject& child, bool transformOnly);
+  // Whether this object itself steps on frames (a frame listener here; a
+  // kind with a timeline adds its own), and whether all below it are still.
+  virtual bool stepsByItself();
+  virtual bool stillBelow() { return true; }
+  // For a kind that starts stepping without a change of its drawing (a
+  // timeline told to play): the stillness kept up the chain is dropped.
+  void steppingChanged();
 
  private:
   friend class _internal::renderer::cairo::CairoRenderer;
+  friend class _internal::renderer::cairo::CairoMaskManager;
   _internal::renderer::cairo::RenderState renderState_;
+  struct Stillness {
+    bool valid = false, still = false;
+    std::uint64_t listenerGeneration = 0;
+  } stillness_;
   void updateMatrixFromComponents();
+  // Drops the kept extents and marks for an update, up the whole chain.
+  void markChangedUp();
   runtime::String name_;
   geom::Affine matrix_;
   double scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
   geom::ColorXform colorTransform_;
   bool visible_ = true;
   runtime::Ref<geom::Transform> transform_;
+  struct Counted {
+    Counted();
+    Counted(const Counted&);
+    ~Counted();
+    Counted& operator=(const Counted&) = default;
+  } counted_;
 };
 
 }  // namespace openfl::display

@@ -4,6 +4,8 @@
 #include <array>
 
 #include "lime/system/EndRequest.h"
+#include "openfl/_internal/renderer/cairo/CairoRenderer.h"
+#include "openfl/_internal/renderer/cairo/RenderSession.h"
 #include "openfl/display/Stage.h"
 #include "openfl/errors/Error.h"
 #include "openfl/events/Event.h"
@@ -169,19 +171,29 @@ bool DisplayObjectContainer::contains(const ObjRef& child) const {
 // the list. Most containers have a few children: they are held on the stack
 // (this runs for the whole display list on every frame).
 // The walks of the display list answer an end asked for meanwhile at every
-// container (EndRequest), however large the scene.
+// container (EndRequest), however large the scene. A still child's step
+// does nothing: a still subtree is not walked.
 void DisplayObjectContainer::_enterFrame(std::int32_t deltaTime) {
   lime::system::EndRequest::checkpoint();
+  if (stillSubtree()) return;
   constexpr std::size_t kHeldOnStack = 8;
   const std::size_t count = children_.size();
   if (count <= kHeldOnStack) {
     std::array<ObjRef, kHeldOnStack> children;
     std::copy(children_.begin(), children_.end(), children.begin());
-    for (std::size_t i = 0; i < count; ++i) children[i]->_enterFrame(deltaTime);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!children[i]->stillSubtree()) children[i]->_enterFrame(deltaTime);
+    }
     return;
   }
   std::vector<ObjRef> children = children_;
-  for (const ObjRef& c : children) c->_enterFrame(deltaTime);
+  for (const ObjRef& c : children) {
+    if (!c->stillSubtree()) c->_enterFrame(deltaTime);
+  }
+}
+
+bool DisplayObjectContainer::stillBelow() {
+  return std::all_of(children_.begin(), children_.end(), [](const ObjRef& c) { return c->stillSubtree(); });
 }
 
 void DisplayObjectContainer::_stopAllMovieClips() {
@@ -192,7 +204,7 @@ void DisplayObjectContainer::_stopAllMovieClips() {
 void DisplayObjectContainer::collectBounds(Box& rect, const Affine& matrix) {
   lime::system::EndRequest::checkpoint();
   DisplayObject::collectBounds(rect, matrix);
-  for (const ObjRef& c : children_) c->collectBounds(rect, c->getLocalMatrix() * matrix);
+  for (const ObjRef& c : children_) c->addBounds(rect, c->getLocalMatrix() * matrix);
 }
 
 void DisplayObjectContainer::collectRenderBounds(Box& rect, const Affine& matrix) {
@@ -204,7 +216,7 @@ void DisplayObjectContainer::collectRenderBounds(Box& rect, const Affine& matrix
     if (c->isMask_) continue;
     Affine m = c->getLocalMatrix();
     if (c->scrollRect_) m = Affine::translation(-c->scrollRect_->xMin, -c->scrollRect_->yMin) * m;
-    c->collectRenderBounds(children, m * matrix);
+    c->addRenderBounds(children, m * matrix);
   }
   if (!children.empty()) {
     for (const auto& f : filters_) {
@@ -274,8 +286,21 @@ bool DisplayObjectContainer::hitTestMask(double x, double y) {
 
 void DisplayObjectContainer::renderCairoContent(RenderSession& session) {
   lime::system::EndRequest::checkpoint();
-  DisplayObject::renderCairoContent(session);
-  for (const ObjRef& c : children_) c->renderCairo(session);
+  using _internal::renderer::cairo::CairoRenderer;
+  if (graphics_ && session.damage) {
+    CairoRenderer::DamageScope clip(session, *this);
+    DisplayObject::renderCairoContent(session);
+  } else {
+    DisplayObject::renderCairoContent(session);
+  }
+  for (const ObjRef& c : children_) {
+    if (!session.damage || CairoRenderer::walksUnclipped(*c, session)) {
+      c->renderCairo(session);
+    } else if (!CairoRenderer::outsideDamage(*c, session)) {
+      CairoRenderer::DamageScope clip(session, *c);
+      c->renderCairo(session);
+    }
+  }
 }
 
 void DisplayObjectContainer::renderCairoMask(RenderSession& session) {
@@ -298,10 +323,11 @@ void DisplayObjectContainer::updateDescendants(bool transformOnly) {
 
 double DisplayObjectContainer::timeToNextChangeIn(ChangeScope scope) {
   double soonest = DisplayObject::timeToNextChangeIn(scope);
+  if (stillSubtree()) return soonest;
   const ChangeScope below = scopeBelow(scope);
   for (const ObjRef& c : children_) {
     if (soonest <= 0) break;
-    soonest = std::min(soonest, c->timeToNextChangeIn(below));
+    if (!c->stillSubtree()) soonest = std::min(soonest, c->timeToNextChangeIn(below));
   }
   return soonest;
 }

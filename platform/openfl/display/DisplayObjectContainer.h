@@ -47,6 +47,11 @@ class DisplayObjectContainer : public InteractiveObject {
   void updateDescendants(bool transformOnly) override;
   double timeToNextChangeIn(ChangeScope scope) override;
 
+ protected:
+  bool stillBelow() override;
+
+ public:
+
   bool mouseChildren = true;
   bool tabChildren = true;
   std::vector<DisplayObject::Ptr> children_;

@@ -16,9 +16,57 @@ namespace openfl::display {
 
 using runtime::Ref;
 
+namespace {
+
+template <class P>
+bool sameTarget(const P& a, const P& b) {
+  return a == b || (a && b && *a == *b);
+}
+
+// Main thread only, like every drawing.
+struct SceneCommands {
+  std::size_t held = 0;
+  std::size_t budget = Graphics::kMaxSceneCommands;
+  bool warned = false;
+};
+
+SceneCommands& scene() {
+  static SceneCommands s;
+  return s;
+}
+
+void warnScene() {
+  if (scene().warned) return;
+  scene().warned = true;
+  lime::utils::Log::warn("The scene's drawings hold " + std::to_string(scene().budget) +
+                             " commands; the rest is not recorded",
+                         "openfl.display.Graphics");
+}
+
+}  // namespace
+
+std::shared_ptr<const GradientStops> GradientStops::of(const Ref<runtime::IntArray>& colors,
+                                                       const Ref<runtime::FloatArray>& alphas,
+                                                       const Ref<runtime::IntArray>& ratios) {
+  auto stops = std::make_shared<GradientStops>();
+  if (colors) {
+    stops->colors.reserve(colors->items.size());
+    for (std::int32_t c : colors->items) stops->colors.push_back(static_cast<std::uint32_t>(c) & 0xFFFFFF);
+  }
+  if (alphas) stops->alphas = alphas->items;
+  if (ratios) stops->ratios = ratios->items;
+  return stops;
+}
+
+bool FillStyle::operator==(const FillStyle& o) const {
+  return kind == o.kind && color == o.color && alpha == o.alpha && gradientType == o.gradientType &&
+         sameTarget(stops, o.stops) && spreadMethod == o.spreadMethod &&
+         interpolationMethod == o.interpolationMethod && focalPointRatio == o.focalPointRatio && matrix == o.matrix &&
+         bitmap == o.bitmap && repeat == o.repeat && smooth == o.smooth;
+}
+
 bool GraphicsCommand::operator==(const GraphicsCommand& o) const {
-  auto same = [](const auto& a, const auto& b) { return a == b || (a && b && *a == *b); };
-  return kind == o.kind && args == o.args && same(fill, o.fill) && same(line, o.line);
+  return kind == o.kind && args == o.args && sameTarget(fill, o.fill) && sameTarget(line, o.line);
 }
 
 Ref<Graphics> Graphics::create(const Ref<DisplayObject>& owner) {
@@ -27,7 +75,30 @@ Ref<Graphics> Graphics::create(const Ref<DisplayObject>& owner) {
   return g;
 }
 
-Graphics::~Graphics() = default;
+Graphics::~Graphics() { release(); }
+
+const std::vector<GraphicsCommand>& Graphics::commands() const {
+  static const std::vector<GraphicsCommand> none;
+  return list_ ? list_->items : none;
+}
+
+Graphics::CommandList& Graphics::commandList() {
+  if (!list_) list_ = std::make_shared<CommandList>();
+  return *list_;
+}
+
+void Graphics::release() {
+  scene().held -= commands().size();
+  list_.reset();
+}
+
+std::size_t Graphics::sceneCommands() { return scene().held; }
+std::size_t Graphics::sceneCommandBudget() { return scene().budget; }
+
+void Graphics::setSceneCommandBudget(std::size_t commands) {
+  scene().budget = commands;
+  scene().warned = false;
+}
 
 void Graphics::changed() {
   ++version_;
@@ -35,8 +106,10 @@ void Graphics::changed() {
 }
 
 bool Graphics::hasRoom() {
-  if (!full()) return true;
-  if (!warnedFull_) {
+  if (!full() && scene().held < scene().budget) return true;
+  if (!full()) {
+    warnScene();
+  } else if (!warnedFull_) {
     warnedFull_ = true;
     lime::utils::Log::warn("Drawing stopped at " + std::to_string(kMaxCommands) +
                                " commands; the rest is not recorded",
@@ -45,8 +118,13 @@ bool Graphics::hasRoom() {
   return false;
 }
 
+// A list shared with copies is copied first: theirs stays as it was.
 void Graphics::record(GraphicsCommand command) {
-  commands_.push_back(std::move(command));
+  if (list_ && list_.use_count() > 1) list_ = std::make_shared<CommandList>(CommandList{list_->items, 0, nullptr});
+  CommandList& list = commandList();
+  list.items.push_back(std::move(command));
+  ++list.version;
+  ++scene().held;
   changed();
 }
 
@@ -85,14 +163,19 @@ void Graphics::beginGradientFill(std::optional<GradientType> type, const Ref<run
                                  std::optional<InterpolationMethod> interpolationMethod,
                                  std::optional<double> focalPointRatio) {
   if (!hasRoom()) return;
+  beginGradientFill(type, GradientStops::of(colors, alphas, ratios), matrix, spreadMethod, interpolationMethod,
+                    focalPointRatio);
+}
+
+void Graphics::beginGradientFill(std::optional<GradientType> type, std::shared_ptr<const GradientStops> stops,
+                                 const Ref<geom::Matrix>& matrix, std::optional<SpreadMethod> spreadMethod,
+                                 std::optional<InterpolationMethod> interpolationMethod,
+                                 std::optional<double> focalPointRatio) {
+  if (!hasRoom()) return;
   auto fill = std::make_shared<FillStyle>();
   fill->kind = FillStyle::Kind::Gradient;
   fill->gradientType = type.value_or(GradientType::LINEAR);
-  if (colors) {
-    for (std::int32_t c : colors->items) fill->colors.push_back(static_cast<std::uint32_t>(c) & 0xFFFFFF);
-  }
-  if (alphas) fill->alphas = alphas->items;
-  if (ratios) fill->ratios = ratios->items;
+  fill->stops = stops ? std::move(stops) : std::make_shared<const GradientStops>();
   if (matrix) fill->matrix = matrix->toAffine();
   fill->spreadMethod = spreadMethod.value_or(SpreadMethod::PAD);
   fill->interpolationMethod = interpolationMethod.value_or(InterpolationMethod::RGB);
@@ -218,7 +301,7 @@ void Graphics::drawRoundRect(double x, double y, double w, double h, double ew, 
 }
 
 void Graphics::clear() {
-  commands_.clear();
+  release();
   bounds_ = geom::Box{};
   penX_ = penY_ = 0;
   strokeHalf_ = -1;
@@ -228,8 +311,20 @@ void Graphics::clear() {
 
 void Graphics::copyFrom(const Ref<Graphics>& source) {
   if (!source || source.get() == this) return;
-  // Styles are immutable once recorded, so sharing them keeps the copies independent.
-  commands_ = source->commands_;
+  release();
+  const std::size_t added = source->commands().size();
+  if (scene().held + added > scene().budget) {
+    warnScene();
+    bounds_ = geom::Box{};
+    penX_ = penY_ = 0;
+    strokeHalf_ = -1;
+    changed();
+    return;
+  }
+  // Styles are immutable once recorded and a shared list is copied before it
+  // changes, so sharing keeps the copies independent.
+  list_ = source->list_;
+  scene().held += added;
   bounds_ = source->bounds_;
   penX_ = source->penX_;
   penY_ = source->penY_;
@@ -242,7 +337,12 @@ void Graphics::registerClass() {
   runtime::ClassBuilder<G>("openfl.display.Graphics")
       .method("beginFill", &G::beginFill)
       .method("beginBitmapFill", &G::beginBitmapFill)
-      .method("beginGradientFill", &G::beginGradientFill)
+      .method("beginGradientFill",
+              static_cast<void (G::*)(std::optional<GradientType>, const Ref<runtime::IntArray>&,
+                                      const Ref<runtime::FloatArray>&, const Ref<runtime::IntArray>&,
+                                      const Ref<geom::Matrix>&, std::optional<SpreadMethod>,
+                                      std::optional<InterpolationMethod>, std::optional<double>)>(
+                  &G::beginGradientFill))
       .method("lineStyle", &G::lineStyle)
       .method("moveTo", &G::moveTo)
       .method("lineTo", &G::lineTo)

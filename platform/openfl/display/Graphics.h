@@ -15,6 +15,13 @@
 // nothing, and the first of them logs one warning. Drawings come from files
 // that can multiply them (one glyph outline repeated over a long text), and
 // each command costs memory and time on every redraw.
+//
+// Copies share one command list (and the renderer's compiled form of it)
+// until one of them changes, which then takes a list of its own. Every
+// drawing alive counts its commands against the scene's budget
+// (kMaxSceneCommands), shared or not, since each copy is drawn on its own:
+// past it, drawing calls and copies record nothing, with one warning in the
+// process.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -40,17 +47,29 @@ namespace openfl::display {
 class BitmapData;
 class DisplayObject;
 
+// A gradient's colours (0xRRGGBB), alphas and ratios, as given. Fills made
+// from the same arrays share one (a library can repeat a gradient of
+// thousands of stops by back-reference in every fill).
+struct GradientStops {
+  std::vector<std::uint32_t> colors;
+  std::vector<double> alphas;
+  std::vector<std::int32_t> ratios;
+  bool operator==(const GradientStops&) const = default;
+  // The stops of the arrays, any of which may be null.
+  static std::shared_ptr<const GradientStops> of(const runtime::Ref<runtime::IntArray>& colors,
+                                                 const runtime::Ref<runtime::FloatArray>& alphas,
+                                                 const runtime::Ref<runtime::IntArray>& ratios);
+};
+
 struct FillStyle {
   enum class Kind : std::uint8_t { Solid, Gradient, Bitmap };
   Kind kind = Kind::Solid;
   // Solid
   std::uint32_t color = 0;  // 0xRRGGBB
   double alpha = 1;
-  // Gradient
+  // Gradient (never null for a gradient)
   GradientType gradientType = GradientType::LINEAR;
-  std::vector<std::uint32_t> colors;
-  std::vector<double> alphas;
-  std::vector<std::int32_t> ratios;
+  std::shared_ptr<const GradientStops> stops;
   SpreadMethod spreadMethod = SpreadMethod::PAD;
   InterpolationMethod interpolationMethod = InterpolationMethod::RGB;
   double focalPointRatio = 0;
@@ -60,7 +79,8 @@ struct FillStyle {
   runtime::Ref<BitmapData> bitmap;
   bool repeat = true;
   bool smooth = false;
-  bool operator==(const FillStyle&) const = default;
+  // Stops compare by what they hold.
+  bool operator==(const FillStyle&) const;
 };
 
 struct LineStyle {
@@ -100,6 +120,11 @@ class Graphics : public runtime::Object {
                          std::optional<SpreadMethod> spreadMethod = {},
                          std::optional<InterpolationMethod> interpolationMethod = {},
                          std::optional<double> focalPointRatio = {});
+  // The same with stops made already, which the fill shares.
+  void beginGradientFill(std::optional<GradientType> type, std::shared_ptr<const GradientStops> stops,
+                         const runtime::Ref<geom::Matrix>& matrix, std::optional<SpreadMethod> spreadMethod,
+                         std::optional<InterpolationMethod> interpolationMethod,
+                         std::optional<double> focalPointRatio);
   // No thickness: no stroke for the following segments.
   void lineStyle(std::optional<double> thickness = {}, std::optional<std::int32_t> color = {},
                  std::optional<double> alpha = {}, std::optional<bool> pixelHinting = {},
@@ -117,34 +142,57 @@ class Graphics : public runtime::Object {
                      std::optional<double> ellipseHeight = {});
   void clear();
   // Replaces this drawing with an independent copy of the source's drawing:
-  // its commands, bounds and pen position.
+  // its commands, bounds and pen position. A copy that would take the scene
+  // past its budget leaves this drawing empty.
   void copyFrom(const runtime::Ref<Graphics>& source);
 
   // Far above any real drawing (a detailed illustration holds thousands).
   static constexpr std::size_t kMaxCommands = 100000;
+  // Ten drawings at their ceiling, or the scene's budget of objects each a
+  // few commands: its commands and compiled paths stay within about 200 MB
+  // when none are shared, and a redraw of the whole scene within seconds.
+  static constexpr std::size_t kMaxSceneCommands = 1000000;
   // True once the drawing holds kMaxCommands: further drawing calls record nothing.
-  bool full() const { return commands_.size() >= kMaxCommands; }
-  // Whether one more command fits; the first refusal logs the warning. Code
-  // that replays a long list stops at the first false.
+  bool full() const { return commands().size() >= kMaxCommands; }
+  // Whether one more command fits, in the drawing and in the scene; the
+  // first refusal logs the warning. Code that replays a long list stops at
+  // the first false.
   bool hasRoom();
+  // Commands of every drawing alive; the scene's budget in force
+  // (kMaxSceneCommands unless set); setting it lets its warning be given
+  // again. For tests.
+  static std::size_t sceneCommands();
+  static std::size_t sceneCommandBudget();
+  static void setSceneCommandBudget(std::size_t commands);
 
-  const std::vector<GraphicsCommand>& commands() const { return commands_; }
+  const std::vector<GraphicsCommand>& commands() const;
   // Local bounds of the drawing, strokes included (half the thickness around each segment).
   const geom::Box& bounds() const { return bounds_; }
   double penX() const { return penX_; }
   double penY() const { return penY_; }
   // Grows on every change; the renderer's caches compare it.
   std::uint64_t version() const { return version_; }
-  // The renderer's compiled form of this drawing (paths and patterns).
-  std::shared_ptr<_internal::renderer::cairo::GraphicsCache> cache_;
+
+  // The command list, shared between copies; `version` grows with every
+  // change made to it in place, and `cache` is the renderer's compiled form
+  // of it (paths and patterns), which the copies share too.
+  struct CommandList {
+    std::vector<GraphicsCommand> items;
+    std::uint64_t version = 0;
+    std::shared_ptr<_internal::renderer::cairo::GraphicsCache> cache;
+  };
+  // This drawing's list (an empty one of its own when it has none yet).
+  CommandList& commandList();
   runtime::Weak<DisplayObject> owner_;
 
  private:
   void record(GraphicsCommand command);
   void growBounds(double x, double y);
   void changed();
+  // Drops this drawing's share of the list.
+  void release();
 
-  std::vector<GraphicsCommand> commands_;
+  std::shared_ptr<CommandList> list_;
   geom::Box bounds_;
   double penX_ = 0, penY_ = 0;
   double strokeHalf_ = -1;  // half the active line thickness, or -1 without a stroke

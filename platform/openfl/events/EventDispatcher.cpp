@@ -18,6 +18,7 @@ constexpr const char* kBroadcastTypes[] = {Event::ENTER_FRAME, Event::FRAME_CONS
 constexpr std::size_t kFrameEventCount = 3;
 // Atomic: a dispatcher that a file read captured may end on a worker thread.
 std::atomic<std::ptrdiff_t> broadcastListeners[std::size(kBroadcastTypes)];
+std::atomic<std::uint64_t> frameListenerChanges{0};
 
 std::atomic<std::ptrdiff_t>* broadcastCounter(const runtime::String& type) {
   for (std::size_t i = 0; i < std::size(kBroadcastTypes); ++i) {
@@ -34,8 +35,13 @@ EventDispatcher::~EventDispatcher() {
 
 void EventDispatcher::countListeners(const runtime::String& type, std::ptrdiff_t change) {
   if (change == 0) return;
-  if (auto* counter = broadcastCounter(type)) *counter += change;
+  auto* counter = broadcastCounter(type);
+  if (!counter) return;
+  *counter += change;
+  if (counter < broadcastListeners + kFrameEventCount) ++frameListenerChanges;
 }
+
+std::uint64_t EventDispatcher::frameListenerGeneration() { return frameListenerChanges; }
 
 bool EventDispatcher::anyFrameListener() {
   return std::any_of(broadcastListeners, broadcastListeners + kFrameEventCount,

@@ -4,6 +4,7 @@
 // override eventParent so that events travel the display list: capture from
 // the root down to the target's parent, then the target, then (for bubbling
 // events) back up to the root.
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -30,6 +31,8 @@ class EventDispatcher : public runtime::Object {
   // False when no dispatcher listens to any of the frame events ("enterFrame",
   // "frameConstructed", "exitFrame"); cheaper than asking for each by name.
   static bool anyFrameListener();
+  // Changes whenever a frame listener is added or removed anywhere.
+  static std::uint64_t frameListenerGeneration();
 
   void addEventListener(runtime::String type, Listener listener, std::optional<bool> useCapture = {},
                         std::optional<std::int32_t> priority = {}, std::optional<bool> useWeakReference = {});

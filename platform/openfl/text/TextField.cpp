@@ -54,7 +54,18 @@ std::pair<std::size_t, std::size_t> characterRange(std::optional<std::int32_t> b
 
 TextField::TextField() : engine_(std::make_unique<_internal::text::TextEngine>()) {}
 
-TextField::~TextField() = default;
+namespace {
+std::size_t symbolTextBytes = 0;  // main thread only, like every text field
+}  // namespace
+
+TextField::~TextField() { symbolTextBytes -= symbolText_; }
+
+std::size_t TextField::symbolTextHeld() { return symbolTextBytes; }
+
+void TextField::holdSymbolText(std::size_t bytes) {
+  symbolText_ += bytes;
+  symbolTextBytes += bytes;
+}
 
 Ref<TextField> TextField::create() {
   auto field = runtime::make<TextField>();

@@ -113,6 +113,11 @@ class TextField : public display::InteractiveObject {
   void _setLayoutDirty();
 
   runtime::Ref<runtime::Object> _symbol;
+  // Bytes of text that fields were given by the library, over every field
+  // alive: the library's budget of text counts them.
+  static std::size_t symbolTextHeld();
+  // Counts `bytes` of text from the library for the rest of this field's life.
+  void holdSymbolText(std::size_t bytes);
   double _offsetX = 0;
   double _offsetY = 0;
   runtime::Ref<TextFormat> _textFormat;
@@ -156,6 +161,7 @@ class TextField : public display::InteractiveObject {
   runtime::String type_;
   bool isHTML_ = false;
   runtime::String htmlText_;
+  std::size_t symbolText_ = 0;
 };
 
 }  // namespace openfl::text

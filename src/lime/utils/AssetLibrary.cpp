@@ -250,9 +250,11 @@ Ref<graphics::Image> AssetLibrary::getImage(const String& id) {
 
 String AssetLibrary::getPath(const String& id) { return get(paths, id).toString(); }
 
+// A text file is read under the size ceiling of text, not of binary assets.
 String AssetLibrary::getText(const String& id) {
   if (has(cachedText, id)) return get(cachedText, id).toString();
-  auto bytes = getBytes(id);
+  const bool fromFile = !has(cachedBytes, id) && !has(classTypes, id);
+  auto bytes = fromFile ? Bytes::fromFileOf(get(paths, id).toString(), _internal::FileKind::Text) : getBytes(id);
   if (!bytes) return String();
   return String(bytes->toString());
 }
@@ -348,7 +350,7 @@ LibraryFuture AssetLibrary::load() {
   for (const String& id : ids) {
     Value type = get(types, id);
     Log::verbose(String("Preloading asset: " + id.str() + " [" + type.text() + "]"), kClassName);
-    if (type.isNull()) continue;
+    if (!type.isString()) continue;  // a type of another kind names no asset type: skipped like an unknown one
     const AssetKind* kind = assetKindOf(type.stringValue());
     if (!kind || !kind->load) continue;
     ++assetsTotal;

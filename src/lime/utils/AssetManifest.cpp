@@ -145,7 +145,7 @@ Ref<AssetManifest> AssetManifest::fromFile(const String& path, const String& roo
   String resolved = _resolvePath(path);
   String root = _resolveRootPath(rootPath, resolved);
   if (resolved.isNull()) return nullptr;
-  auto bytes = Bytes::fromFile(resolved);
+  auto bytes = Bytes::fromFileOf(resolved, lime::_internal::FileKind::Manifest);
   if (!bytes) return nullptr;
   return parse(String(bytes->toString()), root);
 }
@@ -163,7 +163,7 @@ Ref<app::Future<Ref<AssetManifest>>> AssetManifest::loadFromFile(const String& p
   String resolved = _resolvePath(path);
   String root = _resolveRootPath(rootPath, resolved);
   if (resolved.isNull()) return nullptr;
-  return Bytes::loadFromFile(resolved)->then([root](const Ref<Bytes>& bytes) {
+  return Bytes::loadFromFileOf(resolved, lime::_internal::FileKind::Manifest)->then([root](const Ref<Bytes>& bytes) {
     return app::Future<Ref<AssetManifest>>::withValue(bytes ? parse(String(bytes->toString()), root) : nullptr);
   });
 }

@@ -81,11 +81,12 @@ class MovieClip : public Sprite {
   void _stopAllMovieClips() override;
   // The frame step.
   void _enterFrame(std::int32_t deltaTime) override;
-  // A playing timeline needs a frame step when its next frame is due, the
-  // rest of the time nothing changes. Hidden, it needs one only when its
-  // next frame script is due (without scripts, none): a step made then, or
-  // for another reason, advances it by the whole time passed.
+  // Milliseconds to the first frame of a playing timeline whose step may
+  // run code, or change what is drawn when shown; its children's own answer
+  // when that is sooner. The frames between, which change nothing anyone
+  // sees, are stepped later by the loop, in order.
   double timeToNextChangeIn(ChangeScope scope) override;
+  bool stepsByItself() override;
   bool _evaluateFrameScripts(std::int32_t targetFrame);
   std::int32_t _getNextFrame(std::int32_t deltaTime);
   static std::int32_t _sortDepths(const runtime::Ref<Instance>& a, const runtime::Ref<Instance>& b);
@@ -128,11 +129,38 @@ class MovieClip : public Sprite {
   void removeTimelineChildrenFrom(std::size_t from);
   void assignNamedChildren();
   std::int32_t frameCount() const;
-  bool objectThatComesAndGoesMoves();
-  std::int32_t framesToNextScript() const;
-  const std::vector<DisplayObject::Ptr>& objectsThatComeAndGo();
-  // Found once: the timeline never changes.
-  std::optional<std::vector<DisplayObject::Ptr>> comeAndGo_;
+
+  // ------------------------------------------------------------- sleeping
+  // Found once: the timeline never changes. (No member initializers: it is
+  // made in an optional of the class it is declared in.)
+  struct SleepFacts {
+    std::vector<bool> changes;    // by frame number: it has frame objects
+    std::vector<bool> movesList;  // by frame number: it creates or destroys objects
+    bool changesAfterFirst;
+    bool movesListAfterFirst;
+    std::vector<DisplayObject::Ptr> comeAndGo;  // the objects some frames show and others do not
+  };
+  // A child as the last rebuild left it, in what a rebuild writes.
+  struct LeftChild {
+    static LeftChild of(const DisplayObject::Ptr& child);
+    bool operator==(const LeftChild& other) const;
+    DisplayObject::Ptr object;
+    geom::Affine matrix;
+    geom::ColorXform colorTransform;
+    bool visible;
+    BlendMode blendMode;
+    const DisplayObject* mask;
+    std::vector<const filters::BitmapFilter*> filters;
+  };
+  const SleepFacts& sleepFacts();
+  std::int32_t framesToNextEvent(bool shown);
+  bool timelineObjectIsAMask() const;
+  bool placementRunsCode();
+  void noteChildrenAsLeft();
+  bool childrenAsLeft() const;
+  std::optional<SleepFacts> sleepFacts_;
+  std::vector<LeftChild> leftChildren_;
+  bool childrenNoted_ = false;
   // The frame the timeline's objects were last brought to, made at the first rebuild.
   std::shared_ptr<MovieClip_::TimelineState> timeline_;
   // The display objects of _activeInstances, found at the first removal.

@@ -1,11 +1,13 @@
 #include "openfl/display/SimpleButton.h"
 
-#include "openfl/_internal/renderer/cairo/RenderSession.h"
 #include "openfl/_internal/swf/SWFLite.h"
 #include "openfl/_internal/symbols/ButtonSymbol.h"
 #include "openfl/_internal/symbols/CreationBudget.h"
 #include "openfl/display/DisplayObjectContainer.h"
+#include "openfl/display/Stage.h"
 #include "openfl/events/MouseEvent.h"
+#include "openfl/geom/Matrix.h"
+#include "openfl/geom/Rectangle.h"
 #include "openfl/media/SoundTransform.h"
 #include "runtime/ClassBuilder.h"
 
@@ -44,7 +46,7 @@ void SimpleButton::initSimpleButton(const Ptr& upState, const Ptr& overState, co
   addEventListener(MouseEvent::MOUSE_OVER, this, &SimpleButton::_this_onMouseOver);
   addEventListener(MouseEvent::MOUSE_UP, this, &SimpleButton::_this_onMouseUp);
   tabEnabled = true;
-  setCurrentState(_upState);
+  set_currentState(_upState);
   if (!_initSymbol) return;
   _symbol = _initSymbol;
   Ref<SWFLite> swf = _initSWF;
@@ -70,7 +72,7 @@ void SimpleButton::adopt(const Ptr& state) {
   state->setTransformDirty();
 }
 
-Ptr SimpleButton::setCurrentState(const Ptr& value) {
+Ptr SimpleButton::set_currentState(const Ptr& value) {
   if (value == _currentState) return value;
   if (_currentState && _currentState != _hitTestState) _currentState->renderParent_.reset();
   if (value) {
@@ -83,19 +85,19 @@ Ptr SimpleButton::setCurrentState(const Ptr& value) {
 }
 
 Ptr SimpleButton::set_upState(const Ptr& value) {
-  if (_upState && _upState == _currentState) setCurrentState(value);
+  if (_upState && _upState == _currentState) set_currentState(value);
   _upState = value;
   return value;
 }
 
 Ptr SimpleButton::set_overState(const Ptr& value) {
-  if (_overState && _overState == _currentState) setCurrentState(value);
+  if (_overState && _overState == _currentState) set_currentState(value);
   _overState = value;
   return value;
 }
 
 Ptr SimpleButton::set_downState(const Ptr& value) {
-  if (_downState && _downState == _currentState) setCurrentState(value);
+  if (_downState && _downState == _currentState) set_currentState(value);
   _downState = value;
   return value;
 }
@@ -123,22 +125,22 @@ Ref<media::SoundTransform> SimpleButton::set_soundTransform(const Ref<media::Sou
 
 // --------------------------------------------------------- mouse listeners
 
-void SimpleButton::_this_onMouseDown(const Ref<MouseEvent>&) { setCurrentState(_downState); }
+void SimpleButton::_this_onMouseDown(const Ref<MouseEvent>&) { set_currentState(_downState); }
 
 void SimpleButton::_this_onMouseOut(const Ref<MouseEvent>&) {
   _ignoreEvent = false;
-  if (_upState != _currentState) setCurrentState(_upState);
+  if (_upState != _currentState) set_currentState(_upState);
 }
 
 // A press that began elsewhere and is dragged in is ignored until release.
 void SimpleButton::_this_onMouseOver(const Ref<MouseEvent>& event) {
   if (event && event->buttonDown) _ignoreEvent = true;
-  if (_overState && _overState != _currentState && !_ignoreEvent) setCurrentState(_overState);
+  if (_overState && _overState != _currentState && !_ignoreEvent) set_currentState(_overState);
 }
 
 void SimpleButton::_this_onMouseUp(const Ref<MouseEvent>&) {
   _ignoreEvent = false;
-  setCurrentState(_overState ? _overState : _upState);
+  set_currentState(_overState ? _overState : _upState);
 }
 
 // -------------------------------------------------------- display hooks
@@ -147,7 +149,7 @@ void SimpleButton::_this_onMouseUp(const Ref<MouseEvent>&) {
 
 void SimpleButton::collectBounds(geom::Box& rect, const geom::Affine& matrix) {
   DisplayObject::collectBounds(rect, matrix);
-  if (_currentState) _currentState->collectBounds(rect, _currentState->getLocalMatrix() * matrix);
+  if (_currentState) _currentState->addBounds(rect, _currentState->getLocalMatrix() * matrix);
 }
 
 Cursor SimpleButton::getCursor() { return useHandCursor && !_ignoreEvent ? Cursor::Pointer : Cursor::None; }
@@ -157,8 +159,11 @@ void SimpleButton::collectRenderBounds(geom::Box& rect, const geom::Affine& matr
     DisplayObject::collectRenderBounds(rect, matrix);
     return;
   }
-  DisplayObject::collectBounds(rect, matrix);
-  if (_currentState) _currentState->collectRenderBounds(rect, _currentState->getLocalMatrix() * matrix);
+  geom::Box own;
+  DisplayObject::collectBounds(own, matrix);
+  if (_currentState) _currentState->addRenderBounds(own, _currentState->getLocalMatrix() * matrix);
+  growByFilterReach(own);
+  rect.add(own);
 }
 
 // The button, not the state, is reported under the point. A hit through the
@@ -189,13 +194,11 @@ bool SimpleButton::hitTestTree(double x, double y, bool shapeFlag, HitStack* sta
 
 bool SimpleButton::hitTestMask(double x, double y) { return _currentState && _currentState->hitTestMask(x, y); }
 
-void SimpleButton::renderCairo(RenderSession& session) {
-  if (!renderable_ || isMask_ || worldAlpha_ <= 0 || !_currentState) return;
-  {
-    _internal::renderer::cairo::CairoMaskManager::ObjectScope clip(session.maskManager, *this, true);
-    _currentState->renderCairo(session);
-  }
-  renderDirty_ = false;
+// The button's own mask, scroll rectangle, alpha, filters and blend mode
+// are applied around this by the common drawing path; the shown state then
+// goes through that path itself.
+void SimpleButton::renderCairoContent(RenderSession& session) {
+  if (_currentState) _currentState->renderCairo(session);
 }
 
 void SimpleButton::renderCairoMask(RenderSession& session) {
@@ -230,6 +233,65 @@ void SimpleButton::updateTransforms(const geom::Affine* overrideTransform) {
 
 // ------------------------------------------------------------ reflection
 
+namespace {
+
+using geom::Box;
+
+// The display hooks in the form a by-name caller reaches them: rectangles
+// grown in place, matrices as values (none: the button's own space).
+geom::Affine affineOf(const Ref<geom::Matrix>& matrix) { return matrix ? matrix->toAffine() : geom::Affine{}; }
+
+// An empty rectangle (no width, no height) is replaced rather than grown.
+void growRectangle(const Ref<geom::Rectangle>& rect, const Ref<geom::Matrix>& matrix,
+                   void (SimpleButton::*collect)(Box&, const geom::Affine&), SimpleButton& button) {
+  Box box = rect->width == 0 && rect->height == 0 ? Box{} : rect->toBox();
+  (button.*collect)(box, affineOf(matrix));
+  if (!box.empty()) rect->setTo(box.xMin, box.yMin, box.width(), box.height());
+}
+
+void getBoundsByName(SimpleButton& b, const Ref<geom::Rectangle>& rect, const Ref<geom::Matrix>& matrix) {
+  growRectangle(rect, matrix, &SimpleButton::collectBounds, b);
+}
+
+void getRenderBoundsByName(SimpleButton& b, const Ref<geom::Rectangle>& rect, const Ref<geom::Matrix>& matrix) {
+  growRectangle(rect, matrix, &SimpleButton::collectRenderBounds, b);
+}
+
+// The cursor by its name, null for none.
+runtime::String getCursorByName(SimpleButton& b) {
+  switch (b.getCursor()) {
+    case Cursor::Pointer: return "POINTER";
+    case Cursor::Arrow: return "ARROW";
+    case Cursor::Text: return "TEXT";
+    case Cursor::None: break;
+  }
+  return runtime::String();
+}
+
+// The objects the test reports are appended to `stack` when one is given.
+bool hitTestByName(SimpleButton& b, double x, double y, bool shapeFlag, const Ref<runtime::Array>& stack,
+                   bool interactiveOnly, const Ptr& hitObject) {
+  DisplayObject::HitStack found;
+  bool hit = b.hitTestTree(x, y, shapeFlag, stack ? &found : nullptr, interactiveOnly, hitObject);
+  for (const Ptr& o : found) stack->push(runtime::Value(o));
+  return hit;
+}
+
+// A drawing session exists only inside the renderer's frame: by name there
+// is none to draw with, which is a null session.
+void renderWithoutSession(SimpleButton&, const runtime::Value&) { runtime::throwNullReference(); }
+
+void updateTransformsByName(SimpleButton& b, const Ref<geom::Matrix>& matrix) {
+  if (!matrix) {
+    b.updateTransforms();
+    return;
+  }
+  const geom::Affine replacement = matrix->toAffine();
+  b.updateTransforms(&replacement);
+}
+
+}  // namespace
+
 void SimpleButton::registerClass() {
   using B = SimpleButton;
   runtime::ClassBuilder<B>("openfl.display.SimpleButton")
@@ -238,7 +300,7 @@ void SimpleButton::registerClass() {
       .field("enabled", &B::enabled)
       .field("trackAsMenu", &B::trackAsMenu)
       .field("useHandCursor", &B::useHandCursor)
-      .property("__currentState", &B::getCurrentState, &B::setCurrentState)
+      .property("__currentState", &B::get_currentState, &B::set_currentState)
       .field("__downState", &B::_downState)
       .field("__hitTestState", &B::_hitTestState)
       .field("__ignoreEvent", &B::_ignoreEvent)
@@ -252,12 +314,26 @@ void SimpleButton::registerClass() {
       .property("downState", &B::get_downState, &B::set_downState)
       .property("hitTestState", &B::get_hitTestState, &B::set_hitTestState)
       .property("soundTransform", &B::get_soundTransform, &B::set_soundTransform)
-      .method("set___currentState", &B::setCurrentState)
       .method("__fromSymbol", &B::_fromSymbol)
       .method("__this_onMouseDown", &B::_this_onMouseDown)
       .method("__this_onMouseOut", &B::_this_onMouseOut)
       .method("__this_onMouseOver", &B::_this_onMouseOver)
       .method("__this_onMouseUp", &B::_this_onMouseUp)
+      // The display hooks it overrides, and the two it keeps from the base.
+      .method("__getBounds", &getBoundsByName)
+      .method("__getCursor", &getCursorByName)
+      .method("__getRenderBounds", &getRenderBoundsByName)
+      .method("__hitTest", &hitTestByName)
+      .method("__hitTestMask", &B::hitTestMask)
+      .method("__renderCairo", &renderWithoutSession)
+      .method("__renderCairoMask", &renderWithoutSession)
+      .method("__setStageReference", &B::setStageReference)
+      .method("__setTransformDirty", &B::setTransformDirty)
+      .method("__update", &B::_update)
+      .method("__updateChildren", &B::updateDescendants)
+      .method("__updateTransforms", &updateTransformsByName)
+      .method("__enterFrame", &B::_enterFrame)
+      .method("__stopAllMovieClips", &B::_stopAllMovieClips)
       .staticVar("__initSWF", &B::_initSWF)
       .staticVar("__initSymbol", &B::_initSymbol);
 }

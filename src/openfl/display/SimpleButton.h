@@ -54,9 +54,11 @@ class SimpleButton : public InteractiveObject {
   runtime::Ref<media::SoundTransform> get_soundTransform();
   runtime::Ref<media::SoundTransform> set_soundTransform(const runtime::Ref<media::SoundTransform>& value);
 
-  Ptr getCurrentState() const { return _currentState; }
-  // Shows a state (taking it out of any container it was in); returns it.
-  Ptr setCurrentState(const Ptr& value);
+  // The accessors of `__currentState`, by name `get___currentState` and
+  // `set___currentState`. The setter shows a state (taking it out of any
+  // container it was in) and returns it.
+  Ptr get_currentState() const { return _currentState; }
+  Ptr set_currentState(const Ptr& value);
   void _fromSymbol(const runtime::Ref<SWFLite>& swf, const runtime::Ref<ButtonSymbol>& symbol);
 
   void _this_onMouseDown(const runtime::Ref<events::MouseEvent>& event);
@@ -70,7 +72,7 @@ class SimpleButton : public InteractiveObject {
   bool hitTestTree(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
                  const DisplayObject::Ptr& hitObject) override;
   bool hitTestMask(double x, double y) override;
-  void renderCairo(RenderSession& session) override;
+  void renderCairoContent(RenderSession& session) override;
   void renderCairoMask(RenderSession& session) override;
   void setStageReference(const runtime::Ref<Stage>& stage) override;
   void setTransformDirty() override;

@@ -204,7 +204,7 @@ class SleepingLoop : public support::HeadlessTest {
 };
 
 // A still scene with a running timer: the loop wakes for the timer (and at
-// most once a second), not 60 times a second.
+// most once in five seconds), not 60 times a second.
 TEST_F(SleepingLoop, AStillSceneSleepsUntilTheNextTimer) {
   runTicks(3);
   EXPECT_LT(app->steps.size(), 20u) << "steps in 9 s";
@@ -213,8 +213,8 @@ TEST_F(SleepingLoop, AStillSceneSleepsUntilTheNextTimer) {
   EXPECT_LE(*std::max_element(app->deltas.begin() + 1, app->deltas.end()), 17);
 }
 
-// A clip playing at 24 frames per second under a 60-step loop: shown, the
-// loop wakes for its frames only; hidden, not at all. Either way its frames
+// A clip playing at 24 frames per second under a 60-step loop, moving on
+// every frame: shown, the loop wakes for its frames only; hidden, not at all. Either way its frames
 // come on time.
 TEST_F(SleepingLoop, APlayingClipWakesTheLoopOnlyForItsFramesAndOnlyWhileShown) {
   for (bool shown : {true, false}) {
@@ -223,6 +223,9 @@ TEST_F(SleepingLoop, APlayingClipWakesTheLoopOnlyForItsFramesAndOnlyWhileShown) 
     lib.rect(1, 0xFF0000, 10, 10);
     auto symbol = lib.sprite(100, 200);
     support::TimelineLibrary::create(symbol, 1, 1, 1, 1);
+    for (std::int32_t f = 2; f <= 200; ++f) {
+      support::TimelineLibrary::update(symbol, f, 1)->matrix = support::TimelineLibrary::at(f % 50, 0);
+    }
     auto clip = std::dynamic_pointer_cast<openfl::display::MovieClip>(symbol->_createObject(lib.swf));
     ASSERT_TRUE(clip);
     clip->set_visible(shown);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "openfl/display/BitmapData.h"
 #include "openfl/display/Graphics.h"
 #include "openfl/display/Shape.h"
@@ -101,6 +103,54 @@ TEST(Graphics, StopsRecordingAtItsCommandBudget) {
   while (!g->full()) g->lineTo(1, 1);
   g->endFill();
   EXPECT_EQ(log.lines.size(), 2u);
+}
+
+// Copies share one command list (and its compiled form) until one of them
+// changes; the change leaves the other as it was.
+TEST(Graphics, CopiesShareTheirCommandsUntilOneChanges) {
+  auto g = Graphics::create();
+  g->beginFill(0xFF0000);
+  g->drawRect(0, 0, 10, 10);
+  auto copy = Graphics::create();
+  copy->copyFrom(g);
+  EXPECT_EQ(&copy->commands(), &g->commands());
+  copy->lineTo(5, 5);
+  EXPECT_NE(&copy->commands(), &g->commands());
+  EXPECT_EQ(g->commands().size(), 6u);
+  EXPECT_EQ(copy->commands().size(), 7u);
+  g->clear();
+  EXPECT_EQ(copy->commands().size(), 7u);
+}
+
+// Every drawing alive counts its commands against the scene's budget, shared
+// or not, since each is drawn: at the budget a copy is made; one past it the
+// copy and further drawing calls record nothing, with one warning. A drawing
+// that goes gives its commands back.
+TEST(Graphics, TheScenesDrawingsStopAtTheirBudget) {
+  struct Restore {
+    ~Restore() { Graphics::setSceneCommandBudget(Graphics::kMaxSceneCommands); }
+  } restore;
+  support::LogLines log;
+  auto g = Graphics::create();
+  for (int i = 0; i < 10; ++i) g->lineTo(i, i);
+  Graphics::setSceneCommandBudget(Graphics::sceneCommands() + 20);
+  auto a = Graphics::create();
+  a->copyFrom(g);
+  auto b = Graphics::create();
+  b->copyFrom(g);
+  EXPECT_EQ(b->commands().size(), 10u);
+  EXPECT_TRUE(log.lines.empty());
+  auto c = Graphics::create();
+  c->copyFrom(g);
+  c->lineTo(1, 1);
+  EXPECT_TRUE(c->commands().empty());
+  EXPECT_FALSE(g->hasRoom());
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0], "[openfl.display.Graphics] WARNING: The scene's drawings hold " +
+                              std::to_string(Graphics::sceneCommandBudget()) + " commands; the rest is not recorded");
+  a.reset();
+  c->copyFrom(g);
+  EXPECT_EQ(c->commands().size(), 10u);
 }
 
 }  // namespace

@@ -289,24 +289,42 @@ TEST(MovieClip, PlayingClipAsksForItsNextFrameUntilItStops) {
   EXPECT_EQ(parent->timeToNextChange(), 0);
 }
 
-// Cases that keep a step on every tick: a frame time that never advances,
-// and a scripted clip over a moving child (its child is stepped only on the
-// ticks where it reaches a frame, so skipped ticks would change its times).
-TEST(MovieClip, SomePlayingClipsStillAskForEveryFrame) {
+// A playing clip asks for the first frame whose step runs code or changes
+// what is drawn; the frames between change nothing and the loop makes their
+// steps later, in order. A frame time that never advances still asks for
+// every tick (its steps run what a goto left pending).
+TEST(MovieClip, PlayingClipsAskForTheirFirstFrameThatDoesSomething) {
+  constexpr double kNever = std::numeric_limits<double>::infinity();
   TimelineLibrary still(0);
   auto stillClip = build(still, still.sprite(100, 3));
   EXPECT_EQ(stillClip->timeToNextChange(), 0);
 
-  for (bool scripted : {true, false}) {
-    SCOPED_TRACE(scripted);
+  struct Case {
+    const char* name;
+    bool script;       // a script on frame 5
+    bool move;         // frame 7 moves the inner clip
+    bool hidden;
+    double expected;   // after a 16 ms step from frame 1
+  };
+  const Case cases[] = {
+      {"a script on frame 5 over a playing child", true, false, false, 4 * 41 - 16},
+      {"the same hidden", true, false, true, 4 * 41 - 16},
+      {"frames that change nothing", false, false, false, kNever},
+      {"a frame that moves the child", false, true, false, 6 * 41 - 16},
+      {"the same hidden: nothing drawn, no code", false, true, true, kNever},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     TimelineLibrary lib;
     auto outer = lib.sprite(100, 10);
     lib.sprite(200, 10);
     TimelineLibrary::create(outer, 1, 1, 200, 1);
-    if (scripted) TimelineLibrary::frame(outer, 5)->set_script(Value(runtime::makeFunction([](const auto&) { return Value(); })));
+    if (c.script) TimelineLibrary::frame(outer, 5)->set_script(Value(runtime::makeFunction([](const auto&) { return Value(); })));
+    if (c.move) TimelineLibrary::update(outer, 7, 1)->matrix = TimelineLibrary::at(5, 0);
     auto clip = build(lib, outer);
+    clip->set_visible(!c.hidden);
     clip->_enterFrame(16);
-    EXPECT_EQ(clip->timeToNextChange(), scripted ? 0 : 25);
+    EXPECT_EQ(clip->timeToNextChange(), c.expected);
   }
 }
 
@@ -347,6 +365,46 @@ TEST(MovieClip, FrameScriptsAttachByZeroBasedIndex) {
   EXPECT_TRUE(s.clip->_frameScripts->get(90).equals(script));
   s.clip->addFrameScript(60, Value());
   EXPECT_FALSE(s.clip->_frameScripts->exists(61));
+}
+
+// The clip's own collections written by name with a value of another kind
+// read as empty: going to a frame or a label and stepping stay safe.
+TEST(MovieClip, CollectionsWrittenAsAnotherKindReadAsEmpty) {
+  const Value kinds[] = {Value(),
+                         Value(5),
+                         Value(2.5),
+                         Value("a"),
+                         Value(runtime::make<runtime::Anon>()),
+                         Value(openfl::display::Sprite::create()),
+                         Value(runtime::makeFunction([](const runtime::Function::Args&) { return Value(); }))};
+  for (const char* field : {"__currentLabels", "__activeInstancesByFrameObjectID"}) {
+    for (const Value& kind : kinds) {
+      SCOPED_TRACE(std::string(field) + " written " + kind.text());
+      TimelineLibrary lib;
+      lib.rect(1, 0xFF0000, 10, 10);
+      auto symbol = lib.sprite(100, 6);
+      TimelineLibrary::create(symbol, 1, 1, 1, 1);
+      TimelineLibrary::destroy(symbol, 4, 1);
+      TimelineLibrary::create(symbol, 5, 2, 1, 2);
+      TimelineLibrary::frame(symbol, 2)->label = "a";
+      auto clip = build(lib, symbol);
+      runtime::setField(Value(clip), field, kind);
+      const std::string label = errorOf([&] { clip->gotoAndStop(Value("a")); });
+      if (std::string(field) == "__currentLabels") {
+        EXPECT_EQ(label, "Error #2109: Frame label a not found in scene.");
+      } else {
+        EXPECT_EQ(label, "no error");
+        EXPECT_EQ(clip->get_currentFrame(), 2);
+      }
+      clip->gotoAndStop(Value(4));
+      EXPECT_EQ(clip->get_currentFrame(), 4);
+      clip->gotoAndStop(Value(2));
+      EXPECT_EQ(clip->get_currentFrame(), 2);
+      clip->play();
+      for (int i = 0; i < 50 && clip->get_currentFrame() != 5; ++i) clip->_enterFrame(100);
+      EXPECT_EQ(clip->get_currentFrame(), 5);
+    }
+  }
 }
 
 TEST(MovieClip, LabelsKeepFrameOrderAndNameTheCurrentFrame) {
@@ -541,10 +599,23 @@ TEST(MovieClip, ExtremeDepthsStackInAscendingOrder) {
   }
   using Instance = openfl::display::MovieClip_::FrameSymbolInstance;
   auto at = [](std::int32_t depth) { return Instance::create(1, 1, 1, depth, nullptr, 0); };
-  EXPECT_EQ(MovieClip::_sortDepths(at(kMin), at(kMax)), -1);
-  EXPECT_EQ(MovieClip::_sortDepths(at(kMax), at(kMin)), 1);
-  EXPECT_EQ(MovieClip::_sortDepths(at(kMax), at(-1)), 1);
-  EXPECT_EQ(MovieClip::_sortDepths(at(-1), at(-1)), 0);
+  // The difference itself, clamped where it leaves the Int range.
+  struct Row {
+    std::int32_t a, b, difference;
+  };
+  const Row rows[] = {
+      {kMin, kMax, kMin}, {kMax, kMin, kMax}, {kMax, -1, kMax}, {-1, -1, 0},
+      {7, 3, 4},          {3, 7, -4},         {kMin, 0, kMin},  {kMin + 1, 1, kMin},
+      {kMax - 5, -5, kMax}, {kMax - 5, -6, kMax}, {-1, kMax, kMin}, {0, kMax, -kMax},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.a) + " - " + std::to_string(r.b));
+    EXPECT_EQ(MovieClip::_sortDepths(at(r.a), at(r.b)), r.difference);
+    Value byName = runtime::callValue(runtime::getStatic(runtime::registry().findClass("openfl.display.MovieClip"),
+                                                         "__sortDepths"),
+                                      {Value(at(r.a)), Value(at(r.b))});
+    EXPECT_TRUE(byName.isInt() && byName.intValue() == r.difference) << byName.text();
+  }
 }
 
 // A crafted library can make a sprite hold itself; the inner copy is skipped
@@ -610,6 +681,40 @@ TEST(MovieClip, ASpriteThatMultipliesStopsAtTheCreationBudget) {
   EXPECT_EQ(objectsIn(small), 23u);
   EXPECT_EQ(log.lines.size(), 1u);
 }
+
+// The scene as a whole holds a budget of display objects: one creation takes
+// at most half the room left when it starts, so that the clips made after it
+// still build. At its share a creation builds whole; one past it, the rest is
+// not built, with one warning in the process.
+TEST(MovieClip, CreationsTakeAShareOfTheScenesObjects) {
+  using openfl::_internal::symbols::CreationBudget;
+  struct Restore {
+    ~Restore() { CreationBudget::setSceneObjects(CreationBudget::kMaxSceneObjects); }
+  } restore;
+  TimelineLibrary lib;
+  lib.rect(1, 0xFF0000, 10, 10);
+  auto row = lib.sprite(100, 1);  // a clip of ten squares: 11 objects
+  for (std::int32_t i = 1; i <= 10; ++i) TimelineLibrary::create(row, 1, i, 1, i);
+  build(lib, row);  // the shape symbol keeps its drawing from now on
+  support::LogLines log;
+  const std::size_t alive = DisplayObject::alive();
+
+  CreationBudget::setSceneObjects(alive + 22);
+  EXPECT_EQ(objectsIn(build(lib, row)), 11u);
+  EXPECT_TRUE(log.lines.empty());
+
+  CreationBudget::setSceneObjects(alive + 21);
+  auto cut = build(lib, row);
+  EXPECT_EQ(objectsIn(cut), 10u);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0], "[openfl._internal.symbols.SWFSymbol] WARNING: Symbol 100 makes more than 10 display "
+                          "objects, its share of the " + std::to_string(alive + 21) +
+                          " the scene may hold; the rest of it is not built");
+  // The next creation finds half the room that is left, and says no more.
+  EXPECT_EQ(objectsIn(build(lib, row)), 5u);
+  EXPECT_EQ(log.lines.size(), 1u);
+}
+
 
 TEST(MovieClip, FrameObjectWithoutFiltersClearsThem) {
   TimelineLibrary lib;

@@ -208,7 +208,9 @@ const RegisteredFont* FontConfig::find(std::string_view family) const {
 bool FontConfig::registerFile(const std::string& path, const std::string& family) {
   if (family.empty()) return false;
   const std::string file = absolutePath(path);
-  if (file.empty() || lime::_internal::checkRegularFile(file) != lime::_internal::ReadStatus::Ok) return false;
+  using lime::_internal::FileKind;
+  using lime::_internal::ReadStatus;
+  if (file.empty() || lime::_internal::checkFile(file, FileKind::Font) != ReadStatus::Ok) return false;
   ensure();
   auto facesOf = [&] {
     std::vector<FcPattern*> faces;

@@ -11,6 +11,7 @@
 #include "openfl/display/Sprite.h"
 #include "openfl/utils/Assets.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Convert.h"
 #include "runtime/Serializer.h"
 #include "serialization/Unserializer.h"
 
@@ -149,6 +150,7 @@ Ref<SWFLite> SWFLite::unserialize(const String& data) {
   if (data.isNull()) return nullptr;
   auto reader = serialization::Unserializer::create(data);
   reader->setResolver(resolver());
+  runtime::SharedConversions shared;  // a gradient repeated by back-reference is held once
   return reader->unserialize().as<SWFLite>();
 }
 

@@ -1,10 +1,12 @@
 #include "openfl/_internal/symbols/CreationBudget.h"
 
+#include <algorithm>
 #include <string>
 
 #include "lime/system/EndRequest.h"
 #include "lime/utils/Log.h"
 #include "openfl/_internal/symbols/SWFSymbol.h"
+#include "openfl/display/DisplayObject.h"
 
 namespace openfl::_internal::symbols {
 
@@ -14,7 +16,11 @@ namespace {
 struct BudgetState {
   std::size_t openCreations = 0;
   std::size_t used = 0;
+  std::size_t allowed = 0;      // this creation's budget: its own, or its share of the scene's
+  bool sceneShare = false;      // the scene's room set `allowed`
   bool warned = false;
+  bool warnedScene = false;
+  std::size_t sceneObjects = CreationBudget::kMaxSceneObjects;
   std::string outermost;  // how the warning names the outermost symbol
 };
 
@@ -29,12 +35,20 @@ std::string describe(const SWFSymbol& symbol) {
   return name;
 }
 
+void warn(const std::string& message) { lime::utils::Log::warn(message, "openfl._internal.symbols.SWFSymbol"); }
+
 }  // namespace
 
 CreationBudget::CreationBudget(const SWFSymbol& symbol) {
   BudgetState& s = state();
   if (s.openCreations++ == 0) {
+    const std::size_t alive = display::DisplayObject::alive();
+    const std::size_t share = alive < s.sceneObjects ? (s.sceneObjects - alive) / 2 : 0;
     s.used = 0;
+    // The outermost object itself is always made: the scene's clips exist,
+    // however little room their content finds.
+    s.allowed = std::clamp<std::size_t>(share, 1, kMaxObjects);
+    s.sceneShare = share < kMaxObjects;
     s.warned = false;
     s.outermost = describe(symbol);
   }
@@ -47,17 +61,28 @@ CreationBudget::~CreationBudget() { --state().openCreations; }
 bool CreationBudget::take() {
   lime::system::EndRequest::checkpoint();
   BudgetState& s = state();
-  if (s.used < kMaxObjects) {
+  if (s.used < s.allowed) {
     ++s.used;
     return true;
   }
-  if (!s.warned) {
+  if (!s.sceneShare && !s.warned) {
     s.warned = true;
-    lime::utils::Log::warn(s.outermost + " makes more than " + std::to_string(kMaxObjects) +
-                               " display objects; the rest of it is not built",
-                           "openfl._internal.symbols.SWFSymbol");
+    warn(s.outermost + " makes more than " + std::to_string(kMaxObjects) +
+         " display objects; the rest of it is not built");
+  }
+  if (s.sceneShare && !s.warnedScene) {
+    s.warnedScene = true;
+    warn(s.outermost + " makes more than " + std::to_string(s.allowed) + " display objects, its share of the " +
+         std::to_string(s.sceneObjects) + " the scene may hold; the rest of it is not built");
   }
   return false;
+}
+
+std::size_t CreationBudget::sceneObjects() { return state().sceneObjects; }
+
+void CreationBudget::setSceneObjects(std::size_t objects) {
+  state().sceneObjects = objects;
+  state().warnedScene = false;
 }
 
 }  // namespace openfl::_internal::symbols

@@ -1,6 +1,7 @@
 #include "openfl/_internal/symbols/DynamicTextSymbol.h"
 
 #include <cmath>
+#include <string>
 
 #include "lime/utils/Log.h"
 #include "openfl/_internal/swf/SWFLite.h"
@@ -78,9 +79,46 @@ void resolveFont(TextField& field, TextFormat& format, const String& name) {
   }
 }
 
+// Main thread only, like every creation.
+struct TextBudget {
+  std::size_t bytes = DynamicTextSymbol::kMaxSceneTextBytes;
+  bool warned = false;
+};
+
+TextBudget& textBudget() {
+  static TextBudget budget;
+  return budget;
+}
+
+// Whether the symbol's text fits in what the library's fields may hold; the
+// field then counts it for its life.
+bool roomForText(TextField& field, const DynamicTextSymbol& symbol) {
+  const std::size_t bytes = symbol.text.view().size();
+  TextBudget& budget = textBudget();
+  if (TextField::symbolTextHeld() + bytes <= budget.bytes) {
+    field.holdSymbolText(bytes);
+    return true;
+  }
+  if (!budget.warned) {
+    budget.warned = true;
+    lime::utils::Log::warn("Symbol " + std::to_string(symbol.id) + " has " + std::to_string(bytes) +
+                               " bytes of text, past the " + std::to_string(budget.bytes) +
+                               " that text fields of the library may hold; its field is left empty",
+                           "openfl.text.TextField");
+  }
+  return false;
+}
+
 }  // namespace
 
 Ref<DynamicTextSymbol> DynamicTextSymbol::create() { return runtime::make<DynamicTextSymbol>(); }
+
+std::size_t DynamicTextSymbol::sceneTextBudget() { return textBudget().bytes; }
+
+void DynamicTextSymbol::setSceneTextBudget(std::size_t bytes) {
+  textBudget().bytes = bytes;
+  textBudget().warned = false;
+}
 
 Ref<display::DisplayObject> DynamicTextSymbol::_createObject(const Ref<swf::SWFLite>& swf) {
   CreationBudget budget(*this);
@@ -127,7 +165,7 @@ void DynamicTextSymbol::fillTextField(TextField& field, const Ref<swf::SWFLite>&
   field._textFormat->_merge(format);
   field._setLayoutDirty();
 
-  if (!symbol.text.isNull()) {
+  if (!symbol.text.isNull() && roomForText(field, symbol)) {
     if (symbol.html) {
       field.set_htmlText(symbol.text);
     } else {

@@ -2,6 +2,7 @@
 // openfl._internal.symbols.DynamicTextSymbol: a text field of the library.
 // Positions and sizes are pixels; font height, margins, indent and leading
 // twips. Optional fields (Value) are null when not set.
+#include <cstddef>
 #include <cstdint>
 
 #include "openfl/_internal/symbols/SWFSymbol.h"
@@ -23,6 +24,17 @@ class DynamicTextSymbol : public SWFSymbol {
   // The body of TextField.__fromSymbol(swf, symbol): fills `field` from `symbol`.
   static void fillTextField(openfl::text::TextField& field, const runtime::Ref<swf::SWFLite>& swf,
                             const runtime::Ref<DynamicTextSymbol>& symbol);
+
+  // The text that every text field made from the library holds at once, in
+  // bytes. Labels of a real scene hold tens of bytes; layout takes time and
+  // memory in proportion to the text (a 20 MB line took gigabytes), so a
+  // field whose text would pass the budget is given none, with one warning
+  // in the process.
+  static constexpr std::size_t kMaxSceneTextBytes = std::size_t{256} << 10;
+  // The budget in force (kMaxSceneTextBytes unless set); setting it lets the
+  // warning be given again. For tests.
+  static std::size_t sceneTextBudget();
+  static void setSceneTextBudget(std::size_t bytes);
 
   runtime::String align;
   bool border = false;

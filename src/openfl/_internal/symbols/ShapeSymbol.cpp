@@ -1,5 +1,6 @@
 #include "openfl/_internal/symbols/ShapeSymbol.h"
 
+
 #include "openfl/_internal/swf/SWFLite.h"
 #include "openfl/_internal/swf/SWFLiteLibrary.h"
 #include "openfl/_internal/swf/ShapeCommand.h"
@@ -37,14 +38,21 @@ Ref<display::DisplayObject> ShapeSymbol::_createObject(const Ref<swf::SWFLite>& 
     return shape;
   }
   if (commands) {
+    StopsSeen stops;
     for (const Value& item : commands->items) {
       if (!graphics->hasRoom()) break;
-      if (auto command = ShapeCommand::of(item)) replay(*graphics, *command, swf);
+      if (auto command = ShapeCommand::of(item)) replay(*graphics, *command, swf, stops);
     }
   }
-  commands = nullptr;
+  // The copy shares the drawing's commands; one that the scene's budget
+  // refused is made again by a later creation.
   rendered = display::Shape::create();
   rendered->get_graphics()->copyFrom(graphics);
+  if (rendered->get_graphics()->commands().size() == graphics->commands().size()) {
+    commands = nullptr;
+  } else {
+    rendered = nullptr;
+  }
   return shape;
 }
 
@@ -60,7 +68,8 @@ void ShapeSymbol::replayLineStyle(display::Graphics& graphics, const runtime::En
 }
 
 // Arguments were converted to their types when the command was made.
-void ShapeSymbol::replay(display::Graphics& graphics, const runtime::EnumValue& command, const Ref<swf::SWFLite>& swf) {
+void ShapeSymbol::replay(display::Graphics& graphics, const runtime::EnumValue& command, const Ref<swf::SWFLite>& swf,
+                         StopsSeen& stops) {
   auto num = [&](std::size_t i) { return command.arg(i).toFloat(); };
   switch (command.index) {
     case ShapeCommand::BEGIN_FILL: graphics.beginFill(command.arg(0).toInt(), num(1)); break;
@@ -74,13 +83,17 @@ void ShapeSymbol::replay(display::Graphics& graphics, const runtime::EnumValue& 
                                command.arg(2).toBool(), command.arg(3).toBool());
       break;
     }
-    case ShapeCommand::BEGIN_GRADIENT_FILL:
-      graphics.beginGradientFill(optionalArg<display::GradientType>(command, 0),
-                                 command.arg(1).as<runtime::IntArray>(), command.arg(2).as<runtime::FloatArray>(),
-                                 command.arg(3).as<runtime::IntArray>(), command.arg(4).as<geom::Matrix>(),
-                                 optionalArg<display::SpreadMethod>(command, 5),
+    case ShapeCommand::BEGIN_GRADIENT_FILL: {
+      auto colors = command.arg(1).as<runtime::IntArray>();
+      auto alphas = command.arg(2).as<runtime::FloatArray>();
+      auto ratios = command.arg(3).as<runtime::IntArray>();
+      auto& shared = stops[{colors.get(), alphas.get(), ratios.get()}];
+      if (!shared) shared = display::GradientStops::of(colors, alphas, ratios);
+      graphics.beginGradientFill(optionalArg<display::GradientType>(command, 0), shared,
+                                 command.arg(4).as<geom::Matrix>(), optionalArg<display::SpreadMethod>(command, 5),
                                  optionalArg<display::InterpolationMethod>(command, 6), num(7));
       break;
+    }
     case ShapeCommand::CURVE_TO: graphics.curveTo(num(0), num(1), num(2), num(3)); break;
     case ShapeCommand::END_FILL: graphics.endFill(); break;
     case ShapeCommand::LINE_STYLE: replayLineStyle(graphics, command); break;

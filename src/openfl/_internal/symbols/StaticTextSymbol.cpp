@@ -48,10 +48,16 @@ Ref<display::DisplayObject> StaticTextSymbol::_createObject(const Ref<swf::SWFLi
     }
   }
   object->text = runtime::String(gathered);
-  records = nullptr;
+  // The copy shares the drawing's commands; one that the scene's budget
+  // refused is made again by a later creation.
   rendered = openfl::text::StaticText::create();
   rendered->text = object->text;
   rendered->get_graphics()->copyFrom(graphics);
+  if (rendered->get_graphics()->commands().size() == graphics->commands().size()) {
+    records = nullptr;
+  } else {
+    rendered = nullptr;
+  }
   return object;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// openfl.display.MovieClip_.FrameSymbolInstance: one display object that a
+// openfl.display._MovieClip.FrameSymbolInstance: one display object that a
 // movie clip's timeline placed, with the frame object that created it.
 #include <cstdint>
 

@@ -199,3 +199,31 @@ TEST_F(DynamicTextSymbolTest, BoxFlagsColourAndText) {
 }
 
 }  // namespace
+
+// The library's text fields hold a budget of text between them: a field
+// whose text fits is filled; one byte past it, the field is left empty and
+// one warning says so. A field that goes gives its share back.
+TEST_F(DynamicTextSymbolTest, TheLibrarysFieldsHoldABudgetOfText) {
+  struct Restore {
+    ~Restore() { symbols::DynamicTextSymbol::setSceneTextBudget(symbols::DynamicTextSymbol::kMaxSceneTextBytes); }
+  } restore;
+  auto s = symbol();
+  s->text = "hello";
+  symbols::DynamicTextSymbol::setSceneTextBudget(TextField::symbolTextHeld() + 10);
+  auto first = fieldFrom(s);
+  auto second = fieldFrom(s);
+  EXPECT_EQ(second->get_text().text(), "hello");  // at the budget
+  EXPECT_TRUE(lines.empty());
+  auto third = fieldFrom(s);
+  EXPECT_EQ(third->get_text().text(), "");
+  auto html = symbol();
+  html->html = true;
+  html->text = "<b>x</b>";
+  EXPECT_EQ(fieldFrom(html)->get_text().text(), "");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "[openfl.text.TextField] WARNING: Symbol 0 has 5 bytes of text, past the " +
+                          std::to_string(TextField::symbolTextHeld()) +
+                          " that text fields of the library may hold; its field is left empty");
+  first.reset();
+  EXPECT_EQ(fieldFrom(s)->get_text().text(), "hello");
+}

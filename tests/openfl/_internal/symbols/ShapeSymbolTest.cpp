@@ -107,6 +107,28 @@ TEST_F(ShapeSymbolTest, AShapePastTheCommandBudgetKeepsItsFirstCommands) {
   EXPECT_EQ(log.lines.size(), 1u);
 }
 
+// A library can repeat one gradient of many stops in every fill by
+// back-reference: the fills share one copy of the stops, and the shape's
+// placements share one command list.
+TEST_F(ShapeSymbolTest, FillsOfOneGradientShareItsStopsAndPlacementsShareTheDrawing) {
+  auto colors = runtime::make<runtime::IntArray>(std::vector<std::int32_t>{0xFF0000, 0x0000FF});
+  auto alphas = runtime::make<runtime::FloatArray>(std::vector<double>{1, 1});
+  auto ratios = runtime::make<runtime::IntArray>(std::vector<std::int32_t>{0, 255});
+  auto other = runtime::make<runtime::IntArray>(std::vector<std::int32_t>{0x00FF00, 0x0000FF});
+  auto fill = [&](const runtime::Ref<runtime::IntArray>& c) {
+    return ShapeCommand::BeginGradientFill(Value(), c, alphas, ratios, nullptr, Value(), Value(), 0);
+  };
+  auto symbol = shapeOf({fill(colors), ShapeCommand::LineTo(1, 1), fill(colors), ShapeCommand::LineTo(2, 2),
+                         fill(other), ShapeCommand::EndFill()});
+  auto first = symbol->_createObject(swf);
+  const auto& commands = drawing(first);
+  ASSERT_EQ(commands.size(), 6u);
+  EXPECT_EQ(commands[0].fill->stops, commands[2].fill->stops);
+  EXPECT_NE(commands[0].fill->stops, commands[4].fill->stops);
+  EXPECT_EQ(commands[4].fill->stops->colors, (std::vector<std::uint32_t>{0x00FF00, 0x0000FF}));
+  EXPECT_EQ(&drawing(symbol->_createObject(swf)), &commands);
+}
+
 TEST_F(ShapeSymbolTest, BitmapFillsWithoutAnImageAreSkipped) {
   auto m = openfl::geom::Matrix::create(2, 0, 0, 2, 1, 1);
   auto symbol = shapeOf({ShapeCommand::BeginBitmapFill(3, m, true, true),  // image missing

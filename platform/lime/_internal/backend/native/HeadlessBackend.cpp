@@ -23,8 +23,24 @@ bool HeadlessBackend::pollEvent(NativeEvent& event) {
   return true;
 }
 
+// A wait that an event scheduled before its deadline ends moves the clock
+// to that event's time only.
 void HeadlessBackend::waitUntil(double deadline) {
-  if (queue_.empty()) clock_ = std::max(clock_, deadline);
+  if (!queue_.empty()) return;
+  if (!scheduled_.empty() && scheduled_.front().first <= deadline) {
+    clock_ = std::max(clock_, scheduled_.front().first);
+    queue_.push_back(std::move(scheduled_.front().second));
+    scheduled_.pop_front();
+    return;
+  }
+  clock_ = std::max(clock_, deadline);
+}
+
+void HeadlessBackend::injectAt(double time, NativeEvent event) {
+  if (event.windowId == 0) event.windowId = firstWindowId();
+  auto later = std::upper_bound(scheduled_.begin(), scheduled_.end(), time,
+                                [](double t, const auto& entry) { return t < entry.first; });
+  scheduled_.insert(later, {time, std::move(event)});
 }
 
 bool HeadlessBackend::showErrorBox(const std::string& title, const std::string& message) {
@@ -113,6 +129,7 @@ void HeadlessWindow::resize(int width, int height) {
 
 void HeadlessWindow::present(const FrameView& frame) {
   ++presents_;
+  presentTimes_.push_back(owner_ ? owner_->now() : 0);
   frame_.width = frame.width;
   frame_.height = frame.height;
   frame_.pixels.resize(static_cast<std::size_t>(frame.width) * frame.height);

@@ -5,6 +5,7 @@
 // gives one frame with a chosen elapsed time.
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lime/_internal/backend/native/NativeBackend.h"
@@ -42,6 +43,9 @@ class HeadlessBackend : public NativeBackend {
   void injectKeyDown(std::int32_t keyCode, std::uint16_t modifiers = 0);
   void injectResize(int width, int height);
   void injectClose();
+  // Queues an event when the clock reaches `time`: a wait with a later
+  // deadline ends there (events of one time in the order scheduled).
+  void injectAt(double time, NativeEvent event);
 
   // Open windows, oldest first.
   const std::vector<HeadlessWindow*>& windows() const { return windows_; }
@@ -56,6 +60,7 @@ class HeadlessBackend : public NativeBackend {
   double clock_ = 0;
   std::uint32_t nextId_ = 1;
   std::deque<NativeEvent> queue_;
+  std::deque<std::pair<double, NativeEvent>> scheduled_;  // by time
   std::vector<HeadlessWindow*> windows_;
   std::vector<std::pair<std::string, std::string>> errorBoxes_;
 };
@@ -83,6 +88,8 @@ class HeadlessWindow : public NativeWindow {
   const WindowConfig& config() const { return config_; }
   // Number of presents (uploads and repeats) so far.
   int presents() const { return presents_; }
+  // The clock at each new frame presented.
+  const std::vector<double>& presentTimes() const { return presentTimes_; }
   // Changes the size as a user dragging the window's edge would, with its event.
   void resize(int width, int height);
 
@@ -103,6 +110,7 @@ class HeadlessWindow : public NativeWindow {
   Cursor cursor_ = Cursor::Arrow;
   FramePixels frame_;
   int presents_ = 0;
+  std::vector<double> presentTimes_;
 };
 
 }  // namespace lime::_internal::backend::native

@@ -8,6 +8,7 @@
 // dummy and offscreen video drivers give a window-less run of the same code)
 // and HeadlessBackend (memory only, a manual clock and injected events: the
 // backend of the tests). The module is linked statically into the program.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -181,8 +182,18 @@ bool hasBackend();
 // Milliseconds since the process's first call, on the monotonic clock.
 double monotonicMs();
 
-// Writes "Error: " + `message` to standard error and shows `message` in an
-// error box titled "Error" when a display is there. Works before any window exists.
+// Writes "Error: " + `message` to standard error and shows errorBoxText(`message`)
+// in an error box titled "Error" when a display is there. Works before any window exists.
 void showFatalError(const std::string& message);
+
+// The most lines, and characters on a line, that the error box shows.
+inline constexpr std::size_t kErrorBoxLines = 24;
+inline constexpr std::size_t kErrorBoxColumns = 120;
+
+// `message` cut to fit the error box: a line of more than kErrorBoxColumns
+// characters (UTF-8 sequences) keeps the first kErrorBoxColumns - 3 and ends
+// in "...", and past kErrorBoxLines lines the last line shown is "...". The
+// window system refuses a box as wide as a long message, and then shows none.
+std::string errorBoxText(const std::string& message);
 
 }  // namespace lime::_internal::backend::native

@@ -1,38 +1,73 @@
 #include "openfl/_internal/renderer/cairo/CairoBitmap.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <utility>
 
 #include "openfl/_internal/renderer/cairo/CairoMatrix.h"
 #include "openfl/_internal/renderer/cairo/RenderSession.h"
 #include "openfl/display/Bitmap.h"
 #include "openfl/display/BitmapData.h"
+#include "lime/graphics/Image.h"
 
 namespace openfl::_internal::renderer::cairo {
 
 using geom::Affine;
 
-cairo_surface_t* CairoBitmap::surfaceFor(display::BitmapData& data, const geom::ColorXform& ct, double& alpha) {
-  cairo_surface_t* source = data.surface();
-  alpha = 1;
-  if (!source) return nullptr;
-  if (ct.isAlphaOnly()) {
-    alpha = std::clamp(ct.alphaMultiplier, 0.0, 1.0);
-    return source;
+namespace {
+
+// The tinted copies, by image and transform (the transform's bits, so that
+// NaN orders too); an entry lives while a bitmap data holds it.
+using TintKey = std::pair<const void*, std::array<std::uint64_t, 8>>;
+
+TintKey tintKey(const lime::graphics::Image* image, const geom::ColorXform& ct) {
+  const double values[8] = {ct.redMultiplier, ct.greenMultiplier, ct.blueMultiplier, ct.alphaMultiplier,
+                            ct.redOffset,     ct.greenOffset,     ct.blueOffset,     ct.alphaOffset};
+  TintKey key{image, {}};
+  std::memcpy(key.second.data(), values, sizeof values);
+  return key;
+}
+
+std::map<TintKey, std::weak_ptr<TintCache>>& tints() {
+  static std::map<TintKey, std::weak_ptr<TintCache>> all;
+  return all;
+}
+
+bool serves(const TintCache& tint, display::BitmapData& data, const geom::ColorXform& ct, const void* pixels) {
+  return tint.color == ct && tint.pixels == pixels && tint.width == data.width && tint.height == data.height &&
+         !tint.image.expired() && tint.image.lock() == data.image;
+}
+
+// The shared copy for `data` under `ct`, found or made (without pixels yet).
+std::shared_ptr<TintCache> sharedTint(display::BitmapData& data, const geom::ColorXform& ct, const void* pixels) {
+  auto& all = tints();
+  static std::size_t pruneAt = 64;
+  if (all.size() >= pruneAt) {
+    std::erase_if(all, [](const auto& entry) { return entry.second.expired(); });
+    pruneAt = std::max<std::size_t>(64, 2 * all.size());
   }
-  if (!data.tintCache_) data.tintCache_ = std::make_shared<TintCache>();
-  TintCache& tint = *data.tintCache_;
-  if (tint.surface && tint.color == ct && tint.version == data.version()) return tint.surface.get();
-  int w = data.width, h = data.height;
-  tint.surface.reset();
-  tint.surface = createImageSurface(CAIRO_FORMAT_ARGB32, w, h);
-  tint.color = ct;
-  tint.version = data.version();
+  std::weak_ptr<TintCache>& slot = all[tintKey(data.image.get(), ct)];
+  std::shared_ptr<TintCache> tint = slot.lock();
+  if (tint && serves(*tint, data, ct, pixels)) return tint;
+  tint = std::make_shared<TintCache>();
+  tint->color = ct;
+  tint->image = data.image;
+  tint->pixels = pixels;
+  tint->width = data.width;
+  tint->height = data.height;
+  slot = tint;
+  return tint;
+}
+
+void tintPixels(cairo_surface_t* source, cairo_surface_t* target, int w, int h, const geom::ColorXform& ct) {
   cairo_surface_flush(source);
   const auto* in = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(source));
   int inStride = cairo_image_surface_get_stride(source) / 4;
-  auto* out = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(tint.surface.get()));
-  int outStride = cairo_image_surface_get_stride(tint.surface.get()) / 4;
+  auto* out = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(target));
+  int outStride = cairo_image_surface_get_stride(target) / 4;
   auto ch = [](double v, double m, double o) { return std::clamp(v * m + o, 0.0, 255.0); };
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
@@ -51,8 +86,32 @@ cairo_surface_t* CairoBitmap::surfaceFor(display::BitmapData& data, const geom::
                                byte(ch(b, ct.blueMultiplier, ct.blueOffset) * f);
     }
   }
-  cairo_surface_mark_dirty(tint.surface.get());
-  return tint.surface.get();
+  cairo_surface_mark_dirty(target);
+}
+
+}  // namespace
+
+SurfacePtr CairoBitmap::surfaceFor(display::BitmapData& data, const geom::ColorXform& ct, double& alpha) {
+  cairo_surface_t* source = data.surface();
+  alpha = 1;
+  if (!source) return nullptr;
+  if (ct.isAlphaOnly()) {
+    alpha = std::clamp(ct.alphaMultiplier, 0.0, 1.0);
+    return SurfacePtr(cairo_surface_reference(source));
+  }
+  const void* pixels = cairo_image_surface_get_data(source);
+  if (!data.tintCache_ || !serves(*data.tintCache_, data, ct, pixels)) data.tintCache_ = sharedTint(data, ct, pixels);
+  TintCache& tint = *data.tintCache_;
+  const std::uint64_t version = display::BitmapData::latestVersion();
+  if (tint.surface && tint.pixelsVersion == version) {
+    tint.surface.use();
+    return SurfacePtr(cairo_surface_reference(tint.surface.get()));
+  }
+  tint.pixelsVersion = version;
+  tintPixels(source, tint.surface.make(data.width, data.height), data.width, data.height, ct);
+  SurfacePtr drawn(cairo_surface_reference(tint.surface.get()));
+  if (!tint.surface.kept()) tint.surface.reset();
+  return drawn;
 }
 
 // Pixel snapping "always" rounds the position to whole pixels; "auto" does so
@@ -68,11 +127,11 @@ void CairoBitmap::render(display::Bitmap& bitmap, display::BitmapData& data, Ren
     if (unscaled) m.a = m.d = 1;
   }
   double alpha = 1;
-  cairo_surface_t* surface = surfaceFor(data, bitmap.renderColorTransform_, alpha);
+  const SurfacePtr surface = surfaceFor(data, bitmap.renderColorTransform_, alpha);
   if (!surface || alpha <= 0) return;
   cairo_t* cr = session.cr;
   if (!setMatrix(cr, m)) return;
-  cairo_set_source_surface(cr, surface, 0, 0);
+  cairo_set_source_surface(cr, surface.get(), 0, 0);
   bool whole = m.a == 1 && m.d == 1 && m.b == 0 && m.c == 0 && m.tx == std::floor(m.tx) && m.ty == std::floor(m.ty);
   cairo_pattern_set_filter(cairo_get_source(cr), smoothing && session.allowSmoothing && !whole ? CAIRO_FILTER_BILINEAR
                                                                                                 : CAIRO_FILTER_NEAREST);

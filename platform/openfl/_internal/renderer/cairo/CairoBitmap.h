@@ -3,11 +3,16 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "openfl/_internal/renderer/cairo/CairoHandles.h"
+#include "openfl/_internal/renderer/cairo/KeptSurface.h"
 #include "openfl/display/Codes.h"
 #include "openfl/geom/GeomValues.h"
 
+namespace lime::graphics {
+class Image;
+}
 namespace openfl::display {
 class Bitmap;
 class BitmapData;
@@ -17,13 +22,18 @@ namespace openfl::_internal::renderer::cairo {
 
 class RenderSession;
 
-// One colour-transformed copy of a bitmap data's pixels, kept while neither
-// the pixels nor the transform change.
+// One colour-transformed copy of an image's pixels, kept while no bitmap's
+// pixels change. Every bitmap data over the same image under the same
+// transform shares it: a picture placed many times under one tint is tinted
+// once.
 class TintCache {
  public:
-  SurfacePtr surface;
+  KeptSurface surface;
   geom::ColorXform color;
-  std::uint64_t version = 0;
+  std::uint64_t pixelsVersion = 0;  // display::BitmapData::latestVersion() when made
+  std::weak_ptr<lime::graphics::Image> image;
+  const void* pixels = nullptr;
+  int width = 0, height = 0;
 };
 
 class CairoBitmap {
@@ -33,8 +43,8 @@ class CairoBitmap {
   static void appendMaskPath(display::Bitmap& bitmap, display::BitmapData& data, RenderSession& session);
   // The surface to draw `data` with under `ct`: the pixels themselves when
   // the transform only scales alpha (the factor comes back in `alpha`), else
-  // a transformed copy.
-  static cairo_surface_t* surfaceFor(display::BitmapData& data, const geom::ColorXform& ct, double& alpha);
+  // a transformed copy, which may last only as long as the caller holds it.
+  static SurfacePtr surfaceFor(display::BitmapData& data, const geom::ColorXform& ct, double& alpha);
 };
 
 }  // namespace openfl::_internal::renderer::cairo

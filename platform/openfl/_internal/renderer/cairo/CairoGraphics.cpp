@@ -152,6 +152,7 @@ class Compiler {
       }
       GraphicsOp op;
       op.fill = fill_;
+      if (fill_->kind == FillStyle::Kind::Gradient) op.gradient = gradientFor(*fill_);
       fillPath_.moveInto(op);
       ops_.push_back(std::move(op));
       flushStroke();
@@ -171,7 +172,26 @@ class Compiler {
     if (line_) strokePath_.moveTo(penX_, penY_);
   }
 
+  // One pattern per stops and kind of gradient: the matrix is set per fill.
+  std::shared_ptr<GradientPattern> gradientFor(const FillStyle& f) {
+    for (const auto& [style, pattern] : gradients_) {
+      if (style->stops == f.stops && style->gradientType == f.gradientType && style->spreadMethod == f.spreadMethod &&
+          style->interpolationMethod == f.interpolationMethod &&
+          (style->focalPointRatio == f.focalPointRatio ||
+           (std::isnan(style->focalPointRatio) && std::isnan(f.focalPointRatio)))) {
+        return pattern;
+      }
+    }
+    auto pattern = std::make_shared<GradientPattern>();
+    if (gradients_.size() < kMaxSharedLookups) gradients_.emplace_back(&f, pattern);
+    return pattern;
+  }
+  // Fills rarely hold more than a few kinds of gradient; past that many each
+  // new one gets a pattern of its own, so that the search stays short.
+  static constexpr std::size_t kMaxSharedLookups = 16;
+
   std::vector<GraphicsOp>& ops_;
+  std::vector<std::pair<const FillStyle*, std::shared_ptr<GradientPattern>>> gradients_;
   std::shared_ptr<const FillStyle> fill_;
   std::shared_ptr<const LineStyle> line_;
   PathBuilder fillPath_, strokePath_;
@@ -181,12 +201,10 @@ class Compiler {
 double toLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 double toSrgb(double c) { return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055; }
 
-// The gradient in its own space: the square -819.2..819.2 mapped by the fill's
-// matrix. Stops take the colour transform; "linearRGB" interpolation is
-// approximated with extra stops computed in linear light.
+// The gradient in its own space: the square -819.2..819.2, which the fill's
+// matrix places. Stops take the colour transform; "linearRGB" interpolation
+// is approximated with extra stops computed in linear light.
 PatternPtr makeGradient(const FillStyle& f, const ColorXform& ct) {
-  Affine m = f.matrix.value_or(Affine{});
-  if (!cairoMatrix(m)) return nullptr;
   PatternPtr pattern;
   if (f.gradientType == display::GradientType::RADIAL) {
     double focal = std::isfinite(f.focalPointRatio) ? std::clamp(f.focalPointRatio, -1.0, 1.0) * 819.2 : 0;
@@ -195,7 +213,8 @@ PatternPtr makeGradient(const FillStyle& f, const ColorXform& ct) {
     pattern.reset(cairo_pattern_create_linear(-819.2, 0, 819.2, 0));
   }
   cairo_pattern_t* p = pattern.get();
-  std::size_t n = std::min({f.colors.size(), f.alphas.size(), f.ratios.size()});
+  const display::GradientStops& stops = *f.stops;
+  std::size_t n = std::min({stops.colors.size(), stops.alphas.size(), stops.ratios.size()});
   auto stop = [&](double offset, std::uint32_t color, double alpha) {
     double c[4];
     CairoGraphics::applyColor(ct, color, alpha, c);
@@ -203,27 +222,27 @@ PatternPtr makeGradient(const FillStyle& f, const ColorXform& ct) {
   };
   bool linearRgb = f.interpolationMethod == display::InterpolationMethod::LINEAR_RGB;
   for (std::size_t i = 0; i < n; ++i) {
-    double offset = std::clamp(f.ratios[i], 0, 255) / 255.0;
+    double offset = std::clamp(stops.ratios[i], 0, 255) / 255.0;
     if (linearRgb && i > 0) {
-      double prev = std::clamp(f.ratios[i - 1], 0, 255) / 255.0;
-      std::uint32_t a = f.colors[i - 1], b = f.colors[i];
+      double prev = std::clamp(stops.ratios[i - 1], 0, 255) / 255.0;
+      std::uint32_t a = stops.colors[i - 1], b = stops.colors[i];
       for (int k = 1; k < 8; ++k) {
         double t = k / 8.0;
         auto mix = [&](int shift) {
           double ca = toLinear(((a >> shift) & 0xFF) / 255.0), cb = toLinear(((b >> shift) & 0xFF) / 255.0);
           return static_cast<std::uint32_t>(std::lround(toSrgb(ca + (cb - ca) * t) * 255)) << shift;
         };
-        stop(prev + (offset - prev) * t, mix(16) | mix(8) | mix(0), f.alphas[i - 1] + (f.alphas[i] - f.alphas[i - 1]) * t);
+        stop(prev + (offset - prev) * t, mix(16) | mix(8) | mix(0),
+             stops.alphas[i - 1] + (stops.alphas[i] - stops.alphas[i - 1]) * t);
       }
     }
-    stop(offset, f.colors[i], f.alphas[i]);
+    stop(offset, stops.colors[i], stops.alphas[i]);
   }
   switch (f.spreadMethod) {
     case display::SpreadMethod::REFLECT: cairo_pattern_set_extend(p, CAIRO_EXTEND_REFLECT); break;
     case display::SpreadMethod::REPEAT: cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT); break;
     default: cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD); break;
   }
-  if (!setPatternPlacement(p, m)) return nullptr;
   return pattern;
 }
 
@@ -251,12 +270,13 @@ void applyLineStyle(cairo_t* cr, const LineStyle& l) {
 }  // namespace
 
 GraphicsCache& GraphicsCache::of(display::Graphics& graphics) {
-  if (!graphics.cache_) graphics.cache_ = std::make_shared<GraphicsCache>();
-  GraphicsCache& cache = *graphics.cache_;
-  if (cache.version != graphics.version()) {
+  display::Graphics::CommandList& list = graphics.commandList();
+  if (!list.cache) list.cache = std::make_shared<GraphicsCache>();
+  GraphicsCache& cache = *list.cache;
+  if (cache.version != list.version) {
     cache.ops.clear();
-    Compiler(cache.ops).run(graphics.commands());
-    cache.version = graphics.version();
+    Compiler(cache.ops).run(list.items);
+    cache.version = list.version;
   }
   return cache;
 }
@@ -334,8 +354,8 @@ void strokePath(cairo_t* cr, const LineStyle& l, const Affine& world, const Colo
 // flat matrix draws nothing.
 void fillWithBitmap(cairo_t* cr, const FillStyle& f, const ColorXform& ct, bool allowSmoothing) {
   double alpha = 1;
-  cairo_surface_t* surface = f.bitmap ? CairoBitmap::surfaceFor(*f.bitmap, ct, alpha) : nullptr;
-  PatternPtr pattern = surface ? createSurfacePattern(surface) : nullptr;
+  const SurfacePtr surface = f.bitmap ? CairoBitmap::surfaceFor(*f.bitmap, ct, alpha) : nullptr;
+  PatternPtr pattern = surface ? createSurfacePattern(surface.get()) : nullptr;
   if (!pattern || !setPatternPlacement(pattern.get(), f.matrix.value_or(Affine{}))) {
     cairo_new_path(cr);
     return;
@@ -359,18 +379,22 @@ void fillPath(cairo_t* cr, GraphicsOp& op, const ColorXform& ct, bool allowSmoot
       cairo_fill(cr);
       break;
     }
-    case FillStyle::Kind::Gradient:
-      if (!op.pattern || !(op.patternColor == ct)) {
-        op.pattern = makeGradient(f, ct);
-        op.patternColor = ct;
+    case FillStyle::Kind::Gradient: {
+      GradientPattern& g = *op.gradient;
+      if (!g.made || !(g.color == ct)) {
+        g.pattern = makeGradient(f, ct);
+        g.color = ct;
+        g.made = true;
       }
-      if (!op.pattern) {
+      const std::optional<cairo_matrix_t> placement = cairoMatrix(f.matrix.value_or(Affine{}));
+      if (!g.pattern || !placement || !setPatternPlacement(g.pattern.get(), f.matrix.value_or(Affine{}))) {
         cairo_new_path(cr);
         break;
       }
-      cairo_set_source(cr, op.pattern.get());
+      cairo_set_source(cr, g.pattern.get());
       cairo_fill(cr);
       break;
+    }
     case FillStyle::Kind::Bitmap:
       fillWithBitmap(cr, f, ct, allowSmoothing);
       break;
@@ -407,6 +431,19 @@ void CairoGraphics::render(display::Graphics& graphics, RenderSession& session, 
     }
   }
   cairo_identity_matrix(cr);
+}
+
+geom::Box CairoGraphics::drawnBounds(display::Graphics& graphics, const Affine& world) {
+  geom::Box all;
+  if (graphics.commands().empty()) return all;
+  for (GraphicsOp& op : GraphicsCache::of(graphics).ops) {
+    geom::Box drawn;
+    drawn.addTransformed(op.bounds, world);
+    const double pad = reach(op, world);
+    drawn.inflate(pad, pad);
+    all.add(drawn);
+  }
+  return all;
 }
 
 bool CairoGraphics::hitTest(display::Graphics& graphics, double x, double y) {

@@ -12,6 +12,9 @@ class CairoGraphics {
   // Draws the drawing placed by `world` (local to device), coloured by `color`.
   static void render(display::Graphics& graphics, RenderSession& session, const geom::Affine& world,
                      const geom::ColorXform& color);
+  // What the drawing placed by `world` can touch on the frame: each path's
+  // hull grown by its stroke's reach (a miter spike passes the bounds).
+  static geom::Box drawnBounds(display::Graphics& graphics, const geom::Affine& world);
   // Whether a local point lies in a fill or on a stroke.
   static bool hitTest(display::Graphics& graphics, double localX, double localY);
   // Appends the outlines of the fills to the session's current path.

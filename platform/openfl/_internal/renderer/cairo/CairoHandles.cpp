@@ -65,6 +65,14 @@ geom::Box deviceClipExtents(cairo_t* cr) {
   return {x0, y0, x1, y1};
 }
 
+geom::Box targetExtents(cairo_t* cr) {
+  cairo_surface_t* target = cairo_get_group_target(cr);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return deviceClipExtents(cr);
+  double ox = 0, oy = 0;
+  cairo_surface_get_device_offset(target, &ox, &oy);
+  return {-ox, -oy, cairo_image_surface_get_width(target) - ox, cairo_image_surface_get_height(target) - oy};
+}
+
 // cairo has no faded fill: a fill below full alpha clips to the path and
 // paints through it.
 void fillWithAlpha(cairo_t* cr, double alpha) {

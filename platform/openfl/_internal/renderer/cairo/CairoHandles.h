@@ -21,6 +21,7 @@ using SurfacePtr = runtime::CHandle<cairo_surface_t, cairo_surface_destroy>;
 using ContextPtr = runtime::CHandle<cairo_t, cairo_destroy>;
 using PatternPtr = runtime::CHandle<cairo_pattern_t, cairo_pattern_destroy>;
 using FontOptionsPtr = runtime::CHandle<cairo_font_options_t, cairo_font_options_destroy>;
+using RegionPtr = runtime::CHandle<cairo_region_t, cairo_region_destroy>;
 
 // The largest width or height of an image surface that cairo makes.
 inline constexpr int kMaxSurfaceSide = 32767;
@@ -63,6 +64,9 @@ class SaveGuard {
 
 // The clip of `cr` in device space (frame pixels), whatever its matrix.
 geom::Box deviceClipExtents(cairo_t* cr);
+// All that the surface `cr` draws on (its group's, inside a group) covers,
+// in frame pixels, whatever the clip.
+geom::Box targetExtents(cairo_t* cr);
 
 // Fills the current path with the current source, faded by `alpha`.
 void fillWithAlpha(cairo_t* cr, double alpha);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "openfl/_internal/renderer/cairo/DamageRegion.h"
 #include "openfl/_internal/renderer/cairo/RenderSession.h"
 #include "openfl/display/BitmapData.h"
 #include "openfl/display/DisplayObject.h"
@@ -19,6 +20,9 @@ using display::BlendMode;
 using geom::Box;
 
 namespace {
+constexpr int kMinimumWeight = 32;   // lighter subtrees draw faster than their layer composites
+constexpr int kUnchangedFrames = 2;  // a subtree that changes every frame never gets one
+
 SurfaceSize frameSize(display::Stage& stage) {
   return boundedSurfaceSize(stage.get_stageWidth(), stage.get_stageHeight());
 }
@@ -56,27 +60,25 @@ bool drawsNow(const display::DisplayObject& o) {
   return o.renderable_ && !o.isMask_ && !o.worldColorTransform_.hidesEverything();
 }
 
-// What the object's subtree covers on the frame now, slightly grown.
+// What the object's subtree covers on the frame now, slightly grown: its
+// kept extent, so measuring a changed container costs its children, not its
+// whole subtree.
 Box drawnBounds(display::DisplayObject& o) {
   Box b;
   if (!drawsNow(o)) return b;
-  o.collectRenderBounds(b, o.worldTransform_);
+  o.addRenderBounds(b, o.worldTransform_);
   b.inflate(kDamageMargin, kDamageMargin);
   return b;
 }
 
 double area(const Box& b) { return b.width() * b.height(); }
 
-// Whole pixels inside the frame; then boxes that overlap, or whose union
-// wastes little, are joined, until at most a few are left.
-std::vector<Box> mergeDamage(const std::vector<Box>& boxes, int width, int height) {
+Box toBox(const cairo_rectangle_int_t& r) { return Box::of(r.x, r.y, r.width, r.height); }
+
+// A few boxes: those that overlap, or whose union wastes little, are joined,
+// until at most a few are left (fewer rectangles to hand to the window).
+std::vector<Box> joinFew(std::vector<Box> out) {
   constexpr std::size_t kMaxRects = 8;
-  std::vector<Box> out;
-  for (Box b : boxes) {
-    b = b.intersection(Box::of(0, 0, width, height));
-    if (b.empty() || b.width() <= 0 || b.height() <= 0) continue;
-    out.push_back({std::floor(b.xMin), std::floor(b.yMin), std::ceil(b.xMax), std::ceil(b.yMax)});
-  }
   for (bool joined = true; joined && out.size() > 1;) {
     joined = false;
     std::size_t bestI = 0, bestJ = 0;
@@ -100,9 +102,40 @@ std::vector<Box> mergeDamage(const std::vector<Box>& boxes, int width, int heigh
   return out;
 }
 
+// Whole pixels inside the frame. A few boxes are joined pairwise; many go
+// through cairo's region, whose union sorts them into bands (n log n) and
+// leaves disjoint rectangles covering exactly what they cover.
+std::vector<Box> mergeDamage(const std::vector<Box>& boxes, int width, int height) {
+  constexpr std::size_t kFew = 16;
+  std::vector<cairo_rectangle_int_t> rects;
+  rects.reserve(boxes.size());
+  for (Box b : boxes) {
+    b = b.intersection(Box::of(0, 0, width, height));
+    if (b.empty() || b.width() <= 0 || b.height() <= 0) continue;
+    const int x0 = static_cast<int>(std::floor(b.xMin)), y0 = static_cast<int>(std::floor(b.yMin));
+    rects.push_back({x0, y0, static_cast<int>(std::ceil(b.xMax)) - x0, static_cast<int>(std::ceil(b.yMax)) - y0});
+  }
+  std::vector<Box> out;
+  if (rects.size() <= kFew) {
+    for (const auto& r : rects) out.push_back(toBox(r));
+    return joinFew(std::move(out));
+  }
+  RegionPtr region(cairo_region_create_rectangles(rects.data(), static_cast<int>(rects.size())));
+  if (cairo_region_status(region.get()) != CAIRO_STATUS_SUCCESS) return {Box::of(0, 0, width, height)};
+  const int count = cairo_region_num_rectangles(region.get());
+  out.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(region.get(), i, &r);
+    out.push_back(toBox(r));
+  }
+  return out;
+}
+
 }  // namespace
 
-// Measures the subtree afresh and takes its marks away.
+// Measures the subtree afresh and takes its marks away. Top down, each
+// object's measure fills the kept extents below it, so this is linear.
 void CairoRenderer::remeasure(display::DisplayObject& o) {
   RenderState& state = o.renderState_;
   state.damageBounds = drawnBounds(o);
@@ -137,11 +170,70 @@ void CairoRenderer::collect(display::DisplayObject& o, std::vector<Box>& out) {
   state.damageBounds = drawnBounds(o);
 }
 
-std::vector<Box> CairoRenderer::collectDamage(display::Stage& stage) {
+// Past a share of the scene changing, drawing it whole costs less than
+// merging, finding and clipping each part: then nothing is merged, and the
+// frame is drawn whole (an empty list).
+std::vector<Box> CairoRenderer::collectDamage(display::Stage& stage, bool& whole) {
+  constexpr std::size_t kWholeShare = 8;
   std::vector<Box> boxes;
   stage.renderState_.damageBelow = false;
   for (const auto& child : stage.children_) collect(*child, boxes);
+  const auto weight = static_cast<std::size_t>(std::max(1, stage.renderState_.subtreeSize));
+  whole = boxes.size() > weight / kWholeShare + kWholeShare;
+  if (whole) return {};
   return mergeDamage(boxes, width_, height_);
+}
+
+namespace {
+// Measured for this frame: its damage bounds are where it draws.
+bool measured(const RenderState& state) { return state.damageValid && !state.damageSelf; }
+}  // namespace
+
+bool CairoRenderer::outsideDamage(const display::DisplayObject& object, const RenderSession& session) {
+  const RenderState& state = object.renderState_;
+  if (!session.damage || !measured(state) || state.damageBounds.empty()) return false;
+  // A large unchanged subtree on its way to a kept layer counts its frames
+  // and makes its layer wherever the damage lies.
+  const bool layerToCome = !object.renderDirty_ && !session.insideKeptLayer && state.subtreeSize >= kMinimumWeight &&
+                           !state.subtreeBlends && !(state.layerCache && state.layerCache->complete);
+  return !layerToCome && !session.damage->overlaps(state.damageBounds);
+}
+
+bool CairoRenderer::walksUnclipped(const display::DisplayObject& object, const RenderSession& session) {
+  constexpr std::size_t kFewRectangles = 4;
+  const RenderState& state = object.renderState_;
+  if (!session.damage || !measured(state) || object.needsLayer() || object.mask_ || object.scrollRect_ ||
+      !dynamic_cast<const display::DisplayObjectContainer*>(&object) || willKeepAsLayer(object, session)) {
+    return false;
+  }
+  return session.damage->countOverlapping(state.damageBounds, kFewRectangles + 1) > kFewRectangles;
+}
+
+CairoRenderer::DamageScope::DamageScope(RenderSession& session, const display::DisplayObject& object)
+    : session_(session), saved_(session.damage) {
+  if (!saved_) return;
+  const RenderState& state = object.renderState_;
+  cairo_t* cr = session.cr;
+  cairo_save(cr);
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  auto add = [cr](const cairo_rectangle_int_t& r) {
+    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    return true;
+  };
+  if (measured(state)) saved_->forEachOverlapping(state.damageBounds, add);
+  else std::for_each(saved_->rectangles().begin(), saved_->rectangles().end(), add);
+  cairo_clip(cr);
+  cairo_set_matrix(cr, &matrix);
+  session.damage = nullptr;
+}
+
+CairoRenderer::DamageScope::~DamageScope() {
+  if (!saved_) return;
+  cairo_restore(session_.cr);
+  session_.damage = saved_;
 }
 
 const LayerCache* CairoRenderer::layerOf(const display::DisplayObject& object) {
@@ -164,10 +256,10 @@ bool CairoRenderer::render(display::Stage& stage) {
   stage._update(false, true);
   std::vector<Box> damage;
   if (!whole) {
-    damage = collectDamage(stage);
+    damage = collectDamage(stage, whole);
     double covered = 0;
     for (const Box& b : damage) covered += area(b);
-    whole = covered > 0.6 * width_ * height_;
+    whole = whole || covered > 0.6 * width_ * height_;
     if (damage.empty() && !whole) {
       stage.renderDirty_ = false;  // nothing visible changed
       return false;
@@ -205,14 +297,18 @@ void CairoRenderer::drawChecked(display::Stage& stage, std::vector<Box>& damage)
 
 // Draws the stage inside `clip` (the whole frame when empty).
 void CairoRenderer::draw(display::Stage& stage, const std::vector<Box>& clip) {
+  CairoMaskManager::beginFrame();
+  KeptSurface::nextFrame();
   color_ = stage.get_color();
   bitmapVersion_ = display::BitmapData::latestVersion();
   cairo_t* cr = cr_.get();
   cairo_reset_clip(cr);
   cairo_identity_matrix(cr);
+  std::optional<DamageRegion> damage;
   if (!clip.empty()) {
+    damage.emplace(clip);
     cairo_new_path(cr);
-    for (const Box& b : clip) cairo_rectangle(cr, b.xMin, b.yMin, b.width(), b.height());
+    for (const auto& r : damage->rectangles()) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     cairo_clip(cr);
   }
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -220,6 +316,12 @@ void CairoRenderer::draw(display::Stage& stage, const std::vector<Box>& clip) {
   cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   RenderSession session(cr, this);
+  // The background is painted under the damage's clip; the objects each clip
+  // themselves to the part of it they cover, when the stage draws plainly.
+  if (damage && stage.renderDirty_ && !stage.needsLayer() && !stage.mask_ && !stage.scrollRect_) {
+    cairo_reset_clip(cr);
+    session.damage = &*damage;
+  }
   stage.renderCairo(session);
   stage.renderDirty_ = false;
   cairo_reset_clip(cr);
@@ -257,15 +359,6 @@ cairo_operator_t cairoOperator(BlendMode mode) {
     case BlendMode::ERASE: return CAIRO_OPERATOR_DEST_OUT;
     default: return CAIRO_OPERATOR_OVER;
   }
-}
-
-// All that the surface `cr` draws on covers, in frame pixels, whatever the clip.
-Box targetExtents(cairo_t* cr) {
-  cairo_surface_t* target = cairo_get_group_target(cr);
-  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return deviceClipExtents(cr);
-  double ox = 0, oy = 0;
-  cairo_surface_get_device_offset(target, &ox, &oy);
-  return {-ox, -oy, cairo_image_surface_get_width(target) - ox, cairo_image_surface_get_height(target) - oy};
 }
 
 Box inflated(Box b, double dx, double dy) {
@@ -316,9 +409,13 @@ void compositeSubtract(cairo_t* cr, cairo_surface_t* layer, int x0, int y0, int 
 
 }  // namespace
 
+bool CairoRenderer::willKeepAsLayer(const display::DisplayObject& object, const RenderSession& session) {
+  const RenderState& state = object.renderState_;
+  return !object.renderDirty_ && !session.insideKeptLayer && state.subtreeSize >= kMinimumWeight &&
+         !state.subtreeBlends && state.unchangedFrames >= kUnchangedFrames;
+}
+
 bool CairoRenderer::keepsAsLayer(display::DisplayObject& object, const RenderSession& session) {
-  constexpr int kMinimumWeight = 32;  // lighter subtrees draw faster than their layer composites
-  constexpr int kUnchangedFrames = 2;  // a subtree that changes every frame never gets one
   RenderState& state = object.renderState_;
   if (object.renderDirty_) {
     state.unchangedFrames = 0;
@@ -345,19 +442,38 @@ namespace {
 // of them grown by that reach, so that they still serve when later frames
 // are clipped to other damaged rectangles: a filtered object is damaged
 // whole when it changes, so only other objects' damage clips it.
+//
+// The filters' reach counts at most the target's larger side: a blur that
+// reaches further takes in pixels so far from what shows that their share of
+// a shown pixel is lost in its rounding, and without that bound a list of
+// wide blurs would grow the layer to the renderer's whole pixel budget.
 std::optional<LayerRect> layerRect(display::DisplayObject& object, cairo_t* cr, bool kept) {
   Box bounds;
   object.collectRenderBounds(bounds, object.worldTransform_);
   if (bounds.empty()) return std::nullopt;
-  int padX = 0, padY = 0;
+  const Box target = targetExtents(cr);
+  const double farthest = std::max(target.width(), target.height());
+  // Each side's reach: the filters' paddings summed, then cut; the bounds
+  // (which hold the whole sums) shrink by what was cut.
+  double left = 0, top = 0, right = 0, bottom = 0, acrossX = 0, acrossY = 0;
   for (const auto& f : object.filters_) {
     filters::FilterPadding p = f->padding();
-    padX += std::max(p.left, p.right);
-    padY += std::max(p.top, p.bottom);
+    left += p.left, top += p.top, right += p.right, bottom += p.bottom;
+    acrossX += std::max(p.left, p.right);
+    acrossY += std::max(p.top, p.bottom);
   }
-  const Box reach = kept                      ? targetExtents(cr)
-                    : object.filters_.empty() ? inflated(deviceClipExtents(cr), padX, padY)
-                                              : inflated(targetExtents(cr), padX, padY);
+  auto cut = [&](double& side) {
+    const double over = std::max(0.0, side - farthest);
+    side -= over;
+    return over;
+  };
+  const double cutLeft = cut(left), cutTop = cut(top), cutRight = cut(right), cutBottom = cut(bottom);
+  bounds = {bounds.xMin + cutLeft, bounds.yMin + cutTop, bounds.xMax - cutRight, bounds.yMax - cutBottom};
+  if (bounds.empty()) return std::nullopt;
+  const double reachX = std::min(acrossX, farthest), reachY = std::min(acrossY, farthest);
+  const Box reach = kept                      ? target
+                    : object.filters_.empty() ? inflated(deviceClipExtents(cr), reachX, reachY)
+                                              : inflated(target, reachX, reachY);
   Box region = bounds.intersection(reach);
   if (region.empty()) return std::nullopt;
   LayerRect r;
@@ -411,7 +527,7 @@ void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& s
   if (!rect) return;
   auto& cache = object.renderState_.layerCache;
   const std::uint64_t bitmaps = display::BitmapData::latestVersion();
-  const bool valid = cache && cache->complete && (kept || !object.renderDirty_) &&
+  const bool valid = cache && cache->complete && cache->surface && (kept || !object.renderDirty_) &&
                      cache->world == object.worldTransform_ && cache->color == object.renderColorTransform_ &&
                      cache->rect == *rect && cache->bitmapVersion == bitmaps;
   if (!valid) {
@@ -419,19 +535,27 @@ void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& s
     drawLayer(object, session, kept, *rect, *cache);
     cache->bitmapVersion = bitmaps;
   }
+  cache->surface.use();
+  cache->filterInput.use();
   const double alpha = kept ? 1.0 : std::clamp(object.worldColorTransform_.alphaMultiplier, 0.0, 1.0);
   compositeLayer(session.cr, cache->surface.get(), *rect, object.blendMode_, alpha);
+  // What the kept surfaces' budget had no room for served this once.
+  if (!cache->filterInput.kept()) cache->filterInput.reset();
+  if (!cache->surface.kept()) cache.reset();
 }
 
 // The object's content and filters, drawn again into the cache's surface.
 void CairoRenderer::drawLayer(display::DisplayObject& object, RenderSession& session, bool kept, const LayerRect& r,
                               LayerCache& cache) {
   cache.complete = false;
-  if (cache.surface && (cache.rect.width != r.width || cache.rect.height != r.height)) {
-    cache.surface.reset();
-    cache.filterInput.reset();
+  if (cache.surface && (cache.rect.width != r.width || cache.rect.height != r.height)) cache.surface.reset();
+  if (!cache.surface) {
+    cache.filterInput.reset();  // a result made again is filtered again
+    cache.surface.make(r.width, r.height);
   }
-  if (!cache.surface) cache.surface = createImageSurface(CAIRO_FORMAT_ARGB32, r.width, r.height);
+  // Drawn in this frame: what the content makes cannot drop them meanwhile.
+  cache.surface.use();
+  cache.filterInput.use();
   cairo_surface_set_device_offset(cache.surface.get(), -r.x, -r.y);
   if (object.filters_.empty()) {
     cache.filterInput.reset();
@@ -503,10 +627,12 @@ void CairoRenderer::filterLayer(display::DisplayObject& object, SurfacePtr drawn
   filters::PixelBuffer pixels{reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)),
                               cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
                               stride / 4};
+  filters::FilterBudget budget = filters::FilterBudget::forArea(pixels.width, pixels.height);
+  pixels.budget = &budget;
   for (const auto& f : object.filters_) f->apply(pixels);
   cairo_surface_mark_dirty(surface);
   cache.filters = object.filters_;
-  cache.filterInput = std::move(drawn);
+  cache.filterInput.hold(std::move(drawn));
 }
 
 }  // namespace openfl::_internal::renderer::cairo

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "openfl/_internal/renderer/cairo/CairoHandles.h"
+#include "openfl/_internal/renderer/cairo/KeptSurface.h"
 #include "openfl/geom/GeomValues.h"
 #include "runtime/Ref.h"
 
@@ -31,6 +32,7 @@ class BitmapFilter;
 
 namespace openfl::_internal::renderer::cairo {
 
+class DamageRegion;
 class RenderSession;
 
 // Where a layer lies on the frame, in whole pixels.
@@ -40,9 +42,10 @@ struct LayerRect {
 };
 
 // A display object's last layer: its pixels after filters, in device space.
+// Both surfaces count against the kept surfaces' budget.
 class LayerCache {
  public:
-  SurfacePtr surface;
+  KeptSurface surface;
   // False while the layer is being drawn: a throw half-way leaves it unusable.
   bool complete = false;
   geom::Affine world;
@@ -52,7 +55,7 @@ class LayerCache {
   // The filters' input that `surface` is the result of, and the filters:
   // content drawn again to the same pixels (an object marked by a timeline
   // that set its properties back to what they were) is not filtered again.
-  SurfacePtr filterInput;
+  KeptSurface filterInput;
   std::vector<runtime::Ref<filters::BitmapFilter>> filters;
 };
 
@@ -96,6 +99,29 @@ class CairoRenderer {
   // Drawing it that way gives the same pixels as drawing it directly, which
   // holds while nothing in it blends with what lies below other than normally.
   static bool keepsAsLayer(display::DisplayObject& object, const RenderSession& session);
+  // What keepsAsLayer will answer, asked without counting a frame.
+  static bool willKeepAsLayer(const display::DisplayObject& object, const RenderSession& session);
+  // Whether the object's subtree lies wholly outside what the session draws
+  // anew, by the extent measured for this frame's damage.
+  static bool outsideDamage(const display::DisplayObject& object, const RenderSession& session);
+  // Whether a container may be walked with the damage left to its children
+  // to clip to: it draws nothing of its own but through them (no layer, no
+  // mask, no scroll rectangle) and covers more than a few damaged
+  // rectangles, so that its children's clips are smaller than its own.
+  static bool walksUnclipped(const display::DisplayObject& object, const RenderSession& session);
+  // While it lives, the session draws clipped to the part of the frame's
+  // damage over the object's extent, and its subtree draws under that clip.
+  class DamageScope {
+   public:
+    DamageScope(RenderSession& session, const display::DisplayObject& object);
+    ~DamageScope();
+    DamageScope(const DamageScope&) = delete;
+    DamageScope& operator=(const DamageScope&) = delete;
+
+   private:
+    RenderSession& session_;
+    const DamageRegion* saved_;
+  };
   // The layer an object was last drawn through, if it keeps one.
   static const LayerCache* layerOf(const display::DisplayObject& object);
 
@@ -112,7 +138,8 @@ class CairoRenderer {
   void ensureSurface(std::int32_t width, std::int32_t height);
   void draw(display::Stage& stage, const std::vector<geom::Box>& clip);
   void drawChecked(display::Stage& stage, std::vector<geom::Box>& damage);
-  std::vector<geom::Box> collectDamage(display::Stage& stage);
+  // The merged damage; `whole` when the frame is better drawn whole.
+  std::vector<geom::Box> collectDamage(display::Stage& stage, bool& whole);
 
   SurfacePtr surface_;
   ContextPtr cr_;

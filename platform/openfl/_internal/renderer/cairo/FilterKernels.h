@@ -9,12 +9,16 @@
 namespace openfl::_internal::renderer::cairo::kernels {
 
 using filters::BlurAmount;
+using filters::FilterBudget;
 using filters::PixelBuffer;
 
-// Box blur of all four channels, `passes` times; pixels outside are transparent.
+// Box blur of all four channels, `passes` times; pixels outside are
+// transparent. Passes after one that changed nothing are not made (they
+// would change nothing either), nor passes past the buffer's budget.
 void blurPixels(PixelBuffer& pixels, const BlurAmount& blur);
-// Box blur of one 8-bit plane (width x height, tightly packed).
-void blurPlane(std::vector<std::uint8_t>& plane, int width, int height, const BlurAmount& blur);
+// Box blur of one 8-bit plane (width x height, tightly packed), within `budget` when given.
+void blurPlane(std::vector<std::uint8_t>& plane, int width, int height, const BlurAmount& blur,
+               FilterBudget* budget = nullptr);
 void colorMatrix(PixelBuffer& pixels, const std::array<double, 20>& m);
 
 // A glow or drop shadow: the object's alpha, shifted and blurred, scaled by

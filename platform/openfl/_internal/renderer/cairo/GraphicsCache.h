@@ -14,6 +14,15 @@
 
 namespace openfl::_internal::renderer::cairo {
 
+// A gradient's pattern without its placement, for the colour transform it
+// was made with. Fills of one drawing with the same stops and kind share
+// one, each setting its own matrix just before it draws.
+struct GradientPattern {
+  PatternPtr pattern;
+  geom::ColorXform color;
+  bool made = false;
+};
+
 struct GraphicsOp {
   bool stroke = false;
   std::shared_ptr<const display::FillStyle> fill;
@@ -23,14 +32,14 @@ struct GraphicsOp {
   // inside it), in the drawing's own coordinates.
   geom::Box bounds;
   cairo_path_t path() { return cairo_path_t{CAIRO_STATUS_SUCCESS, data.data(), static_cast<int>(data.size())}; }
-  // A gradient's pattern, for the colour transform it was made with.
-  PatternPtr pattern;
-  geom::ColorXform patternColor;
+  // A gradient fill's pattern.
+  std::shared_ptr<GradientPattern> gradient;
 };
 
 class GraphicsCache {
  public:
-  // The cache of `graphics`, rebuilt when the drawing changed since it was made.
+  // The cache of `graphics`' command list (shared by the drawings that share
+  // the list), rebuilt when the list changed since it was made.
   static GraphicsCache& of(display::Graphics& graphics);
 
   std::uint64_t version = ~std::uint64_t{0};

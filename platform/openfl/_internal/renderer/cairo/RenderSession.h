@@ -9,6 +9,7 @@
 namespace openfl::_internal::renderer::cairo {
 
 class CairoRenderer;
+class DamageRegion;
 
 class RenderSession {
  public:
@@ -25,6 +26,10 @@ class RenderSession {
   // Drawing into a layer that is kept across frames: what is drawn here is
   // kept with it, so nothing inside needs a kept layer of its own.
   bool insideKeptLayer = false;
+  // What the frame draws anew, when it is not in the cairo clip: each object
+  // drawn here is clipped to the part of it over the object
+  // (CairoRenderer::DamageScope), and one wholly outside it is not walked.
+  const DamageRegion* damage = nullptr;
 };
 
 }  // namespace openfl::_internal::renderer::cairo

@@ -1,6 +1,8 @@
 #pragma once
 // What the cairo renderer keeps per display object between frames: the
-// subtree's weight, the layer it may be kept as, and the damage bookkeeping.
+// subtree's weight, the layer it may be kept as, a mask's coverage, its
+// extent, the marks that say what to bring up to date, and the damage
+// bookkeeping.
 // DisplayObject holds one privately with the renderer as a friend; the
 // display kinds write it only through DisplayObject (setRenderDirty, and
 // updateChild for what they draw below themselves). A new per-object cache
@@ -13,6 +15,7 @@
 namespace openfl::_internal::renderer::cairo {
 
 class LayerCache;
+struct MaskCoverage;
 
 struct RenderState {
   // Objects in this subtree (itself included), each counting its drawing
@@ -23,12 +26,33 @@ struct RenderState {
   // Frames drawn in a row without a change below this object.
   std::int32_t unchangedFrames = 0;
   std::shared_ptr<LayerCache> layerCache;
+  // Used as a mask: its shapes' coverage, made once per frame.
+  std::shared_ptr<MaskCoverage> maskCoverage;
   // This object changed / something below it changed since the last frame,
   // and the frame bounds its subtree covered then (valid once measured).
   bool damageSelf = true;
   bool damageBelow = true;
   bool damageValid = false;
   geom::Box damageBounds;
+  // The subtree's extent under `boundsMatrix` (collectRenderBounds), kept
+  // until something in the subtree changes: every change drops it here and
+  // up the whole parent chain. Kept only for the world transform, so a frame
+  // measures what moved and its ancestors, not the whole tree.
+  bool boundsValid = false;
+  geom::Affine boundsMatrix;
+  geom::Box renderBounds;
+  // The same for collectBounds (no filters' reach, masks included): what
+  // getBounds and hitTestObject measure in stage space.
+  bool contentBoundsValid = false;
+  geom::Affine contentBoundsMatrix;
+  geom::Box contentBounds;
+  // Something in this subtree changed since it was last brought up to date
+  // (set up the whole chain, hidden objects included), and, while it is
+  // being updated, whether its world state changed so that every child
+  // must follow.
+  bool updatePending = true;
+  bool updatedOnce = false;
+  bool updateAllBelow = false;
 };
 
 }  // namespace openfl::_internal::renderer::cairo

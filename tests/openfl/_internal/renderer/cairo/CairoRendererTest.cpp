@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -523,6 +524,105 @@ TEST(CairoRendererDamage, EveryDamagedFrameEqualsAWholeRedraw) {
     openfl::_internal::renderer::cairo::CairoRenderer whole;
     whole.renderAlways(*stage);
     ASSERT_EQ(pixelsOf(stage->renderer()), pixelsOf(whole));
+  }
+}
+
+// Thousands of small objects in nested groups, some of them under an alpha,
+// a filter or a hidden parent: after each change, many boxes at once, the
+// frame drawn from the damage equals a whole redraw, and the damage stays
+// small when few objects moved.
+TEST(CairoRendererDamage, ThousandsOfMovingObjectsEqualAWholeRedraw) {
+  auto stage = Stage::create(400, 300, 0x204060);
+  std::vector<Ref<Shape>> shapes;
+  std::vector<Ref<Sprite>> groups;
+  std::uint32_t seed = 7;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int g = 0; g < 40; ++g) {
+    auto group = Sprite::create();
+    for (int i = 0; i < 100; ++i) {
+      auto s = rect(0, 0, 3, 3, static_cast<std::int32_t>(next() & 0xFFFFFF));
+      s->set_x(next() % 396);
+      s->set_y(next() % 296);
+      group->addChild(s);
+      shapes.push_back(s);
+    }
+    stage->addChild(group);
+    groups.push_back(group);
+  }
+  groups[3]->set_alpha(0.5);
+  groups[5]->setFilters({openfl::filters::BlurFilter::create(2, 2, 1)});
+  auto moveEvery = [&](std::size_t every, double dx) {
+    for (std::size_t i = 0; i < shapes.size(); i += every) shapes[i]->set_x(shapes[i]->get_x() + dx);
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    bool few;  // little moved: the damage is a small part of the frame
+  };
+  const Step steps[] = {
+      {"first frame", [] {}, false},
+      {"one in a hundred moves", [&] { moveEvery(100, 1); }, true},
+      {"one in a hundred moves back", [&] { moveEvery(100, -1); }, true},
+      {"one in ten moves", [&] { moveEvery(10, 2); }, false},
+      {"all move", [&] { moveEvery(1, 1); }, false},
+      {"a group hides while its squares move", [&] { groups[7]->set_visible(false); moveEvery(50, 1); }, true},
+      {"squares of the hidden group move", [&] { groups[7]->getChildAt(0)->set_y(5); }, true},
+      {"the group shows again", [&] { groups[7]->set_visible(true); }, true},
+      {"a group moves", [&] { groups[9]->set_x(7); }, false},
+      {"squares under the filter and the alpha move", [&] {
+         groups[3]->getChildAt(1)->set_x(11);
+         groups[5]->getChildAt(2)->set_y(13);
+       }, true},
+      {"a square leaves its group for another", [&] { groups[11]->addChild(groups[12]->getChildAt(0)); }, true},
+      {"nothing", [] {}, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.change();
+    stage->render();
+    if (s.few && !stage->renderer().damage().empty()) {
+      EXPECT_LT(stage->renderer().damagedArea(), 0.2 * 400 * 300);
+    }
+    openfl::_internal::renderer::cairo::CairoRenderer whole;
+    whole.renderAlways(*stage);
+    ASSERT_EQ(pixelsOf(stage->renderer()), pixelsOf(whole));
+  }
+}
+
+// Many scattered boxes come back as disjoint rectangles that cover each of them.
+TEST(CairoRendererDamage, ManyBoxesMergeIntoDisjointRectanglesCoveringThem) {
+  auto stage = Stage::create(500, 500, 0);
+  std::vector<Ref<Shape>> shapes;
+  for (int i = 0; i < 2000; ++i) {
+    auto s = rect(0, 0, 2, 2, 0xFFFFFF);
+    s->set_x((i * 37) % 490);
+    s->set_y((i * 91) % 490);
+    stage->addChild(s);
+    shapes.push_back(s);
+  }
+  ASSERT_TRUE(stage->render());
+  for (std::size_t i = 0; i < shapes.size(); i += 20) shapes[i]->set_x(shapes[i]->get_x() + 1);
+  ASSERT_TRUE(stage->render());
+  const auto& damage = stage->renderer().damage();
+  ASSERT_GT(damage.size(), 16u);
+  for (std::size_t i = 0; i < damage.size(); ++i) {
+    for (std::size_t j = i + 1; j < damage.size(); ++j) {
+      const auto both = damage[i].intersection(damage[j]);
+      ASSERT_TRUE(both.empty() || both.width() == 0 || both.height() == 0) << i << " and " << j;
+    }
+  }
+  auto covered = [&](double x, double y) {
+    return std::any_of(damage.begin(), damage.end(), [&](const auto& b) { return b.contains(x, y); });
+  };
+  for (std::size_t i = 0; i < shapes.size(); i += 20) {
+    // The square's pixels at its old place and its new one.
+    const double x = shapes[i]->get_x(), y = shapes[i]->get_y();
+    for (double px = x - 1; px < x + 2; ++px) {
+      for (double py = y; py < y + 2; ++py) EXPECT_TRUE(covered(px + 0.5, py + 0.5)) << "square " << i;
+    }
   }
 }
 
