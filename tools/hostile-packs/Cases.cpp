@@ -565,6 +565,17 @@ void blurredObjects(const fs::path& pack) {
 // A text field of the library holding one line of 20 MB.
 void longFieldText(const fs::path& pack) {
   Library library(pack);
+  auto field = instance(symbolClass("DynamicTextSymbol"), {{"x", 0.0},
+                                                           {"y", 0.0},
+                                                           {"width", 200.0},
+                                                           {"height", 40.0},
+                                                           {"fontName", Value("k8x12L")},
+                                                           {"fontHeight", 320},
+                                                           {"text", Value(std::string(std::size_t{20} << 20, 'a'))}});
+  library.makePicture(library.sprite({library.add(field)}));
+  library.save();
+}
+
 // ------------------------------------------- long texts and long timelines
 
 // A text field of 40,000 HTML paragraphs, each one letter in a font tag.
@@ -579,7 +590,6 @@ void htmlParagraphs(const fs::path& pack) {
                                                            {"height", 40.0},
                                                            {"fontName", Value("k8x12L")},
                                                            {"fontHeight", 320},
-                                                           {"text", Value(std::string(std::size_t{20} << 20, 'a'))}});
                                                            {"html", true},
                                                            {"multiline", true},
                                                            {"wordWrap", true},
