@@ -8,4 +8,8 @@ shift || true
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build "$build"
 # Tests that open a real window need an X server; xvfb-run gives them one.
-xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# In random order: no test may rely on another having run before it.
+xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --schedule-random
+# The test binary once as one process too, shuffled (the seed is printed):
+# no test may rely on the state another leaves behind.
+(cd "$build/tests" && xvfb-run -a -s "-screen 0 1024x768x24" ./mascot_tests --gtest_shuffle --gtest_brief=1)

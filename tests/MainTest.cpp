@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "DocumentClass.h"
 #include "TextTable.h"
 #include "openfl/display/MovieClip.h"
@@ -312,6 +314,45 @@ TEST_F(MainTest, PanelClicksShowLaterLinesWithAnEllipsisThenReturnToIdle) {
   EXPECT_EQ(traces.size(), 1u);
   expectIdleScene();
 }
+
+// The scene's fields written by name with a number, while reading and then
+// idle: the lines read as none; the panel's icon and the balloon, gone, make
+// the click or the tick that needs them raise the runtime's error.
+struct FieldWrite {
+  const char* field;
+  bool mayRaise;
+};
+
+class MainFieldWriteTest : public MainTest, public ::testing::WithParamInterface<FieldWrite> {};
+
+TEST_P(MainFieldWriteTest, NeverEndsTheProcess) {
+  const FieldWrite& c = GetParam();
+  build();
+  main().StageTimerStop();
+  auto panel = main().zelvicText;
+  main().setText("one\ntwo");
+  runtime::setField(Value(document), c.field, Value(5));
+  auto attempt = [&](const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const runtime::Error& e) {
+      EXPECT_TRUE(c.mayRaise) << e.value().text();
+      EXPECT_EQ(e.value().text(), "Null Object Reference");
+    }
+  };
+  attempt([&] { click(panel); });
+  attempt([&] { click(panel); });
+  for (std::int32_t draw : {0, 9, 8}) attempt([&] { tick(draw); });
+  if (!c.mayRaise) {
+    EXPECT_FALSE(reading());
+    EXPECT_EQ(main().all_line->length(), 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, MainFieldWriteTest,
+                         ::testing::Values(FieldWrite{"all_line", false}, FieldWrite{"SerifBox", true},
+                                           FieldWrite{"txtIcon", true}),
+                         [](const ::testing::TestParamInfo<FieldWrite>& info) { return std::string(info.param.field); });
 
 TEST_F(MainTest, TheIconIsNotPartOfThePanel) {
   build();

@@ -175,6 +175,16 @@ class ClassBuilder {
     });
   }
 
+  // A method written as a function of the instance: the by-name form of an
+  // operation whose C++ form takes what no by-name caller holds (a box grown
+  // in place, a pointer to a transform).
+  template <class R, class... A>
+  ClassBuilder& method(std::string name, R (*fn)(T&, A...)) {
+    return addMethod<R, A...>(std::move(name), [fn](Object& o, auto&&... a) -> decltype(auto) {
+      return fn(static_cast<T&>(o), std::forward<decltype(a)>(a)...);
+    });
+  }
+
   // The class's constructor: a static factory taking the constructor's arguments.
   template <class R, class... A>
   ClassBuilder& constructor(R (*create)(A...)) {
@@ -207,7 +217,8 @@ class ClassBuilder {
     return *this;
   }
 
-  const ClassInfo& info() const { return info_; }
+  // The registry's declaration, also when this one repeats it.
+  const ClassInfo& info() const { return repeated_ ? *registry().template classOf<T>() : info_; }
 
  private:
   template <class R, class... A, class Fn>
@@ -254,7 +265,8 @@ class EnumBuilder {
     }
     return *this;
   }
-  const EnumInfo& info() const { return info_; }
+  // The registry's declaration, also when this one repeats it.
+  const EnumInfo& info() const { return repeated_ ? *registry().findEnum(info_.name()) : info_; }
 
  private:
   // An argument that already has its declared kind stays as it is.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string_view>
+#include <type_traits>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -14,6 +15,28 @@
 #include "runtime/Object.h"
 
 namespace runtime {
+
+class Array;
+template <class T>
+class TypedArray;
+class StringMap;
+class IntMap;
+class ObjectMap;
+class List;
+
+// A null reference to an array, map or list reads as an empty one (Ref.h).
+template <>
+struct MadeWhenNull<Array> : std::true_type {};
+template <class E>
+struct MadeWhenNull<TypedArray<E>> : std::true_type {};
+template <>
+struct MadeWhenNull<StringMap> : std::true_type {};
+template <>
+struct MadeWhenNull<IntMap> : std::true_type {};
+template <>
+struct MadeWhenNull<ObjectMap> : std::true_type {};
+template <>
+struct MadeWhenNull<List> : std::true_type {};
 
 // Hash of names for maps keyed by std::string that are searched with a string_view.
 struct NameHash {

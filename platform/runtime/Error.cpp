@@ -8,4 +8,8 @@ void throwValue(Value value) { throw Error(std::move(value)); }
 
 void throwInvalidCast() { throw Error(Value("Invalid Cast")); }
 
+void throwNullReference() { throw Error(Value("Null Object Reference")); }
+
+void Value::wrongKind() { throwInvalidCast(); }
+
 }  // namespace runtime

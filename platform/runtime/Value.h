@@ -30,7 +30,7 @@ class Value {
   Value(const char* s) : Value(String(s)) {}
   Value(std::string s) : Value(String(std::move(s))) {}
   template <class T, class = std::enable_if_t<std::is_base_of_v<Object, T>>>
-  Value(Ref<T> o) noexcept : data_(objectData(std::move(o))) {}
+  Value(std::shared_ptr<T> o) noexcept : data_(objectData(std::move(o))) {}
 
   Kind kind() const noexcept { return static_cast<Kind>(data_.index()); }
   bool isNull() const noexcept { return kind() == Kind::Null; }
@@ -41,12 +41,12 @@ class Value {
   bool isString() const noexcept { return kind() == Kind::String; }
   bool isObject() const noexcept { return kind() == Kind::Object; }
 
-  // Exact accessors: only valid for the matching kind.
-  bool boolValue() const { return std::get<bool>(data_); }
-  std::int32_t intValue() const { return std::get<std::int32_t>(data_); }
-  double floatValue() const { return std::get<double>(data_); }
-  const String& stringValue() const { return std::get<String>(data_); }
-  const Ref<Object>& objectValue() const { return std::get<Ref<Object>>(data_); }
+  // Exact accessors, for the matching kind; another kind raises "Invalid Cast".
+  bool boolValue() const { return exact<bool>(); }
+  std::int32_t intValue() const { return exact<std::int32_t>(); }
+  double floatValue() const { return exact<double>(); }
+  const String& stringValue() const { return exact<String>(); }
+  const Ref<Object>& objectValue() const { return exact<Ref<Object>>(); }
 
   // The object when this value holds one of class T (or a subclass), else null.
   template <class T>
@@ -86,6 +86,12 @@ class Value {
     if (!o) return Data();
     return Data(std::in_place_index<5>, std::move(o));
   }
+  template <class T>
+  const T& exact() const {
+    if (const T* held = std::get_if<T>(&data_)) return *held;
+    wrongKind();
+  }
+  [[noreturn]] static void wrongKind();
   void nullStringToNull() noexcept {
     if (std::get<String>(data_).isNull()) data_ = std::monostate{};
   }

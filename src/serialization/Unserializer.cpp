@@ -33,8 +33,9 @@
 //   also to containers still being read), so that walking the result along
 //   its references stays within MAX_DEPTH levels; deeper texts fail with
 //   "Nesting too deep at position " + position;
-// - "u" runs add at most MAX_NULLS nulls per reader ("Too many nulls at
-//   position " + position); a run count below 1 adds nothing;
+// - the nulls of "u" runs spend the reader's MEMORY_BUDGET, their slots'
+//   size each ("Too many nulls at position " + position past it); a run count
+//   below 1 adds nothing;
 // - a negative length after "y" or "s" is "Invalid string length" or
 //   "Invalid bytes length";
 // - a date text that does not parse is "Invalid date format";

@@ -23,8 +23,11 @@ class Unserializer : public runtime::Object {
   // Values nested deeper than this, directly or through back-references,
   // fail with "Nesting too deep at position " + the position.
   static constexpr int MAX_DEPTH = 1000;
-  // The most nulls that "u" runs may add in one reader.
-  static constexpr std::int64_t MAX_NULLS = std::int64_t{1} << 20;
+  // The memory one reader may spend beyond what its text pays for, in bytes.
+  // Every value costs at least a byte of text except the nulls of "u" runs,
+  // which cost their slots: past the budget a run fails with "Too many nulls
+  // at position " + the position. 128 MiB holds some 5 million nulls.
+  static constexpr std::int64_t MEMORY_BUDGET = std::int64_t{128} << 20;
   // The member a class answers to read its own content after "C".
   static constexpr std::string_view CUSTOM_READER = "hxUnserialize";
 
@@ -157,7 +160,7 @@ class Unserializer : public runtime::Object {
   Reach custom_;  // of the values an instance read through this reader after "C"
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> members_;  // finished slots still tied, in finishing order
-  std::int64_t nulls_ = 0;
+  std::int64_t spent_ = 0;  // of MEMORY_BUDGET
   // Items of the arrays being read, innermost last: an array takes its items in
   // one exact allocation when it ends.
   std::vector<runtime::Value> items_;

@@ -185,8 +185,9 @@ Value Unserializer::readArray() {
         advance(1);
         std::int32_t n = readDigits();
         if (n > 0) {
-          if (n > MAX_NULLS - nulls_) fail("Too many nulls at position " + std::to_string(pos));
-          nulls_ += n;
+          const std::int64_t cost = std::int64_t{n} * static_cast<std::int64_t>(sizeof(Value));
+          if (cost > MEMORY_BUDGET - spent_) fail("Too many nulls at position " + std::to_string(pos));
+          spent_ += cost;
           items_.resize(items_.size() + static_cast<std::size_t>(n));
         }
         continue;

@@ -83,7 +83,7 @@ trap cleanup EXIT
 
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "FAIL: no Xvfb"; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")"
 
@@ -128,10 +128,8 @@ expect_scene() {
   local action=$1 deadline_ms=$2 bound_kb=$3 window
   poll "$deadline_ms" "$bound_kb" scene_built || return 1
   window=$(scene_window)
-  if [ "$action" = resize ]; then
-    xdotool windowsize "$window" 32767 32767 2>/dev/null
-    sleep 1
-  fi
+  # The click's answer comes after the resize: the program reads its events in order.
+  [ "$action" = resize ] && xdotool windowsize "$window" 32767 32767 2>/dev/null
   click_answers "$window" "$deadline_ms" "$bound_kb" || return 1
   sleep 0.5
   sample

@@ -21,8 +21,10 @@ set -uo pipefail
 build=$1
 case_name=$2
 here=$(cd "$(dirname "$0")" && pwd)
-# Deadlines in seconds, generous for a loaded machine.
+# Deadlines in seconds, generous for a loaded machine: every wait is for a
+# condition, and only a run that fails waits this long.
 readonly kStartTimeout=${ZELVIC_E2E_TIMEOUT:-30}
+readonly kWait=${ZELVIC_E2E_WAIT:-60}
 
 for tool in Xvfb xdotool xwininfo convert import; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -96,7 +98,7 @@ start_display() {
   # The server picks a free display number and tells it on descriptor 3.
   Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
-  wait_until 10 "Xvfb" test -s "$work/display"
+  wait_until "$kWait" "Xvfb" test -s "$work/display"
   export DISPLAY=":$(head -n 1 "$work/display")"
 }
 
@@ -180,14 +182,14 @@ box_signals() {
     box_processes=$(children "$app_pid")
     [ -n "$box_processes" ] || fail "no process draws the box ($signal)"
     kill "-$signal" "$app_pid"
-    wait_until 10 "the program to end on SIG$signal" bash -c "! kill -0 $app_pid 2>/dev/null"
+    wait_until "$kWait" "the program to end on SIG$signal" bash -c "! kill -0 $app_pid 2>/dev/null"
     wait "$app_pid"
     status=$?
     app_pid=""
     [ "$status" = "$expected" ] || fail "SIG$signal: exit status $status, not $expected"
     # shellcheck disable=SC2086
-    wait_until 10 "the box's process to end after SIG$signal" none_alive $box_processes
-    wait_until 10 "the box to close after SIG$signal" no_error_box
+    wait_until "$kWait" "the box's process to end after SIG$signal" none_alive $box_processes
+    wait_until "$kWait" "the box to close after SIG$signal" no_error_box
   done
   echo "PASS: box-signals"
 }
@@ -204,8 +206,10 @@ no_display() {
       (cd "$work/pack" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$no_leak_check" setsid ./zelvic \
         >"$work/out.txt" 2>"$work/err.txt") &
     else
-      # A display number no server answers on (its socket absent).
-      local n=99
+      # A display number no server answers on (its socket absent), far from
+      # those that xvfb-run (from 99 up) and Xvfb -displayfd (from 0 up) take:
+      # the program asks a refusing display again for about a second.
+      local n=$((4000 + RANDOM % 1000))
       while [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
       (cd "$work/pack" && DISPLAY=":$n" exec env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$no_leak_check" setsid ./zelvic \
         >"$work/out.txt" 2>"$work/err.txt") &
@@ -235,14 +239,25 @@ is_paper() {
   read -r r g b < <(pixel "$1" "$2" "$3")
   [ "$r" -ge 235 ] && [ "$g" -ge 230 ] && [ "$b" -ge 210 ] && [ "$r" -ge "$b" ]
 }
-# Polls screenshots until the pixel is (or is not, with "!") paper.
+# A pixel of the balloon: white.
+is_balloon() {
+  local r g b
+  read -r r g b < <(pixel "$1" "$2" "$3")
+  [ "$r" -ge 240 ] && [ "$g" -ge 240 ] && [ "$b" -ge 240 ]
+}
+# Polls screenshots until the pixel is `want`: paper, other (not paper),
+# balloon or no-balloon.
 wait_pixel() {
   local what=$1 x=$2 y=$3 want=$4
-  local deadline=$((SECONDS + 10))
+  local deadline=$((SECONDS + kWait))
   while :; do
     shot probe
-    if [ "$want" = paper ] && is_paper probe "$x" "$y"; then return; fi
-    if [ "$want" = other ] && ! is_paper probe "$x" "$y"; then return; fi
+    case $want in
+      paper) is_paper probe "$x" "$y" && return ;;
+      other) is_paper probe "$x" "$y" || return ;;
+      balloon) is_balloon probe "$x" "$y" && return ;;
+      no-balloon) is_balloon probe "$x" "$y" || return ;;
+    esac
     [ $SECONDS -ge $deadline ] && fail "pixel ($x,$y) never became $want: $what ($(pixel probe "$x" "$y"))"
     sleep 0.2
   done
@@ -254,11 +269,25 @@ click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 found=0
 wait_line() {
   local from=$1 pattern=$2
-  wait_until 10 "a line /$pattern/" bash -c "tail -n +$((from + 1)) '$work/out.txt' | grep -qE '$pattern'"
+  wait_until "$kWait" "a line /$pattern/" bash -c "tail -n +$((from + 1)) '$work/out.txt' | grep -qE '$pattern'"
   found=$((from + $(tail -n +$((from + 1)) "$work/out.txt" | grep -nE "$pattern" | head -n 1 | cut -d: -f1)))
 }
 # The trace lines ("Main:...") from line `from` on.
 trace_from() { tail -n +"$1" "$work/out.txt" | grep '^Main:'; }
+
+# After a click on the panel at trace line `at`: either the entry's next line
+# is shown (its trace line follows; more=1) or the panel has closed (more=0).
+# The last click prints nothing after its own line, so both are polled.
+more=0
+next_line_or_closed() {
+  if trace_from "$at" | sed -n 2p | grep -qE '^Main:213: [0-9]+///\.\.\.\.$'; then
+    more=1
+    return 0
+  fi
+  shot probe
+  is_paper probe 225 360 && return 1
+  more=0
+}
 
 session() {
   start_display
@@ -270,7 +299,7 @@ session() {
   diff <(head -n "$expected" "$work/out.txt") "$here/startup-trace.txt" >"$work/trace.diff" ||
     fail "start-up trace differs: $(cat "$work/trace.diff")"
   wait_until "$kStartTimeout" "the window" find_window
-  wait_until 10 "the title zelvic" titled_zelvic
+  wait_until "$kWait" "the title zelvic" titled_zelvic
 
   # Button centres of the demo pack, and points of the panel and the icon.
   local categories=(Uranai Serif Song Story Ten) xs=(51 138 225 312 399)
@@ -298,26 +327,20 @@ session() {
       click 225 340
       wait_line "$from" '^Main:207: onclick:'
       at=$found
-      sleep 0.05
-      more=0
-      trace_from "$at" | sed -n 2p | grep -qE '^Main:213: [0-9]+///\.\.\.\.$' && more=1
+      wait_until "$kWait" "the next line or the panel closed (${categories[$i]})" next_line_or_closed
     done
     wait_pixel "buttons back after ${categories[$i]}" 225 360 other
     wait_pixel "button back" "${xs[$i]}" 414 other
   done
 
-  # Idle again: a tick (nine in ten) shows the balloon.
-  shot before-balloon
+  # Idle again: a tick (nine in ten, every three seconds) shows the balloon
+  # for a few seconds. The balloon shows after a tick's trace line that came
+  # while it was hidden.
+  wait_pixel "no balloon while the panel is open or just closed" 158 60 no-balloon
   local from
   from=$(lines)
-  wait_until 40 "an idle tick" bash -c "tail -n +$((from + 1)) '$work/out.txt' | grep -q '^Main:239: ///'"
-  local deadline=$((SECONDS + 10))
-  while :; do
-    shot balloon
-    [ "$(pixel balloon 158 60)" != "$(pixel before-balloon 158 60)" ] && break
-    [ $SECONDS -ge $deadline ] && fail "no balloon after a tick"
-    sleep 0.2
-  done
+  wait_until "$kWait" "an idle tick" bash -c "tail -n +$((from + 1)) '$work/out.txt' | grep -q '^Main:239: ///'"
+  wait_pixel "the balloon after a tick" 158 60 balloon
   running || fail "the program ended"
   echo "PASS: session"
 }

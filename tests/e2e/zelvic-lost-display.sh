@@ -30,24 +30,24 @@ fail() {
 # The server picks a free display number and tells it on descriptor 3.
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -s "$work/display" ] && break
+deadline=$((SECONDS + kStartTimeout))
+until [ -s "$work/display" ]; do
+  [ $SECONDS -ge $deadline ] && fail "Xvfb did not start"
   sleep 0.1
 done
-[ -s "$work/display" ] || fail "Xvfb did not start"
 
 (cd "$build" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   DISPLAY=":$(head -n 1 "$work/display")" exec ./zelvic >"$work/out.txt" 2>"$work/err.txt") &
 app_pid=$!
 
-# Running with its scene built: the first trace line is written while it is built.
+# Running with its scene built: the whole start-up trace is written by then.
+expected=$(wc -l <"$(dirname "$0")/startup-trace.txt")
 deadline=$((SECONDS + kStartTimeout))
-until grep -q '^Main:' "$work/out.txt" 2>/dev/null; do
+until [ "$(wc -l <"$work/out.txt" 2>/dev/null || echo 0)" -ge "$expected" ]; do
   kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its scene was built"
-  [ $SECONDS -ge $deadline ] && fail "no trace line after ${kStartTimeout}s"
+  [ $SECONDS -ge $deadline ] && fail "no whole start-up trace after ${kStartTimeout}s"
   sleep 0.1
 done
-sleep 1
 
 kill "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null

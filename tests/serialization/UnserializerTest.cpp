@@ -196,8 +196,8 @@ TEST_F(UnserializerTest, Failures) {
       {"custom data without the member", "Cy16:serialtest.Pointg", "Invalid call to missing member hxUnserialize"},
       {"custom data not followed by g", "Cy17:serialtest.Customi5x", "Invalid custom data"},
       {"thrown value", "xy4:oops", "oops"},
-      {"too many nulls", "au2000000h", "Too many nulls at position 9"},
-      {"nulls add up", "au600000u600000h", "Too many nulls at position 15"},
+      {"nulls past the memory budget", "au2000000000h", "Too many nulls at position 12"},
+      {"nulls add up", "au3000000u3000000h", "Too many nulls at position 17"},
       {"malformed date text", "v2024-xx-01 00:00:00", "Invalid date format"},
       {"date text cut by the end", "v2024-01", "Invalid date format"},
       {"a date without a time as a name", "wvxy1:a:0", "Enum not found Invalid Date"},
@@ -547,6 +547,24 @@ TEST_F(UnserializerTest, StringFormsOfObjectsAreBoundedPerRead) {
   ASSERT_TRUE(point);
   // 5000 forms of 400 KB would be 2 GB: the later ones are cut.
   EXPECT_EQ(point->label.view(), "...");
+}
+
+}  // namespace
+
+namespace {
+
+// Null runs spend the read's memory budget, which holds arrays of millions
+// of entries; each reader has a budget of its own.
+TEST_F(UnserializerTest, NullRunsOfMillionsRead) {
+  for (int read = 0; read < 2; ++read) {
+    auto reader = Unserializer::create(runtime::String("au4000000i7u1000000h"));
+    auto array = reader->unserialize().as<runtime::Array>();
+    ASSERT_TRUE(array);
+    ASSERT_EQ(array->length(), 5000001u);
+    EXPECT_TRUE(array->items[3999999].isNull());
+    EXPECT_EQ(array->items[4000000].toInt(), 7);
+    EXPECT_TRUE(array->items[5000000].isNull());
+  }
 }
 
 }  // namespace

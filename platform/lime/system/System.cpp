@@ -19,9 +19,13 @@ namespace {
 // The error box is drawn by a forked copy of this process, which inherits
 // every lock as it was at the fork: a worker caught inside the C library
 // (a read's error text, a file list) could leave the copy waiting for good.
-// The workers end before the box is shown.
+// The workers end before the box is shown; once it is gone the pool takes
+// work again, for whatever runs next in this process (another application).
 void reportFatal(const std::string& message) {
-  ThreadPool::shared().stop();
+  struct WorkersStopped {
+    WorkersStopped() { ThreadPool::shared().stop(); }
+    ~WorkersStopped() { ThreadPool::shared().resume(); }
+  } stopped;
   native::showFatalError(message);
 }
 

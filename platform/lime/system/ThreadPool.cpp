@@ -35,6 +35,13 @@ void ThreadPool::stop() {
   for (auto& t : threads) t.join();
 }
 
+// The threads of the stop are gone (stop joins them before it returns), so
+// the next work starts new ones.
+void ThreadPool::resume() {
+  std::lock_guard lock(mutex_);
+  stopping_ = false;
+}
+
 // Threads start with the first work, so a program that reads no file in the
 // background never starts one. Called with the mutex held.
 void ThreadPool::start() {

@@ -32,9 +32,12 @@ class ThreadPool {
   // ends, so afterwards every result is waiting in the main queue.
   void waitIdle();
   bool idle() const;
-  // Ends the pool for good: work not yet started is dropped, work that is
-  // running is finished, then the threads are joined; later work is refused.
+  // Ends the pool's threads: work not yet started is dropped, work that is
+  // running is finished, then the threads are joined; later work is refused
+  // until resume().
   void stop();
+  // Takes work again after a stop; threads start with the next work.
+  void resume();
   unsigned threadCount() const { return threadCount_; }
 
  private:

@@ -356,7 +356,7 @@ LibraryFuture AssetLibrary::load() {
   for (const String& id : ids) {
     Value type = get(types, id);
     Log::verbose(String("Preloading asset: " + id.str() + " [" + type.text() + "]"), kClassName);
-    if (type.isNull()) continue;
+    if (!type.isString()) continue;  // a type of another kind names no asset type: skipped like an unknown one
     const String& t = type.stringValue();
     Completion onComplete = nullptr;
     AnyFuture future;

@@ -393,7 +393,8 @@ std::int32_t MovieClip::_getNextFrame(std::int32_t deltaTime) {
   _timeElapsed += deltaTime;
   std::int64_t next = static_cast<std::int64_t>(_currentFrame) + _timeElapsed / _frameTime;
   if (next < 1) next = 1;
-  if (next > _totalFrames) next = ((next - 1) % _totalFrames) + 1;
+  // A clip without frames (its count written by name, say) stays where it is.
+  if (next > _totalFrames) next = _totalFrames > 0 ? ((next - 1) % _totalFrames) + 1 : _currentFrame;
   _timeElapsed %= _frameTime;
   return static_cast<std::int32_t>(next);
 }
@@ -412,10 +413,12 @@ bool MovieClip::_evaluateFrameScripts(std::int32_t targetFrame) {
   return true;
 }
 
-// The sign of the depth difference, never the difference itself: depths
-// span the whole Int range, and a subtraction of far-apart ones overflows.
+// The depth difference, taken in 64 bits and clamped to the Int range: depths
+// span the whole range, and a 32-bit subtraction of far-apart ones overflows.
 std::int32_t MovieClip::_sortDepths(const Ref<Instance>& a, const Ref<Instance>& b) {
-  return (a->depth > b->depth) - (a->depth < b->depth);
+  const std::int64_t difference = std::int64_t{a->depth} - std::int64_t{b->depth};
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(difference, std::numeric_limits<std::int32_t>::min(),
+                                                             std::numeric_limits<std::int32_t>::max()));
 }
 
 namespace {

@@ -5,7 +5,10 @@
 #include "openfl/_internal/symbols/ButtonSymbol.h"
 #include "openfl/_internal/symbols/CreationBudget.h"
 #include "openfl/display/DisplayObjectContainer.h"
+#include "openfl/display/Stage.h"
 #include "openfl/events/MouseEvent.h"
+#include "openfl/geom/Matrix.h"
+#include "openfl/geom/Rectangle.h"
 #include "openfl/media/SoundTransform.h"
 #include "runtime/ClassBuilder.h"
 
@@ -230,6 +233,65 @@ void SimpleButton::updateTransforms(const geom::Affine* overrideTransform) {
 
 // ------------------------------------------------------------ reflection
 
+namespace {
+
+using geom::Box;
+
+// The display hooks in the form a by-name caller reaches them: rectangles
+// grown in place, matrices as values (none: the button's own space).
+geom::Affine affineOf(const Ref<geom::Matrix>& matrix) { return matrix ? matrix->toAffine() : geom::Affine{}; }
+
+// An empty rectangle (no width, no height) is replaced rather than grown.
+void growRectangle(const Ref<geom::Rectangle>& rect, const Ref<geom::Matrix>& matrix,
+                   void (SimpleButton::*collect)(Box&, const geom::Affine&), SimpleButton& button) {
+  Box box = rect->width == 0 && rect->height == 0 ? Box{} : rect->toBox();
+  (button.*collect)(box, affineOf(matrix));
+  if (!box.empty()) rect->setTo(box.xMin, box.yMin, box.width(), box.height());
+}
+
+void getBoundsByName(SimpleButton& b, const Ref<geom::Rectangle>& rect, const Ref<geom::Matrix>& matrix) {
+  growRectangle(rect, matrix, &SimpleButton::collectBounds, b);
+}
+
+void getRenderBoundsByName(SimpleButton& b, const Ref<geom::Rectangle>& rect, const Ref<geom::Matrix>& matrix) {
+  growRectangle(rect, matrix, &SimpleButton::collectRenderBounds, b);
+}
+
+// The cursor by its name, null for none.
+runtime::String getCursorByName(SimpleButton& b) {
+  switch (b.getCursor()) {
+    case Cursor::Pointer: return "POINTER";
+    case Cursor::Arrow: return "ARROW";
+    case Cursor::Text: return "TEXT";
+    case Cursor::None: break;
+  }
+  return runtime::String();
+}
+
+// The objects the test reports are appended to `stack` when one is given.
+bool hitTestByName(SimpleButton& b, double x, double y, bool shapeFlag, const Ref<runtime::Array>& stack,
+                   bool interactiveOnly, const Ptr& hitObject) {
+  DisplayObject::HitStack found;
+  bool hit = b.hitTestTree(x, y, shapeFlag, stack ? &found : nullptr, interactiveOnly, hitObject);
+  for (const Ptr& o : found) stack->push(runtime::Value(o));
+  return hit;
+}
+
+// A drawing session exists only inside the renderer's frame: by name there
+// is none to draw with, which is a null session.
+void renderWithoutSession(SimpleButton&, const runtime::Value&) { runtime::throwNullReference(); }
+
+void updateTransformsByName(SimpleButton& b, const Ref<geom::Matrix>& matrix) {
+  if (!matrix) {
+    b.updateTransforms();
+    return;
+  }
+  const geom::Affine replacement = matrix->toAffine();
+  b.updateTransforms(&replacement);
+}
+
+}  // namespace
+
 void SimpleButton::registerClass() {
   using B = SimpleButton;
   runtime::ClassBuilder<B>("openfl.display.SimpleButton")
@@ -258,6 +320,21 @@ void SimpleButton::registerClass() {
       .method("__this_onMouseOut", &B::_this_onMouseOut)
       .method("__this_onMouseOver", &B::_this_onMouseOver)
       .method("__this_onMouseUp", &B::_this_onMouseUp)
+      // The display hooks it overrides, and the two it keeps from the base.
+      .method("__getBounds", &getBoundsByName)
+      .method("__getCursor", &getCursorByName)
+      .method("__getRenderBounds", &getRenderBoundsByName)
+      .method("__hitTest", &hitTestByName)
+      .method("__hitTestMask", &B::hitTestMask)
+      .method("__renderCairo", &renderWithoutSession)
+      .method("__renderCairoMask", &renderWithoutSession)
+      .method("__setStageReference", &B::setStageReference)
+      .method("__setTransformDirty", &B::setTransformDirty)
+      .method("__update", &B::_update)
+      .method("__updateChildren", &B::updateDescendants)
+      .method("__updateTransforms", &updateTransformsByName)
+      .method("__enterFrame", &B::_enterFrame)
+      .method("__stopAllMovieClips", &B::_stopAllMovieClips)
       .staticVar("__initSWF", &B::_initSWF)
       .staticVar("__initSymbol", &B::_initSymbol);
 }

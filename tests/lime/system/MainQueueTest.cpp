@@ -136,4 +136,18 @@ TEST(ThreadPool, StopFinishesRunningWorkDropsQueuedWorkAndRefusesMore) {
   EXPECT_TRUE(pool.idle());
 }
 
+// After the fatal error's box the process may go on (another application):
+// a stopped pool takes work again, on new threads.
+TEST(ThreadPool, ResumeAfterStopRunsWorkAgain) {
+  ThreadPool pool(2);
+  std::atomic<int> done = 0;
+  pool.run([&] { ++done; });
+  pool.waitIdle();
+  pool.stop();
+  pool.resume();
+  for (int i = 0; i < 5; ++i) pool.run([&] { ++done; });
+  pool.waitIdle();
+  EXPECT_EQ(done.load(), 6);
+}
+
 }  // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
+#include "lime/app/Future.h"
+#include "lime/system/MainQueue.h"
 #include "runtime/Containers.h"
 #include "runtime/Error.h"
 #include "runtime/Ref.h"
@@ -44,6 +47,20 @@ TEST_F(SystemTest, RunMainAnswersAnEscapedErrorWithTheErrorBoxAndMinusOne) {
   System::runMain([] { runtime::throwValue(runtime::Value(42)); });
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(headless->errorBoxes().back().second, "42");
+}
+
+// The workers stop while the box shows and take work again once it is gone:
+// whatever runs next in the process (another application) still reads files
+// on them.
+TEST_F(SystemTest, AfterAFatalErrorWorkRunsOnTheWorkersAgain) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(System::runMain([] { runtime::throwValue(runtime::Value("Missing asset")); }), -1);
+  testing::internal::GetCapturedStderr();
+  auto mainThread = std::this_thread::get_id();
+  auto future = lime::app::Future<bool>::create([mainThread] { return std::this_thread::get_id() != mainThread; }, true);
+  lime::system::drainUntilIdle();
+  ASSERT_TRUE(future->isComplete());
+  EXPECT_TRUE(future->value());
 }
 
 TEST_F(SystemTest, GetTimerFollowsTheBackendClock) {

@@ -296,6 +296,17 @@ TEST_F(AssetLibraryLoadTest, OtherPreloadedTypesAreSkippedButCounted) {
                                              "[lime.utils.AssetLibrary] Preloading asset: u [null]"}));
 }
 
+// A type written by name as something else than a String names no type.
+TEST_F(AssetLibraryLoadTest, PreloadedTypesOfAnotherKindAreSkipped) {
+  auto library = AssetLibrary::fromManifest(support::manifest(
+      {entry({{"id", "t"}, {"type", "TEXT"}, {"path", "x"}, {"size", 30}, {"preload", true}})}));
+  library->types->set("t", Value(5));
+  auto future = library->load();
+  ASSERT_TRUE(future->isComplete());
+  EXPECT_EQ(library->assetsTotal, 1);
+  EXPECT_EQ(lines, (std::vector<std::string>{"[lime.utils.AssetLibrary] Preloading asset: t [5]"}));
+}
+
 TEST_F(AssetLibraryLoadTest, StaticLoaders) {
   support::ScratchDir dir;
   dir.write("lib/a.txt", "text a");

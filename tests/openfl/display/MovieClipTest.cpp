@@ -349,6 +349,46 @@ TEST(MovieClip, FrameScriptsAttachByZeroBasedIndex) {
   EXPECT_FALSE(s.clip->_frameScripts->exists(61));
 }
 
+// The clip's own collections written by name with a value of another kind
+// read as empty: going to a frame or a label and stepping stay safe.
+TEST(MovieClip, CollectionsWrittenAsAnotherKindReadAsEmpty) {
+  const Value kinds[] = {Value(),
+                         Value(5),
+                         Value(2.5),
+                         Value("a"),
+                         Value(runtime::make<runtime::Anon>()),
+                         Value(openfl::display::Sprite::create()),
+                         Value(runtime::makeFunction([](const runtime::Function::Args&) { return Value(); }))};
+  for (const char* field : {"__currentLabels", "__activeInstancesByFrameObjectID"}) {
+    for (const Value& kind : kinds) {
+      SCOPED_TRACE(std::string(field) + " written " + kind.text());
+      TimelineLibrary lib;
+      lib.rect(1, 0xFF0000, 10, 10);
+      auto symbol = lib.sprite(100, 6);
+      TimelineLibrary::create(symbol, 1, 1, 1, 1);
+      TimelineLibrary::destroy(symbol, 4, 1);
+      TimelineLibrary::create(symbol, 5, 2, 1, 2);
+      TimelineLibrary::frame(symbol, 2)->label = "a";
+      auto clip = build(lib, symbol);
+      runtime::setField(Value(clip), field, kind);
+      const std::string label = errorOf([&] { clip->gotoAndStop(Value("a")); });
+      if (std::string(field) == "__currentLabels") {
+        EXPECT_EQ(label, "Error #2109: Frame label a not found in scene.");
+      } else {
+        EXPECT_EQ(label, "no error");
+        EXPECT_EQ(clip->get_currentFrame(), 2);
+      }
+      clip->gotoAndStop(Value(4));
+      EXPECT_EQ(clip->get_currentFrame(), 4);
+      clip->gotoAndStop(Value(2));
+      EXPECT_EQ(clip->get_currentFrame(), 2);
+      clip->play();
+      for (int i = 0; i < 50 && clip->get_currentFrame() != 5; ++i) clip->_enterFrame(100);
+      EXPECT_EQ(clip->get_currentFrame(), 5);
+    }
+  }
+}
+
 TEST(MovieClip, LabelsKeepFrameOrderAndNameTheCurrentFrame) {
   TimelineLibrary lib;
   auto symbol = lib.sprite(100, 6);
@@ -541,10 +581,23 @@ TEST(MovieClip, ExtremeDepthsStackInAscendingOrder) {
   }
   using Instance = openfl::display::MovieClip_::FrameSymbolInstance;
   auto at = [](std::int32_t depth) { return Instance::create(1, 1, 1, depth, nullptr, 0); };
-  EXPECT_EQ(MovieClip::_sortDepths(at(kMin), at(kMax)), -1);
-  EXPECT_EQ(MovieClip::_sortDepths(at(kMax), at(kMin)), 1);
-  EXPECT_EQ(MovieClip::_sortDepths(at(kMax), at(-1)), 1);
-  EXPECT_EQ(MovieClip::_sortDepths(at(-1), at(-1)), 0);
+  // The difference itself, clamped where it leaves the Int range.
+  struct Row {
+    std::int32_t a, b, difference;
+  };
+  const Row rows[] = {
+      {kMin, kMax, kMin}, {kMax, kMin, kMax}, {kMax, -1, kMax}, {-1, -1, 0},
+      {7, 3, 4},          {3, 7, -4},         {kMin, 0, kMin},  {kMin + 1, 1, kMin},
+      {kMax - 5, -5, kMax}, {kMax - 5, -6, kMax}, {-1, kMax, kMin}, {0, kMax, -kMax},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.a) + " - " + std::to_string(r.b));
+    EXPECT_EQ(MovieClip::_sortDepths(at(r.a), at(r.b)), r.difference);
+    Value byName = runtime::callValue(runtime::getStatic(runtime::registry().findClass("openfl.display.MovieClip"),
+                                                         "__sortDepths"),
+                                      {Value(at(r.a)), Value(at(r.b))});
+    EXPECT_TRUE(byName.isInt() && byName.intValue() == r.difference) << byName.text();
+  }
 }
 
 // A crafted library can make a sprite hold itself; the inner copy is skipped

@@ -17,7 +17,11 @@
 #include "openfl/display/Shape.h"
 #include "openfl/display/Sprite.h"
 #include "openfl/display/Stage.h"
+#include "openfl/geom/Matrix.h"
+#include "openfl/geom/Rectangle.h"
 #include "openfl/media/SoundTransform.h"
+#include "runtime/Error.h"
+#include "runtime/Reflection.h"
 #include "support/Headless.h"
 #include "support/LogLines.h"
 #include "support/Sprites.h"
@@ -106,6 +110,52 @@ TEST(SimpleButton, StatesAndSoundTransformAnswerTheirAccessorsByName) {
   sound->volume = 0.25;
   runtime::callMethod(b, "set_soundTransform", {Value(sound)});
   EXPECT_EQ(runtime::callMethod(b, "get_soundTransform").as<openfl::media::SoundTransform>()->volume, 0.25);
+}
+
+// The display hooks it overrides, and the two it keeps from the base, answer
+// by name; the hooks of renderers this platform does not have are not there.
+TEST_F(ButtonOnStage, DisplayHooksAnswerByName) {
+  const runtime::ClassInfo* cls = runtime::registry().findClass("openfl.display.SimpleButton");
+  ASSERT_TRUE(cls);
+  for (const char* hook : {"__getBounds", "__getCursor", "__getRenderBounds", "__hitTest", "__hitTestMask",
+                           "__renderCairo", "__renderCairoMask", "__setStageReference", "__setTransformDirty",
+                           "__update", "__updateChildren", "__updateTransforms", "__enterFrame",
+                           "__stopAllMovieClips"}) {
+    EXPECT_TRUE(cls->findMethod(hook)) << hook;
+  }
+  for (const char* absent : {"__renderCanvas", "__renderCanvasMask", "__renderDOM", "__renderGL", "__renderGLMask"}) {
+    EXPECT_FALSE(cls->findMethod(absent)) << absent;
+  }
+  const Value b(button);
+  auto rect = openfl::geom::Rectangle::create();
+  runtime::callMethod(b, "__getBounds", {Value(rect), Value(openfl::geom::Matrix::create(1, 0, 0, 1, 10, 20))});
+  EXPECT_EQ(rect->x, 10);
+  EXPECT_EQ(rect->y, 20);
+  EXPECT_EQ(rect->width, 50);
+  EXPECT_EQ(rect->height, 50);
+  EXPECT_EQ(runtime::callMethod(b, "__getCursor").text(), "POINTER");
+  button->useHandCursor = false;
+  EXPECT_TRUE(runtime::callMethod(b, "__getCursor").isNull());
+
+  auto stack = runtime::make<runtime::Array>();
+  EXPECT_TRUE(runtime::callMethod(b, "__hitTest", {Value(120), Value(120), Value(false), Value(stack), Value(true),
+                                                   Value(button)})
+                  .toBool());
+  ASSERT_EQ(stack->length(), 1u);
+  EXPECT_EQ(stack->get(0).objectValue(), button);
+  EXPECT_FALSE(runtime::callMethod(b, "__hitTest", {Value(300), Value(300), Value(false), Value(), Value(true),
+                                                    Value(button)})
+                   .toBool());
+  EXPECT_TRUE(runtime::callMethod(b, "__hitTestMask", {Value(110), Value(110)}).toBool());
+
+  runtime::callMethod(b, "__updateTransforms", {Value(openfl::geom::Matrix::create(1, 0, 0, 1, 5, 5))});
+  EXPECT_EQ(up->worldTransform_.tx, 5) << "the state follows the replaced transform";
+  runtime::callMethod(b, "__updateTransforms");
+  EXPECT_EQ(up->worldTransform_.tx, 100);
+  runtime::callMethod(b, "__enterFrame", {Value(100)});
+  runtime::callMethod(b, "__stopAllMovieClips");
+  // A drawing session exists only inside the renderer's frame.
+  EXPECT_THROW(runtime::callMethod(b, "__renderCairo", {Value()}), runtime::Error);
 }
 
 TEST(SimpleButton, SettersChangeTheScreenOnlyForTheShownState) {

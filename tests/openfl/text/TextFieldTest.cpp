@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "openfl/_internal/text/FontConfig.h"
 #include "openfl/display/Graphics.h"
@@ -371,14 +372,15 @@ TEST_F(TextFieldTest, ByNameAccessAndTheSymbolHook) {
   EXPECT_EQ(warnings.as<runtime::StringMap>(), TextField::_missingFontWarning);
 
   int calls = 0;
-  TextField::fromSymbolImpl_ = [&](TextField& field, const Value& swf, const Value& symbol) {
+  // The symbol layer's body, put back for the tests that come later.
+  auto symbolBody = std::exchange(TextField::fromSymbolImpl_, [&](TextField& field, const Value& swf, const Value& symbol) {
     ++calls;
     EXPECT_EQ(&field, f.get());
     EXPECT_EQ(swf.text(), "swf");
     EXPECT_EQ(symbol.intValue(), 3);
-  };
+  });
   runtime::callMethod(v, "__fromSymbol", {Value("swf"), Value(3)});
-  TextField::fromSymbolImpl_ = nullptr;
+  TextField::fromSymbolImpl_ = std::move(symbolBody);
   EXPECT_EQ(calls, 1);
 }
 

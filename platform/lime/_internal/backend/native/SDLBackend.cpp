@@ -2,13 +2,20 @@
 
 #include <SDL.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "lime/_internal/backend/native/X11Connection.h"
@@ -38,15 +45,13 @@ using CursorPtr = runtime::CHandle<SDL_Cursor, SDL_FreeCursor>;
  */
 class SDLBackend::VideoSession {
  public:
-  VideoSession() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("Could not initialise the video system");
-  }
+  // Starts the subsystem on a driver that shows windows, or on the one asked
+  // for by name; raises otherwise (see the definition).
+  VideoSession();
   ~VideoSession() {
     for (CursorPtr& c : cursors_) c.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
-    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    end();
   }
   VideoSession(const VideoSession&) = delete;
   VideoSession& operator=(const VideoSession&) = delete;
@@ -63,6 +68,13 @@ class SDLBackend::VideoSession {
   }
 
  private:
+  // SDL goes, and the hints the backend set go with it.
+  static void end() {
+    SDL_Quit();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  }
+
   std::array<CursorPtr, 4> cursors_;
 };
 
@@ -297,8 +309,137 @@ bool isWindowless(const char* driver) {
 
 int mouseButton(Uint8 sdlButton) { return sdlButton > 0 ? sdlButton - 1 : 0; }
 
+bool displayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+// Whether SDL's driver will be X11: DISPLAY names a server and no other driver is asked for.
+bool headedForX11() {
+  const char* display = std::getenv("DISPLAY");
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return display && *display && (!asked || !*asked || std::strcmp(asked, "x11") == 0);
+}
+
+// How long, and at least how many times, a named display is asked before the
+// start counts as failed.
+constexpr double kDisplayPatienceMs = 1000;
+constexpr int kLeastAttempts = 3;
+constexpr auto kDisplayRetryPause = std::chrono::milliseconds(50);
+
+/*
+ * A server that closes a connection as it arrives (see below) can make the
+ * client's first write raise SIGPIPE, which would end the process. While the
+ * backend connects, SIGPIPE is held for this thread (a write raises it for
+ * the writing thread only) and one that came meanwhile is discarded; the
+ * write itself fails, and so does that connection.
+ */
+class PipeSignalHeld {
+ public:
+  PipeSignalHeld() { ::pthread_sigmask(SIG_BLOCK, &pipeOnly(), &previous_); }
+  ~PipeSignalHeld() {
+    if (!sigismember(&previous_, SIGPIPE)) {
+      const timespec now{};
+      while (::sigtimedwait(&pipeOnly(), nullptr, &now) == SIGPIPE) {
+      }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  PipeSignalHeld(const PipeSignalHeld&) = delete;
+  PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+ private:
+  static const sigset_t& pipeOnly() {
+    static const sigset_t set = [] {
+      sigset_t s;
+      sigemptyset(&s);
+      sigaddset(&s, SIGPIPE);
+      return s;
+    }();
+    return set;
+  }
+  sigset_t previous_{};
+};
+
+enum class Start { Shown, Windowless, Failed };
+
+// What one start met, for standard error.
+struct StartFailure {
+  std::string x;    // the X server's side, when it did not answer
+  std::string sdl;  // SDL's error, or the driver it fell back to
+
+  std::string text() const {
+    if (sdl.empty()) return x;
+    return x.empty() ? "SDL: " + sdl : x + "; SDL: " + sdl;
+  }
+};
+
+bool waylandNamed() {
+  const char* value = std::getenv("WAYLAND_DISPLAY");
+  return value && *value;
+}
+
+// One try of SDL's video subsystem, with a connection of the backend's own
+// held meanwhile when SDL will connect to an X server. While the X server
+// does not answer, SDL is not asked (it would only go through its other
+// drivers, slowly under load), except on the `last` try or when a Wayland
+// display is named too.
+Start tryStart(StartFailure& failure, bool last) {
+  PipeSignalHeld held;
+  std::optional<X11Probe> probe;
+  if (headedForX11()) {
+    probe.emplace();
+    if (!probe->connected()) {
+      failure.x = probe->error();
+      if (!last && !waylandNamed()) return Start::Windowless;
+    }
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    failure.sdl = SDL_GetError();
+    return Start::Failed;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (askedForDriver() || !isWindowless(driver)) return Start::Shown;
+  failure.sdl = std::string("fell back to the \"") + (driver ? driver : "") + "\" driver (" + SDL_GetError() + ")";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return Start::Windowless;
+}
 
 }  // namespace
+
+/*
+ * A busy X server can refuse a connection for a moment: when its last client
+ * leaves it resets, and closes the connections that arrive meanwhile. SDL
+ * then moves on to its next driver, down to one that shows nothing. So the
+ * backend holds a connection of its own (X11Probe) while SDL connects, and a
+ * display that is named (DISPLAY, WAYLAND_DISPLAY) is asked again for about
+ * a second before the start counts as failed. What failed, on the X server's
+ * side and SDL's, goes to standard error.
+ */
+SDLBackend::VideoSession::VideoSession() {
+  const double deadline = monotonicMs() + kDisplayPatienceMs;
+  StartFailure failure;
+  for (int attempt = 1;; ++attempt) {
+    const bool last = !displayNamed() || (attempt >= kLeastAttempts && monotonicMs() >= deadline);
+    const Start outcome = tryStart(failure, last);
+    if (outcome == Start::Shown) {
+      if (attempt > 1) std::fprintf(stderr, "The display answered at attempt %d, after: %s\n", attempt, failure.text().c_str());
+      return;
+    }
+    if (last) {
+      if (displayNamed()) std::fprintf(stderr, "No display after %d attempts: %s\n", attempt, failure.text().c_str());
+      end();
+      if (outcome == Start::Windowless) {
+        runtime::throwValue(runtime::Value("Could not initialise the video system: no display is available"));
+      }
+      runtime::throwValue(runtime::Value("Could not initialise the video system: " + failure.sdl));
+    }
+    std::this_thread::sleep_for(kDisplayRetryPause);
+  }
+}
 
 // A desktop companion rather than a game: the desktop compositor and the
 // screen saver stay on, and a click on an inactive window reaches the program.
@@ -316,9 +457,6 @@ SDLBackend::SDLBackend(const char* videoDriver, Presentation presentation) : pre
   // work sees too (EndRequest).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   session_ = std::make_shared<VideoSession>();
-  if (!askedForDriver() && isWindowless(SDL_GetCurrentVideoDriver())) {
-    runtime::throwValue(runtime::Value("Could not initialise the video system: no display is available"));
-  }
   X11Connection::endProcessWhenLost();
   wakeEvent_ = SDL_RegisterEvents(1);
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);

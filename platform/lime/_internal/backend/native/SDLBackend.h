@@ -21,8 +21,10 @@ class SDLBackend : public NativeBackend {
   // Initialises SDL's video subsystem, on the named driver when one is given
   // ("x11", "dummy", "offscreen"; else SDL's choice, which SDL_VIDEODRIVER
   // overrides); raises SDL's error when there is no display, and an error too
-  // when SDL's own choice is a driver that shows nothing (no display found). Windows present
-  // their frames the way `presentation` says.
+  // when SDL's own choice is a driver that shows nothing (no display found).
+  // A display that DISPLAY or WAYLAND_DISPLAY names and that refuses is asked
+  // again for about a second first. Windows present their frames the way
+  // `presentation` says.
   explicit SDLBackend(const char* videoDriver = nullptr, Presentation presentation = Presentation::WindowSurface);
   ~SDLBackend() override;
 

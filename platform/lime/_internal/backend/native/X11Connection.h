@@ -3,7 +3,11 @@
 // does with it itself: sleeping on its socket, asking whether events came,
 // and ending the process when the server goes away. Xlib is reached through
 // the copy SDL loaded (no X11 headers here: their macros clash with ours).
+#include <memory>
+#include <string>
+
 struct SDL_Window;
+struct xcb_connection_t;
 
 namespace lime::_internal::backend::native {
 
@@ -24,6 +28,35 @@ class X11Connection {
  private:
   void* display_ = nullptr;
   int fd_ = -1;
+};
+
+/*
+ * A connection of the backend's own to the X server that DISPLAY names, made
+ * through libxcb before SDL makes its own, for two reasons. An X server that
+ * loses its last client resets, and closes every connection that arrives
+ * before the reset is done; while this one is held, SDL's cannot arrive in
+ * that gap. And when the server does close it or cannot be reached, this one
+ * says why (Xlib tells SDL nothing).
+ */
+class X11Probe {
+ public:
+  // Connects; a failure is kept in error().
+  X11Probe();
+  ~X11Probe();
+  X11Probe(const X11Probe&) = delete;
+  X11Probe& operator=(const X11Probe&) = delete;
+
+  bool connected() const { return connection_ != nullptr; }
+  // Why the connection failed ("" when it did not): libxcb's error and the
+  // system's last one.
+  const std::string& error() const { return error_; }
+
+ private:
+  struct Disconnect {
+    void operator()(xcb_connection_t* c) const noexcept;
+  };
+  std::unique_ptr<xcb_connection_t, Disconnect> connection_;
+  std::string error_;
 };
 
 }  // namespace lime::_internal::backend::native

@@ -17,6 +17,8 @@
 
 #include "lime/system/EndRequest.h"
 #include "runtime/Error.h"
+#include "support/ResettingDisplay.h"
+#include "support/ScratchDir.h"
 #include "support/XTools.h"
 
 namespace native = lime::_internal::backend::native;
@@ -173,6 +175,71 @@ TEST(SDLBackend, NoDisplayIsAnErrorUnlessAWindowlessDriverIsAskedFor) {
   ScopedVariable asked("SDL_VIDEODRIVER", "offscreen");
   native::SDLBackend backend;
   EXPECT_TRUE(backend.createWindow(config("mascot-sdl-offscreen-env", false)));
+}
+
+// The display `resetting` stands for, with the cookie of the real one, until
+// the end of the scope: no other driver is asked for and no Wayland display named.
+class OnResettingDisplay {
+ public:
+  explicit OnResettingDisplay(const support::ResettingDisplay& resetting)
+      : ownCookie_(std::getenv("XAUTHORITY") != nullptr),
+        cookie_(dir_.path("Xauthority")),
+        shared_(resetting.shareCookie(cookie_)),
+        authority_("XAUTHORITY", ownCookie_ ? cookie_.c_str() : nullptr),
+        display_("DISPLAY", resetting.name().c_str()) {}
+  bool ready() const { return shared_; }
+
+ private:
+  support::ScratchDir dir_;
+  bool ownCookie_;
+  std::string cookie_;
+  bool shared_;
+  ScopedVariable authority_, display_;
+  ScopedVariable wayland_{"WAYLAND_DISPLAY", nullptr}, driver_{"SDL_VIDEODRIVER", nullptr};
+};
+
+// An X server whose last client leaves resets, and closes the connections that
+// arrive meanwhile; under load that moment is long enough to be met. A start
+// that meets it asks again, and says on standard error what it met.
+TEST(SDLBackend, AStartThatMeetsAResettingServerAsksAgain) {
+  if (!hasDisplay()) GTEST_SKIP() << "no DISPLAY (run under xvfb-run)";
+  support::ResettingDisplay resetting(std::chrono::milliseconds(300));
+  ASSERT_TRUE(resetting.ready());
+  OnResettingDisplay on(resetting);
+  if (!on.ready()) GTEST_SKIP() << "xauth is not installed";
+  testing::internal::CaptureStderr();
+  {
+    native::SDLBackend backend;
+    auto window = backend.createWindow(config("mascot-sdl-resetting", true));
+    EXPECT_NE(window->id(), 0u);
+  }
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_GT(resetting.closed(), 0);
+  EXPECT_NE(err.find("The display answered at attempt "), std::string::npos) << err;
+  EXPECT_NE(err.find("X server \"" + resetting.name() + "\": the connection failed or the server closed it"),
+            std::string::npos)
+      << err;
+}
+
+// One that keeps closing them is no display, once about a second has passed.
+TEST(SDLBackend, AServerThatKeepsClosingIsNoDisplay) {
+  if (!hasDisplay()) GTEST_SKIP() << "no DISPLAY (run under xvfb-run)";
+  support::ResettingDisplay resetting(std::chrono::milliseconds(-1));
+  ASSERT_TRUE(resetting.ready());
+  OnResettingDisplay on(resetting);
+  testing::internal::CaptureStderr();
+  try {
+    native::SDLBackend backend;
+    ADD_FAILURE() << "a backend without a display";
+  } catch (const runtime::Error& e) {
+    EXPECT_EQ(e.value().text(), "Could not initialise the video system: no display is available");
+  }
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_GT(resetting.closed(), 2) << "asked again";
+  EXPECT_NE(err.find("No display after "), std::string::npos) << err;
+  EXPECT_NE(err.find("X server \"" + resetting.name() + "\": the connection failed or the server closed it"),
+            std::string::npos)
+      << err;
 }
 
 TEST(SDLBackend, RealWindowUploadsWithEitherRenderer) {
