@@ -619,6 +619,9 @@ void sharedFrames(const fs::path& pack) {
     frames.push_back(Value(instance("openfl._internal.timeline.Frame", {{"objects", shared[f % 2]}})));
   }
   library.makePicture(library.add(instance(symbolClass("SpriteSymbol"), {{"frames", Value(array(std::move(frames)))}})));
+  library.save();
+}
+
 // ------------------------------------------------------ effects on a frame
 
 Value blurFilter(double blur, std::int32_t quality) {
