@@ -49,7 +49,7 @@ void waitForPangoThreads(std::size_t baseline) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = (openfl::registerClasses(), true);
+  static const bool ready = (openfl::registerLayerClasses(), true);
   (void)ready;
   static const std::size_t baseline = threadCount();
   using openfl::_internal::text::FontConfig;

@@ -17,7 +17,7 @@
 // One line per package, and one per class of the top directory; the order
 // does not matter.
 void registerProgramClasses() {
-  openfl::registerClasses();
+  openfl::registerLayerClasses();
   lime::app::registerClasses();
   lime::utils::registerClasses();
   openfl::_internal::swf::registerClasses();

@@ -14,8 +14,8 @@
 namespace lime {
 
 // One line per package; the order does not matter.
-void registerClasses() {
-  runtime::registerClasses();
+void registerLayerClasses() {
+  runtime::registerLayerClasses();
   app::registerPlatformClasses();
   graphics::registerPlatformClasses();
   math::registerPlatformClasses();

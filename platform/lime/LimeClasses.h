@@ -2,5 +2,5 @@
 
 namespace lime {
 // Registers every class of the lime layer and of the runtime beneath it.
-void registerClasses();
+void registerLayerClasses();
 }  // namespace lime

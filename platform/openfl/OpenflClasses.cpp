@@ -15,8 +15,8 @@
 namespace openfl {
 
 // One line per package; the order does not matter.
-void registerClasses() {
-  lime::registerClasses();
+void registerLayerClasses() {
+  lime::registerLayerClasses();
   Lib::registerClass();
   display::registerPlatformClasses();
   errors::registerPlatformClasses();

@@ -2,5 +2,5 @@
 
 namespace openfl {
 // Registers every class of the openfl layer and of the layers beneath it.
-void registerClasses();
+void registerLayerClasses();
 }  // namespace openfl

@@ -9,7 +9,7 @@
 
 namespace runtime {
 
-void registerClasses() {
+void registerLayerClasses() {
   ClassBuilder<Array>("Array");
   ClassBuilder<IntArray>("Array<Int>");
   ClassBuilder<FloatArray>("Array<Float>");

@@ -2,5 +2,5 @@
 
 namespace runtime {
 // Registers the runtime's own container classes ("Array", "StringMap", ...).
-void registerClasses();
+void registerLayerClasses();
 }  // namespace runtime

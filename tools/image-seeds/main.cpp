@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: image-seeds DIR\n");
     return 2;
   }
-  openfl::registerClasses();
+  openfl::registerLayerClasses();
   const std::string dir = argv[1];
   bool ok = write(dir + "/rgba-8.png", picture(8, true)->encodePNG()) &&
             write(dir + "/rgb-5.png", picture(5, false)->encodePNG()) &&

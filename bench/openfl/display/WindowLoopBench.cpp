@@ -306,7 +306,7 @@ int runScenario(const std::string& path, const std::string& scenario, double sec
   native::installBackend(std::make_unique<TimedBackend>(
       path == "renderer" ? native::SDLBackend::Presentation::Renderer : native::SDLBackend::Presentation::WindowSurface,
       log));
-  openfl::registerClasses();
+  openfl::registerLayerClasses();
   auto app = runtime::make<TimedApplication>();
   app->log = &log;
   app->set_frameRate(60);

@@ -14,6 +14,8 @@
 #include <memory>
 #include <system_error>
 
+#include "runtime/CHandle.h"
+
 namespace lime::_internal {
 
 namespace {
@@ -97,7 +99,7 @@ ReadStatus readFile(const std::string& path, FileKind kind, std::vector<std::uin
   if (ReadStatus status = checkFile(path, kind, reason); status != ReadStatus::Ok) return status;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail(ReadStatus::Unreadable, errno, reason);
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(fd, "rb"), &std::fclose);
+  runtime::CHandle<std::FILE, ::fclose> file(::fdopen(fd, "rb"));
   if (!file) {
     const int code = errno;
     ::close(fd);

@@ -12,6 +12,7 @@
 #include "lime/_internal/FileData.h"
 #include "lime/text/FreeTypeHandles.h"
 #include "lime/utils/Bytes.h"
+#include "runtime/CHandle.h"
 #include "runtime/ClassBuilder.h"
 
 namespace lime::text {
@@ -87,7 +88,7 @@ std::shared_ptr<NativeFont> decodedAlready(const std::vector<std::uint8_t>& byte
 // a second copy of a large font file is never held whole, only read once.
 std::shared_ptr<NativeFont> decodedFileAlready(const std::string& path) {
   if (_internal::checkFile(path, _internal::FileKind::Font) != _internal::ReadStatus::Ok) return nullptr;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  runtime::CHandle<std::FILE, ::fclose> file(std::fopen(path.c_str(), "rb"));
   struct stat info {};
   if (!file || ::fstat(::fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
   const auto size = static_cast<std::size_t>(info.st_size);

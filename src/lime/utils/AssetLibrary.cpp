@@ -70,6 +70,8 @@ AnyFuture readImage(const String& path) { return graphics::Image::loadFromFile(p
 AnyFuture readFont(const String& path) { return text::Font::loadFromFile(path); }
 AnyFuture readAudio(const String& path) { return media::AudioBuffer::loadFromFile(path); }
 AnyFuture readAudioGroup(const Ref<Array>& paths) { return media::AudioBuffer::loadFromFiles(paths); }
+// Text goes through the text request, the platform's one load of text by path: for a
+// local path it reads the whole file on a worker.
 AnyFuture readText(const String& path) { return net::HTTPRequest::create(path)->load(path); }
 
 }  // namespace

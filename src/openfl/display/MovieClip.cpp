@@ -515,14 +515,21 @@ std::int32_t MovieClip::_sortDepths(const Ref<Instance>& a, const Ref<Instance>&
                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
+namespace {
+void settle(MovieClip_::TimelineState& timeline, const DisplayObject::Ptr& object,
+            const MovieClip_::TimelineState::Setters& setters);
+}  // namespace
+
 // Each object ends with what the last frame object up to this frame that
-// concerns it set, as a replay of the timeline from frame 1 would leave it;
-// the timeline's state moves from the frame it was at, so only what changed
-// on the way is applied. Objects are placed in depth order at the front of
-// the child list; children that program code added stay after them.
+// concerns it set, as a replay of the timeline from frame 1 would leave it,
+// whatever program code wrote to it meanwhile; the timeline's state moves
+// from the frame it was at, and the shown objects get only the properties
+// that differ from their setters' values. Objects are placed in depth order
+// at the front of the child list; children that program code added stay
+// after them.
 void MovieClip::rebuildChildren() {
   if (!timeline_) timeline_ = std::make_shared<MovieClip_::TimelineState>(_symbol->frames, _activeInstancesByFrameObjectID);
-  for (const auto& [object, change] : timeline_->moveTo(_currentFrame)) _updateDisplayObject(object, change);
+  for (const auto& [object, setters] : timeline_->moveTo(_currentFrame)) settle(*timeline_, object, *setters);
   const std::size_t placed = placeInstances(timeline_->shown());
   removeTimelineChildrenFrom(placed);
 }
@@ -667,6 +674,44 @@ bool visibleFrom(const Value& v) {
   return v.isNumber() && v.toFloat() != 0;
 }
 
+std::vector<Ref<filters::BitmapFilter>> filtersFrom(const Ref<runtime::Array>& descriptions) {
+  std::vector<Ref<filters::BitmapFilter>> list;
+  if (!descriptions) return list;
+  for (const Value& description : descriptions->items) {
+    if (auto filter = makeFilter(description)) list.push_back(filter);
+  }
+  return list;
+}
+
+/*
+ * Gives an object, of each property some frame object set, the value the
+ * last such frame object set, writing only what differs: a write of an
+ * equal value would still mark the object for redrawing. The filters are
+ * made again only when the timeline's descriptions changed or the object no
+ * longer holds the filter objects the timeline gave it.
+ */
+void settle(MovieClip_::TimelineState& timeline, const DisplayObject::Ptr& object,
+            const MovieClip_::TimelineState::Setters& setters) {
+  if (!object) return;
+  if (setters.name && !(object->get_name() == setters.name->name)) object->set_name(setters.name->name);
+  if (setters.matrix) {
+    geom::Affine m = setters.matrix->matrix->toAffine();
+    if (!(object->getLocalMatrix() == m)) object->setLocalMatrix(m);
+  }
+  if (setters.colorTransform) object->setColorTransform(setters.colorTransform->colorTransform->toValue());
+  if (setters.last) {
+    const Ref<runtime::Array>& descriptions = setters.last->filters;
+    auto& given = timeline.givenFilters(object.get());
+    if (given.descriptions != descriptions || given.held != object->filters_) {
+      object->setFilters(filtersFrom(descriptions));
+      given.descriptions = descriptions;
+      given.held = object->filters_;
+    }
+  }
+  if (setters.visible) object->set_visible(visibleFrom(setters.visible->visible));
+  if (setters.blendMode) object->set_blendMode(codeFromValue<BlendMode>(setters.blendMode->blendMode));
+}
+
 }  // namespace
 
 // An unchanged matrix is not written again, so that an object the frame
@@ -679,13 +724,7 @@ void MovieClip::_updateDisplayObject(const DisplayObject::Ptr& displayObject, co
     if (!(displayObject->getLocalMatrix() == m)) displayObject->setLocalMatrix(m);
   }
   if (frameObject->colorTransform) displayObject->setColorTransform(frameObject->colorTransform->toValue());
-  std::vector<Ref<filters::BitmapFilter>> list;
-  if (frameObject->filters) {
-    for (const Value& description : frameObject->filters->items) {
-      if (auto filter = makeFilter(description)) list.push_back(filter);
-    }
-  }
-  displayObject->setFilters(list);
+  displayObject->setFilters(filtersFrom(frameObject->filters));
   if (!frameObject->visible.isNull()) displayObject->set_visible(visibleFrom(frameObject->visible));
   if (!frameObject->blendMode.isNull()) displayObject->set_blendMode(codeFromValue<BlendMode>(frameObject->blendMode));
 }

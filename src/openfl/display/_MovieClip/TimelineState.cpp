@@ -52,7 +52,7 @@ std::size_t TimelineState::workUpTo(std::int32_t frame) const {
  * of restoring it. A move that replays more than one frame keeps states on
  * the way, for the moves after it.
  */
-std::vector<TimelineState::Change> TimelineState::moveTo(std::int32_t frame) {
+std::vector<TimelineState::Due> TimelineState::moveTo(std::int32_t frame) {
   const std::size_t target = workUpTo(frame);
   const bool ahead = frame_ <= frame;
   std::size_t cost = ahead ? target - workUpTo(frame_) : std::numeric_limits<std::size_t>::max();
@@ -80,7 +80,7 @@ std::vector<TimelineState::Change> TimelineState::moveTo(std::int32_t frame) {
     if (replay) keepSnapshotIfDue(workUpTo(frame_) - workUpTo(frame_ - 1));
     lime::system::EndRequest::checkpoint();
   }
-  return takeChanges();
+  return takeDue();
 }
 
 // Frame objects in order: a creation shows the instance made for its id (a
@@ -111,11 +111,11 @@ void TimelineState::receive(const DisplayObject::Ptr& object, const Ref<FrameObj
   auto [it, fresh] = folds_.try_emplace(object.get());
   Fold& fold = it->second;
   if (fresh) fold.object = object;
-  Sources next = fold.sources;
+  Setters next = fold.sources;
   if (!change->name.isNull()) next.name = change;
   if (change->matrix) next.matrix = change;
   if (change->colorTransform) next.colorTransform = change;
-  next.any = change;
+  next.last = change;
   if (!change->visible.isNull()) next.visible = change;
   if (!change->blendMode.isNull()) next.blendMode = change;
   if (!fresh && next == fold.sources) return;
@@ -170,28 +170,28 @@ void TimelineState::keepSnapshotIfDue(std::size_t work) {
   workSinceSnapshot_ = 0;
 }
 
-std::vector<TimelineState::Change> TimelineState::takeChanges() {
-  std::vector<Change> changes;
-  changes.reserve(changed_.size());
+// The objects whose setters changed, then the shown ones not listed yet.
+std::vector<TimelineState::Due> TimelineState::takeDue() {
+  ++moves_;
+  std::vector<Due> due;
+  due.reserve(changed_.size() + shown_.size());
+  auto list = [&](Fold& fold) {
+    if (fold.dueAt == moves_) return;
+    fold.dueAt = moves_;
+    due.emplace_back(fold.object, &fold.sources);
+  };
   for (const DisplayObject* object : changed_) {
     auto it = folds_.find(object);
     if (it == folds_.end() || !it->second.changed) continue;
     it->second.changed = false;
-    changes.emplace_back(it->second.object, folded(it->second.sources));
+    list(it->second);
   }
   changed_.clear();
-  return changes;
-}
-
-Ref<TimelineState::FrameObject> TimelineState::folded(const Sources& sources) {
-  auto net = FrameObject::create();
-  if (sources.name) net->name = sources.name->name;
-  if (sources.matrix) net->matrix = sources.matrix->matrix;
-  if (sources.colorTransform) net->colorTransform = sources.colorTransform->colorTransform;
-  if (sources.any) net->filters = sources.any->filters;
-  if (sources.visible) net->visible = sources.visible->visible;
-  if (sources.blendMode) net->blendMode = sources.blendMode->blendMode;
-  return net;
+  for (const auto& [id, instance] : shown_) {
+    if (!instance->displayObject) continue;
+    if (auto it = folds_.find(instance->displayObject.get()); it != folds_.end()) list(it->second);
+  }
+  return due;
 }
 
 }  // namespace openfl::display::MovieClip_

@@ -4,8 +4,8 @@
 // it has received, folded (for each property, the last frame object up to
 // the frame that sets it). Moving forward applies only the frames passed;
 // moving back starts from the nearest state kept on an earlier move back,
-// or from the first frame. So a frame change costs what it changes, not the
-// timeline's history.
+// or from the first frame. So a frame change costs what it changes and what
+// the frame shows, not the timeline's history.
 //
 // The timeline is taken as it was when the clip was built: its frames are
 // not read again for the frames already applied.
@@ -24,6 +24,9 @@
 namespace openfl::_internal::timeline {
 class FrameObject;
 }
+namespace openfl::filters {
+class BitmapFilter;
+}
 
 namespace openfl::display::MovieClip_ {
 
@@ -31,34 +34,44 @@ class TimelineState {
  public:
   using FrameObject = _internal::timeline::FrameObject;
   using Shown = std::map<std::int32_t, runtime::Ref<FrameSymbolInstance>>;
-  // A display object and the one frame object that carries everything its
-  // received frame objects set, the last setter of each property deciding.
-  using Change = std::pair<DisplayObject::Ptr, runtime::Ref<FrameObject>>;
+  // For each property, the frame object that set it last; `last` is the last
+  // frame object received at all (it decides the filters, which every frame
+  // object sets).
+  struct Setters {
+    runtime::Ref<FrameObject> name, matrix, colorTransform, last, visible, blendMode;
+    bool operator==(const Setters&) const = default;
+  };
+  // A display object and its setters (valid until the next move).
+  using Due = std::pair<DisplayObject::Ptr, const Setters*>;
+  // What the timeline last gave an object's filters: the descriptions, and
+  // the filter objects the object held right after. While it still holds
+  // those very objects, program code has not replaced them.
+  struct GivenFilters {
+    runtime::Ref<runtime::Array> descriptions;
+    std::vector<runtime::Ref<filters::BitmapFilter>> held;
+  };
 
   // `frames` of the clip's symbol and the instances its build made, by
   // creating frame-object id.
   TimelineState(runtime::Ref<runtime::Array> frames, runtime::Ref<runtime::IntMap> byFrameObjectId);
 
-  // Brings the state to `frame` (1-based). Answers the objects whose folded
-  // frame objects changed, each with its fold: applying those gives every
-  // object what a replay of the frames from the first would have left it.
-  std::vector<Change> moveTo(std::int32_t frame);
+  // Brings the state to `frame` (1-based). Answers the objects whose
+  // properties must end as their setters left them, each once: every object
+  // the frame shows (program code may have written to it meanwhile) and
+  // every other one whose setters changed on the way. Giving those their
+  // setters' values leaves what a replay of the frames from the first would.
+  std::vector<Due> moveTo(std::int32_t frame);
   const Shown& shown() const { return shown_; }
   // Frame objects the last move read (kept states restored count their entries).
   std::size_t lastMoveWork() const { return lastMoveWork_; }
+  GivenFilters& givenFilters(const DisplayObject* object) { return givenFilters_[object]; }
 
  private:
-  // For each property, the frame object that set it last; `any` is the last
-  // frame object received at all (it decides the filters, which every frame
-  // object sets).
-  struct Sources {
-    runtime::Ref<FrameObject> name, matrix, colorTransform, any, visible, blendMode;
-    bool operator==(const Sources&) const = default;
-  };
   struct Fold {
     DisplayObject::Ptr object;
-    Sources sources;
+    Setters sources;
     bool changed = false;
+    std::uint64_t dueAt = 0;  // the move that last listed it as due
   };
   using Folds = std::unordered_map<const DisplayObject*, Fold>;
   struct Snapshot {
@@ -72,8 +85,7 @@ class TimelineState {
   void keepSnapshotIfDue(std::size_t work);
   std::size_t workUpTo(std::int32_t frame) const;
   std::size_t snapshotSpacing() const;
-  std::vector<Change> takeChanges();
-  static runtime::Ref<FrameObject> folded(const Sources& sources);
+  std::vector<Due> takeDue();
 
   runtime::Ref<runtime::Array> frames_;
   runtime::Ref<runtime::IntMap> byId_;
@@ -90,6 +102,9 @@ class TimelineState {
   std::size_t workSinceSnapshot_ = 0;
   std::size_t lastMoveWork_ = 0;
   std::vector<std::size_t> workUpTo_;  // frame objects in the frames 1..i, at i
+  std::uint64_t moves_ = 0;
+  // Not part of the kept states: it describes the objects, not the timeline.
+  std::unordered_map<const DisplayObject*, GivenFilters> givenFilters_;
 };
 
 }  // namespace openfl::display::MovieClip_

@@ -5,6 +5,9 @@
 // through random navigation; after each move the clip is compared with a
 // replay made the slow way on a twin clip of the same symbol: the child list
 // in order, the masks, and the properties of every object the timeline made.
+// Between moves, program code writes properties of shown children (the same
+// writes on both clips), which the next frame change must undo wherever the
+// timeline sets that property.
 #include "openfl/display/_MovieClip/TimelineState.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +23,9 @@
 #include "openfl/_internal/swf/FilterType.h"
 #include "openfl/display/Codes.h"
 #include "openfl/display/MovieClip.h"
+#include "openfl/filters/BitmapFilter.h"
+#include "openfl/filters/BlurFilter.h"
+#include "openfl/filters/GlowFilter.h"
 #include "openfl/geom/ColorTransform.h"
 #include "support/TimelineFixtures.h"
 
@@ -155,6 +161,7 @@ class Replay {
     for (const auto& instance : shown) {
       const int k = index_.at(instance.get());
       children_.push_back(k);
+      written_.erase(k);
       if (masks.empty()) continue;
       masks_[k] = -1;
       for (const auto& mask : masks) {
@@ -162,6 +169,29 @@ class Replay {
           masks_[k] = index_.at(mask.get());
           break;
         }
+      }
+    }
+  }
+
+  // Program code writes a property of instance `k`, a shown child, on the
+  // clip and the twin alike.
+  void write(const MovieClip& clip, int k, std::mt19937& random) {
+    written_.insert(k);
+    const auto pick = static_cast<int>(random() % 7);
+    for (const DisplayObject::Ptr& o : {instancesOf(clip)[k]->displayObject, instances_[k]->displayObject}) {
+      switch (pick) {
+        case 0: o->setLocalMatrix(openfl::geom::Affine{2, 0, 0, 2, 77, -3}); break;
+        case 1: o->setColorTransform(openfl::geom::ColorXform{0.25, 1, 1, 0.5, 9, 0, 0, 0}); break;
+        case 2: {
+          auto filters = runtime::make<runtime::Array>();
+          filters->push(Value(openfl::filters::GlowFilter::create(0xFF00FF)));
+          o->set_filters(filters);
+          break;
+        }
+        case 3: o->set_filters(nullptr); break;
+        case 4: o->set_visible(!o->get_visible()); break;
+        case 5: o->set_blendMode(openfl::display::BlendMode::MULTIPLY); break;
+        default: o->set_name(runtime::String("written")); break;
       }
     }
   }
@@ -178,13 +208,16 @@ class Replay {
     for (std::int32_t i = 0; i < clip.get_numChildren(); ++i) children.push_back(indexOf.at(clip.getChildAt(i).get()));
     EXPECT_EQ(children, children_);
     for (std::size_t k = 0; k < mine.size(); ++k) {
+      if (writtenUnshown(static_cast<int>(k))) continue;
       SCOPED_TRACE("instance " + std::to_string(k));
       const DisplayObject& got = *mine[k]->displayObject;
       const DisplayObject& want = *instances_[k]->displayObject;
       EXPECT_EQ(got.get_name().str(), want.get_name().str());
       EXPECT_EQ(got.getLocalMatrix(), want.getLocalMatrix());
       EXPECT_EQ(got.getColorTransform(), want.getColorTransform());
-      EXPECT_EQ(got.get_filters()->length(), want.get_filters()->length());
+      EXPECT_TRUE(std::equal(got.filters_.begin(), got.filters_.end(), want.filters_.begin(), want.filters_.end(),
+                             [](const auto& a, const auto& b) { return a->sameAs(*b); }))
+          << got.filters_.size() << " filters, want " << want.filters_.size();
       EXPECT_EQ(got.get_visible(), want.get_visible());
       EXPECT_EQ(got.get_blendMode(), want.get_blendMode());
       const DisplayObject::Ptr mask = got.get_mask();
@@ -198,6 +231,15 @@ class Replay {
   std::unordered_map<const FrameSymbolInstance*, int> index_;
   std::vector<int> children_;
   std::vector<int> masks_;  // sticky, as masks are: kept while no mask shows
+  // Instances program code wrote to since a frame last showed them. A frame
+  // that does not show an object leaves what was written to it (the slow
+  // replay would rewrite it if an earlier frame showed it), so those are not
+  // compared until a frame shows them again.
+  std::unordered_set<int> written_;
+
+  bool writtenUnshown(int k) const {
+    return written_.contains(k) && std::find(children_.begin(), children_.end(), k) == children_.end();
+  }
 };
 
 }  // namespace
@@ -243,6 +285,14 @@ TEST(TimelineState, RandomMovesMatchAReplayFromTheFirstFrame) {
       replay.expectMatches(*clip, "move " + std::to_string(move) + ": " + step + " to frame " +
                                       std::to_string(clip->_currentFrame));
       if (::testing::Test::HasFailure()) return;
+      if (clip->get_numChildren() > 0 && random() % 2 == 0) {
+        const auto child = clip->getChildAt(static_cast<std::int32_t>(random() % clip->get_numChildren()));
+        const auto mine = instancesOf(*clip);
+        for (std::size_t k = 0; k < mine.size(); ++k) {
+          if (mine[k]->displayObject == child) replay.write(*clip, static_cast<int>(k), random);
+        }
+        replay.expectMatches(*clip, "after a write, move " + std::to_string(move));
+      }
     }
   }
 }
@@ -265,9 +315,55 @@ TEST(TimelineState, SteppingBackStartsFromAKeptState) {
   for (std::int32_t f = kFrames - 1; f >= 1; --f) {
     const auto changes = state.moveTo(f);
     ASSERT_EQ(changes.size(), 1u) << "frame " << f;
-    const auto& matrix = changes.front().second->matrix;
-    if (f == 1) EXPECT_FALSE(matrix);
-    else EXPECT_EQ(matrix->tx, f) << "frame " << f;
+    const auto& setter = changes.front().second->matrix;
+    if (f == 1) EXPECT_FALSE(setter);
+    else EXPECT_EQ(setter->matrix->tx, f) << "frame " << f;
     EXPECT_LE(state.lastMoveWork(), 2 * 1024u + 8) << "frame " << f;
   }
+}
+
+// A frame change gives the shown objects only what differs from what they
+// hold: an object the frame leaves as it was, filters and colour included,
+// is not marked for redrawing, while one that program code re-filtered is
+// re-filtered again.
+TEST(TimelineState, AFrameChangeMarksOnlyTheObjectsItChanges) {
+  TimelineLibrary lib;
+  lib.rect(1, 0xFF0000, 4, 4);
+  auto symbol = lib.sprite(kSprite, 3);
+  auto still = TimelineLibrary::create(symbol, 1, 1, 1, 1);
+  still->matrix = TimelineLibrary::at(5, 5);
+  still->colorTransform = openfl::geom::ColorTransform::create(0.5, 1, 1, 1, 0);
+  still->filters = runtime::make<runtime::Array>(
+      std::vector<Value>{Value(openfl::_internal::swf::FilterType::BlurFilter(4, 4, 1))});
+  still->visible = Value(true);
+  still->blendMode = Value(3);
+  still->name = runtime::String("still");
+  TimelineLibrary::create(symbol, 1, 2, 1, 2)->matrix = TimelineLibrary::at(0, 0);
+  TimelineLibrary::update(symbol, 2, 2)->matrix = TimelineLibrary::at(10, 0);
+  TimelineLibrary::update(symbol, 3, 2)->matrix = TimelineLibrary::at(20, 0);
+  auto clip = build(lib, symbol);
+  clip->stop();
+  const DisplayObject::Ptr kept = clip->getChildAt(0);
+  const DisplayObject::Ptr moved = clip->getChildAt(1);
+  auto clearMarks = [&] {
+    for (const DisplayObject::Ptr& o : {kept, moved}) o->renderDirty_ = o->transformDirty_ = false;
+  };
+
+  clearMarks();
+  clip->gotoAndStop(Value(2));
+  EXPECT_FALSE(kept->renderDirty_ || kept->transformDirty_);
+  EXPECT_TRUE(moved->transformDirty_);
+
+  auto glow = runtime::make<runtime::Array>();
+  glow->push(Value(openfl::filters::GlowFilter::create(0x00FF00)));
+  kept->set_filters(glow);
+  clearMarks();
+  clip->gotoAndStop(Value(3));
+  EXPECT_TRUE(kept->renderDirty_);
+  ASSERT_EQ(kept->filters_.size(), 1u);
+  EXPECT_TRUE(kept->filters_[0]->sameAs(*openfl::filters::BlurFilter::create(4, 4, 1)));
+
+  clearMarks();
+  clip->gotoAndStop(Value(1));
+  EXPECT_FALSE(kept->renderDirty_ || kept->transformDirty_);
 }

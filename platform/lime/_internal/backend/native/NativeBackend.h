@@ -171,7 +171,9 @@ class NativeBackend {
   virtual std::string name() const = 0;
 };
 
-// The backend of the process: the installed one, else an SDLBackend made on first use.
+// The backend of the process: the installed one, else an SDLBackend made on
+// first use. These and showFatalError live in ProcessBackend.cpp, the one file
+// that knows both the interface and the SDL backend.
 NativeBackend& backend();
 // Installs a backend for the rest of the process (tests install a HeadlessBackend);
 // null goes back to the default. Windows of the previous backend must be gone.

@@ -594,14 +594,14 @@ bool translate(const SDL_Event& e, NativeEvent& out) {
 
 bool SDLBackend::pollEvent(NativeEvent& out) {
   SDL_Event e;
-  if (!pumped_) {
+  if (!nothingToPump_) {
     SDL_PumpEvents();
-    pumped_ = true;
+    nothingToPump_ = true;
   }
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     if (translate(e, out)) return true;
   }
-  pumped_ = false;
+  nothingToPump_ = false;
   return false;
 }
 
@@ -624,7 +624,7 @@ void SDLBackend::waitUntil(double deadline) {
     }
     // The wait read the window system's events as they came: the next batch
     // needs no pump of its own.
-    pumped_ = true;
+    nothingToPump_ = true;
     return;
   }
   waitOnDisplay(timeout);
@@ -642,7 +642,7 @@ void SDLBackend::waitUntil(double deadline) {
  */
 void SDLBackend::waitOnDisplay(int timeout) {
   if (display_.pending() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
-    pumped_ = false;
+    nothingToPump_ = false;
     return;
   }
   pollfd watched[2] = {{display_.fd(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
@@ -651,7 +651,7 @@ void SDLBackend::waitOnDisplay(int timeout) {
     std::uint64_t count = 0;
     [[maybe_unused]] auto read = ::read(wakeFd_, &count, sizeof count);
   }
-  pumped_ = ready == 0;
+  nothingToPump_ = ready == 0;
 }
 
 // The eventfd ends the loop's own wait; an event of the program's own type

@@ -49,7 +49,9 @@ class SDLBackend : public NativeBackend {
   std::shared_ptr<VideoSession> session_;
   Presentation presentation_;
   std::uint32_t wakeEvent_ = 0;  // an event type of SDL's user range, for wake()
-  bool pumped_ = false;
+  // The next batch of events needs no SDL_PumpEvents first: one is being
+  // drained, or the wait that came before already read what came.
+  bool nothingToPump_ = false;
   // On X11 the loop sleeps in poll() on the display connection itself, woken
   // by `wakeFd_` (an eventfd, made before any other thread can call wake())
   // from other threads; elsewhere in SDL's wait.
