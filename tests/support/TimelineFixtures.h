@@ -7,11 +7,13 @@
 #include "openfl/_internal/swf/SWFLite.h"
 #include "openfl/_internal/swf/ShapeCommand.h"
 #include "openfl/_internal/symbols/ButtonSymbol.h"
+#include "openfl/_internal/symbols/CreationBudget.h"
 #include "openfl/_internal/symbols/ShapeSymbol.h"
 #include "openfl/_internal/symbols/SpriteSymbol.h"
 #include "openfl/_internal/timeline/Frame.h"
 #include "openfl/_internal/timeline/FrameObject.h"
 #include "openfl/_internal/timeline/FrameObjectType.h"
+#include "openfl/display/DisplayObject.h"
 #include "openfl/geom/Matrix.h"
 
 namespace support {
@@ -86,6 +88,17 @@ class TimelineLibrary {
     frame(s, number)->objects->push(runtime::Value(o));
     return o;
   }
+};
+
+// For as long as it lives, an outermost creation gets the whole per-creation
+// budget whatever display objects earlier tests of the process still hold:
+// the scene's budget would otherwise give it half of what is left.
+struct WholeCreationBudget {
+  using Budget = openfl::_internal::symbols::CreationBudget;
+  WholeCreationBudget() { Budget::setSceneObjects(openfl::display::DisplayObject::alive() + 2 * Budget::kMaxObjects); }
+  ~WholeCreationBudget() { Budget::setSceneObjects(Budget::kMaxSceneObjects); }
+  WholeCreationBudget(const WholeCreationBudget&) = delete;
+  WholeCreationBudget& operator=(const WholeCreationBudget&) = delete;
 };
 
 }  // namespace support

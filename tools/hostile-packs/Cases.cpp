@@ -212,14 +212,8 @@ void manyCreates(const fs::path& pack) {
   library.save();
 }
 
-// A text field of 100,000 nested <b> tags.
-void nestedHtml(const fs::path& pack) {
-  Library library(pack);
-  std::string html;
-  constexpr int kDepth = 100000;
-  for (int i = 0; i < kDepth; ++i) html += "<b>";
-  html += "deep";
-  for (int i = 0; i < kDepth; ++i) html += "</b>";
+// The library's picture becomes one multi-line HTML text field showing `html`.
+void showHtmlField(Library& library, const std::string& html) {
   auto field = instance(symbolClass("DynamicTextSymbol"), {{"x", 0.0},
                                                            {"y", 0.0},
                                                            {"width", 200.0},
@@ -232,6 +226,17 @@ void nestedHtml(const fs::path& pack) {
                                                            {"text", Value(html)}});
   library.makePicture(library.sprite({library.add(field)}));
   library.save();
+}
+
+// A text field of 100,000 nested <b> tags.
+void nestedHtml(const fs::path& pack) {
+  Library library(pack);
+  std::string html;
+  constexpr int kDepth = 100000;
+  for (int i = 0; i < kDepth; ++i) html += "<b>";
+  html += "deep";
+  for (int i = 0; i < kDepth; ++i) html += "</b>";
+  showHtmlField(library, html);
 }
 
 // Not-a-number and infinite sizes, metrics, placements and filter values.
@@ -584,18 +589,7 @@ void htmlParagraphs(const fs::path& pack) {
   std::string html;
   constexpr int kParagraphs = 40000;
   for (int i = 0; i < kParagraphs; ++i) html += "<p><font face=\"k8x12L\" size=\"16\" color=\"#202020\">x</font></p>";
-  auto field = instance(symbolClass("DynamicTextSymbol"), {{"x", 0.0},
-                                                           {"y", 0.0},
-                                                           {"width", 200.0},
-                                                           {"height", 40.0},
-                                                           {"fontName", Value("k8x12L")},
-                                                           {"fontHeight", 320},
-                                                           {"html", true},
-                                                           {"multiline", true},
-                                                           {"wordWrap", true},
-                                                           {"text", Value(html)}});
-  library.makePicture(library.sprite({library.add(field)}));
-  library.save();
+  showHtmlField(library, html);
 }
 
 // A playing timeline of 20,000 frames that take turns between two lists of

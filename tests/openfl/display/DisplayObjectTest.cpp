@@ -18,17 +18,14 @@
 #include "openfl/filters/GlowFilter.h"
 #include "openfl/geom/Rectangle.h"
 #include "openfl/text/TextField.h"
+#include "support/Pixels.h"
 
 using namespace openfl::display;
 using runtime::Ref;
 
 namespace {
 
-std::string hex(std::uint32_t v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%08X", v);
-  return buf;
-}
+using support::hex;
 
 void fillSquare(Graphics& g, std::int32_t colour, double x = 10, double y = 10, double side = 30) {
   g.beginFill(colour);

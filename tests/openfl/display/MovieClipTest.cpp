@@ -659,6 +659,7 @@ TEST(MovieClip, ASpriteInsideItselfOrNestedTooDeepIsNotBuilt) {
 // budget of objects, says so once, and the next creation has a budget again.
 TEST(MovieClip, ASpriteThatMultipliesStopsAtTheCreationBudget) {
   using openfl::_internal::symbols::CreationBudget;
+  support::WholeCreationBudget wholeBudget;
   support::LogLines log;
   TimelineLibrary lib;
   lib.rect(1, 0xFF0000, 10, 10);

@@ -410,6 +410,7 @@ TEST(SimpleButton, AThrowWhileDrawingAStateLeavesNoClipBehind) {
 // thirty levels deep. The creation stops at its budget and says so once.
 TEST(SimpleButton, AButtonThatMultipliesStopsAtTheCreationBudget) {
   using openfl::_internal::symbols::CreationBudget;
+  support::WholeCreationBudget wholeBudget;
   support::LogLines log;
   TimelineLibrary lib;
   lib.rect(1, 0xFF0000, 10, 10);

@@ -23,17 +23,14 @@
 #include "openfl/geom/Rectangle.h"
 #include "openfl/text/TextField.h"
 #include "openfl/text/TextFormat.h"
+#include "support/Pixels.h"
 
 using namespace openfl::display;
 using runtime::Ref;
 
 namespace {
 
-std::string hex(std::uint32_t v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%08X", v);
-  return buf;
-}
+using support::hex;
 
 // Channels within `tolerance` of the expected 0xAARRGGBB.
 ::testing::AssertionResult near(std::uint32_t actual, std::uint32_t expected, int tolerance = 3) {
