@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "lime/system/MainQueue.h"
 #include "openfl/display/Sprite.h"
 #include "runtime/Containers.h"
 #include "runtime/Error.h"
@@ -142,6 +143,15 @@ class ByNameWrite : public support::HeadlessTest, public ::testing::WithParamInt
     std::signal(SIGFPE, SIG_DFL);
     std::signal(SIGABRT, SIG_DFL);
     openfl::utils::Timer::stopAll();
+    // Loads and preloads the walk's calls started end here, their errors
+    // with them, not inside whatever test runs next in the process.
+    for (bool drained = false; !drained;) {
+      try {
+        lime::system::drainUntilIdle();
+        drained = true;
+      } catch (const runtime::Error&) {
+      }
+    }
     support::HeadlessTest::TearDown();
   }
 
