@@ -218,15 +218,7 @@ void DisplayObjectContainer::collectRenderBounds(Box& rect, const Affine& matrix
     if (c->scrollRect_) m = Affine::translation(-c->scrollRect_->xMin, -c->scrollRect_->yMin) * m;
     c->addRenderBounds(children, m * matrix);
   }
-  if (!children.empty()) {
-    for (const auto& f : filters_) {
-      filters::FilterPadding p = f->padding();
-      children.xMin -= p.left;
-      children.yMin -= p.top;
-      children.xMax += p.right;
-      children.yMax += p.bottom;
-    }
-  }
+  growByFilterReach(children);
   rect.add(own);
   rect.add(children);
 }
