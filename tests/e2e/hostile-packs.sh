@@ -63,7 +63,7 @@ readonly table=(
   "huge-resize|-|scene|60|1024|resize|slow|"
   # The scene-wide budgets: objects, drawing commands, kept surfaces, library text.
   "doubling-behind-clips|doubling-behind-clips|scene|60|1024|click|slow|a click answers within 10 s with 200,000 objects alive (it builds at 280 MB, then answers late)"
-  "drawing-placed|drawing-placed|scene|60|1024|click|slow|a click answers within 10 s with a million commands drawn (it builds at 62 MB, then answers late)"
+  "drawing-placed|drawing-placed|scene|60|1024|click|slow|"
   "gradient-repeated|gradient-repeated|scene|60|1024|click|slow|"
   "tinted-picture|tinted-picture|scene|60|1024|click|slow|"
   "blurred-objects|blurred-objects|scene|60|1024|click|slow|filter layers keep only what the frame shows of them (a layer is 60 MB, a blur of it seconds)"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -27,7 +28,10 @@ bool sameTarget(const P& a, const P& b) {
 struct SceneCommands {
   std::size_t held = 0;
   std::size_t budget = Graphics::kMaxSceneCommands;
+  // Where the share in force ends (SceneShare), if one is.
+  std::size_t shareEnd = std::numeric_limits<std::size_t>::max();
   bool warned = false;
+  bool warnedShare = false;
 };
 
 SceneCommands& scene() {
@@ -35,10 +39,22 @@ SceneCommands& scene() {
   return s;
 }
 
+std::size_t sceneLimit() { return std::min(scene().budget, scene().shareEnd); }
+
+// The warning of whichever bound refused: the scene's budget or a share of it.
 void warnScene() {
-  if (scene().warned) return;
-  scene().warned = true;
-  lime::utils::Log::warn("The scene's drawings hold " + std::to_string(scene().budget) +
+  SceneCommands& s = scene();
+  if (s.shareEnd < s.budget) {
+    if (s.warnedShare) return;
+    s.warnedShare = true;
+    lime::utils::Log::warn("A creation's drawings reach their share of the " + std::to_string(s.budget) +
+                               " commands the scene's drawings may hold; the rest is not recorded",
+                           "openfl.display.Graphics");
+    return;
+  }
+  if (s.warned) return;
+  s.warned = true;
+  lime::utils::Log::warn("The scene's drawings hold " + std::to_string(s.budget) +
                              " commands; the rest is not recorded",
                          "openfl.display.Graphics");
 }
@@ -98,7 +114,15 @@ std::size_t Graphics::sceneCommandBudget() { return scene().budget; }
 void Graphics::setSceneCommandBudget(std::size_t commands) {
   scene().budget = commands;
   scene().warned = false;
+  scene().warnedShare = false;
 }
+
+Graphics::SceneShare::SceneShare() : outer_(scene().shareEnd) {
+  const std::size_t limit = sceneLimit(), held = scene().held;
+  scene().shareEnd = held < limit ? held + (limit - held) / 2 : held;
+}
+
+Graphics::SceneShare::~SceneShare() { scene().shareEnd = outer_; }
 
 void Graphics::changed() {
   ++version_;
@@ -106,7 +130,7 @@ void Graphics::changed() {
 }
 
 bool Graphics::hasRoom() {
-  if (!full() && scene().held < scene().budget) return true;
+  if (!full() && scene().held < sceneLimit()) return true;
   if (!full()) {
     warnScene();
   } else if (!warnedFull_) {
@@ -313,7 +337,7 @@ void Graphics::copyFrom(const Ref<Graphics>& source) {
   if (!source || source.get() == this) return;
   release();
   const std::size_t added = source->commands().size();
-  if (scene().held + added > scene().budget) {
+  if (scene().held + added > sceneLimit()) {
     warnScene();
     bounds_ = geom::Box{};
     penX_ = penY_ = 0;

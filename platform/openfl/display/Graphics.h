@@ -21,7 +21,10 @@
 // drawing alive counts its commands against the scene's budget
 // (kMaxSceneCommands), shared or not, since each copy is drawn on its own:
 // past it, drawing calls and copies record nothing, with one warning in the
-// process.
+// process. While a SceneShare lives (an outermost creation from symbols
+// holds one), the drawings take at most half of the room the scene had left
+// when it began, so that the clips made after it (the scene's buttons) still
+// find room for theirs.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -164,6 +167,21 @@ class Graphics : public runtime::Object {
   static std::size_t sceneCommands();
   static std::size_t sceneCommandBudget();
   static void setSceneCommandBudget(std::size_t commands);
+
+  // For as long as it lives, the commands recorded and copied take at most
+  // half of the room the scene's budget has left when it begins; past that
+  // they record nothing, with one warning in the process. Shares nest, each
+  // within the one around it.
+  class SceneShare {
+   public:
+    SceneShare();
+    ~SceneShare();
+    SceneShare(const SceneShare&) = delete;
+    SceneShare& operator=(const SceneShare&) = delete;
+
+   private:
+    std::size_t outer_;
+  };
 
   const std::vector<GraphicsCommand>& commands() const;
   // Local bounds of the drawing, strokes included (half the thickness around each segment).

@@ -12,6 +12,7 @@
 #include "openfl/_internal/swf/FilterType.h"
 #include "openfl/_internal/symbols/CreationBudget.h"
 #include "openfl/display/FrameLabel.h"
+#include "openfl/display/Shape.h"
 #include "openfl/display/Sprite.h"
 #include "openfl/display/Stage.h"
 #include "openfl/display/_MovieClip/FrameSymbolInstance.h"
@@ -716,6 +717,52 @@ TEST(MovieClip, CreationsTakeAShareOfTheScenesObjects) {
   EXPECT_EQ(log.lines.size(), 1u);
 }
 
+// The scene's drawing commands are shared the same way: a creation's
+// drawings take at most half of the room left when it starts (a picture
+// placing one big drawing a thousand times leaves room for the buttons made
+// after it). At its share a creation draws whole; one past it, the rest is
+// not recorded, with one warning in the process.
+TEST(MovieClip, CreationsTakeAShareOfTheScenesDrawingCommands) {
+  using openfl::display::Graphics;
+  struct Restore {
+    ~Restore() { Graphics::setSceneCommandBudget(Graphics::kMaxSceneCommands); }
+  } restore;
+  support::WholeCreationBudget wholeBudget;
+  TimelineLibrary lib;
+  lib.rect(1, 0xFF0000, 10, 10);  // 7 commands
+  auto row = lib.sprite(100, 1);
+  for (std::int32_t i = 1; i <= 10; ++i) TimelineLibrary::create(row, 1, i, 1, i);
+  build(lib, row);  // the shape symbol keeps its drawing from now on
+  auto commandsIn = [](const Ref<MovieClip>& clip) {
+    std::size_t count = 0;
+    for (std::int32_t i = 0; i < clip->get_numChildren(); ++i) {
+      if (auto shape = std::dynamic_pointer_cast<openfl::display::Shape>(clip->getChildAt(i))) {
+        count += shape->get_graphics()->commands().size();
+      }
+    }
+    return count;
+  };
+  support::LogLines log;
+
+  Graphics::setSceneCommandBudget(Graphics::sceneCommands() + 140);
+  EXPECT_EQ(commandsIn(build(lib, row)), 70u);
+  EXPECT_TRUE(log.lines.empty());
+
+  Graphics::setSceneCommandBudget(Graphics::sceneCommands() + 139);
+  auto cut = build(lib, row);
+  EXPECT_EQ(commandsIn(cut), 63u);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0], "[openfl.display.Graphics] WARNING: A creation's drawings reach their share of the " +
+                              std::to_string(Graphics::sceneCommandBudget()) +
+                              " commands the scene's drawings may hold; the rest is not recorded");
+  // The next creation finds half the room that is left, and says no more.
+  EXPECT_EQ(commandsIn(build(lib, row)), 35u);
+  EXPECT_EQ(log.lines.size(), 1u);
+  // Outside a creation, drawing calls may fill the scene's whole budget.
+  auto g = Graphics::create();
+  while (g->hasRoom()) g->lineTo(1, 1);
+  EXPECT_EQ(Graphics::sceneCommands(), Graphics::sceneCommandBudget());
+}
 
 TEST(MovieClip, FrameObjectWithoutFiltersClearsThem) {
   TimelineLibrary lib;

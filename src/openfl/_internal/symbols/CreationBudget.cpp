@@ -51,6 +51,7 @@ CreationBudget::CreationBudget(const SWFSymbol& symbol) {
     s.sceneShare = share < kMaxObjects;
     s.warned = false;
     s.outermost = describe(symbol);
+    commands_.emplace();
   }
 }
 

@@ -12,8 +12,13 @@
 // An outermost creation may take at most half of the room the scene has left
 // when it starts, so that the creations after it (the scene's other clips)
 // still find room; its own object is made even in a full scene (what a
-// scene creates outermost is its files' entries, not their multiples).
+// scene creates outermost is its files' entries, not their multiples). The
+// same holds for the scene's drawing commands (Graphics::SceneShare): an
+// outermost creation's drawings take at most half of the room left.
 #include <cstddef>
+#include <optional>
+
+#include "openfl/display/Graphics.h"
 
 namespace openfl::_internal::symbols {
 
@@ -43,6 +48,9 @@ class CreationBudget {
   // lets the scene's warning be given again. For tests.
   static std::size_t sceneObjects();
   static void setSceneObjects(std::size_t objects);
+
+ private:
+  std::optional<display::Graphics::SceneShare> commands_;  // held by the outermost creation
 };
 
 }  // namespace openfl::_internal::symbols
