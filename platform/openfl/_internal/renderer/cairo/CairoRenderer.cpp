@@ -488,6 +488,23 @@ std::optional<LayerRect> layerRect(display::DisplayObject& object, cairo_t* cr, 
   return r;
 }
 
+// Whether `shown` is the same part of `r` as `oldShown` was of `old`.
+bool samePart(const LayerRect& old, const LayerRect& oldShown, const LayerRect& r, const LayerRect& shown) {
+  return old.width == r.width && old.height == r.height && oldShown.width == shown.width &&
+         oldShown.height == shown.height && oldShown.x - old.x == shown.x - r.x && oldShown.y - old.y == shown.y - r.y;
+}
+
+// The part of a layer on the surface it is drawn to; empty when none is.
+LayerRect shownPart(const LayerRect& r, cairo_t* cr) {
+  const Box target = targetExtents(cr);
+  const int x0 = std::max(r.x, static_cast<int>(std::floor(target.xMin)));
+  const int y0 = std::max(r.y, static_cast<int>(std::floor(target.yMin)));
+  const int x1 = std::min(r.x + r.width, static_cast<int>(std::ceil(target.xMax)));
+  const int y1 = std::min(r.y + r.height, static_cast<int>(std::ceil(target.yMax)));
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // Puts the layer on `cr` through the object's blend mode, faded by `alpha`.
 void compositeLayer(cairo_t* cr, cairo_surface_t* layer, const LayerRect& r, BlendMode mode, double alpha) {
   SaveGuard saved(cr);
@@ -525,20 +542,24 @@ void compositeLayer(cairo_t* cr, cairo_surface_t* layer, const LayerRect& r, Ble
 void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& session, bool kept) {
   const std::optional<LayerRect> rect = layerRect(object, session.cr, kept);
   if (!rect) return;
+  // A filtered layer reaches past its target by the filters' reach; what
+  // lies there is drawn only for the filters to take in.
+  const LayerRect shown = shownPart(*rect, session.cr);
+  if (shown.width <= 0 || shown.height <= 0) return;
   auto& cache = object.renderState_.layerCache;
   const std::uint64_t bitmaps = display::BitmapData::latestVersion();
   const bool valid = cache && cache->complete && cache->surface && (kept || !object.renderDirty_) &&
                      cache->world == object.worldTransform_ && cache->color == object.renderColorTransform_ &&
-                     cache->rect == *rect && cache->bitmapVersion == bitmaps;
+                     cache->rect == *rect && cache->shown == shown && cache->bitmapVersion == bitmaps;
   if (!valid) {
     if (!cache) cache = std::make_shared<LayerCache>();
-    drawLayer(object, session, kept, *rect, *cache);
+    drawLayer(object, session, kept, *rect, shown, *cache);
     cache->bitmapVersion = bitmaps;
   }
   cache->surface.use();
   cache->filterInput.use();
   const double alpha = kept ? 1.0 : std::clamp(object.worldColorTransform_.alphaMultiplier, 0.0, 1.0);
-  compositeLayer(session.cr, cache->surface.get(), *rect, object.blendMode_, alpha);
+  compositeLayer(session.cr, cache->surface.get(), shown, object.blendMode_, alpha);
   // What the kept surfaces' budget had no room for served this once.
   if (!cache->filterInput.kept()) cache->filterInput.reset();
   if (!cache->surface.kept()) cache.reset();
@@ -546,28 +567,31 @@ void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& s
 
 // The object's content and filters, drawn again into the cache's surface.
 void CairoRenderer::drawLayer(display::DisplayObject& object, RenderSession& session, bool kept, const LayerRect& r,
-                              LayerCache& cache) {
+                              const LayerRect& shown, LayerCache& cache) {
   cache.complete = false;
-  if (cache.surface && (cache.rect.width != r.width || cache.rect.height != r.height)) cache.surface.reset();
+  // The same part of a layer of the same size, wherever it lies, keeps its
+  // filters' result; another part is made again and filtered again.
+  if (cache.surface && !samePart(cache.rect, cache.shown, r, shown)) cache.surface.reset();
   if (!cache.surface) {
-    cache.filterInput.reset();  // a result made again is filtered again
-    cache.surface.make(r.width, r.height);
+    cache.filterInput.reset();
+    cache.surface.make(shown.width, shown.height);
   }
   // Drawn in this frame: what the content makes cannot drop them meanwhile.
   cache.surface.use();
   cache.filterInput.use();
-  cairo_surface_set_device_offset(cache.surface.get(), -r.x, -r.y);
+  cairo_surface_set_device_offset(cache.surface.get(), -shown.x, -shown.y);
   if (object.filters_.empty()) {
     cache.filterInput.reset();
-    drawContent(object, session, kept, r, cache.surface.get());
+    drawContent(object, session, kept, shown, cache.surface.get());
   } else {
     SurfacePtr drawn = createImageSurface(CAIRO_FORMAT_ARGB32, r.width, r.height);
     drawContent(object, session, kept, r, drawn.get());
-    filterLayer(object, std::move(drawn), cache);
+    filterLayer(object, std::move(drawn), r, shown, cache);
   }
   cache.world = object.worldTransform_;
   cache.color = object.renderColorTransform_;
   cache.rect = r;
+  cache.shown = shown;
   cache.complete = true;
 }
 
@@ -613,23 +637,34 @@ bool samePixels(cairo_surface_t* a, cairo_surface_t* b) {
 }  // namespace
 
 // A filter sees only the layer's pixels, so the same pixels under the same
-// filters give the result the surface holds already.
-void CairoRenderer::filterLayer(display::DisplayObject& object, SurfacePtr drawn, LayerCache& cache) {
+// filters give the result the surface holds already. The filters run over
+// the whole layer (`r`), and the surface keeps the part of it that shows.
+void CairoRenderer::filterLayer(display::DisplayObject& object, SurfacePtr drawn, const LayerRect& r,
+                                const LayerRect& shown, LayerCache& cache) {
   cairo_surface_t* surface = cache.surface.get();
   if (cache.filterInput && cache.filters == object.filters_ && samePixels(cache.filterInput.get(), drawn.get())) {
     return;
   }
   cache.filterInput.reset();  // a throw below leaves no input that the surface does not match
-  const int stride = cairo_image_surface_get_stride(surface);
-  const std::size_t bytes = static_cast<std::size_t>(stride) * cairo_image_surface_get_height(surface);
-  cairo_surface_flush(surface);
-  std::memcpy(cairo_image_surface_get_data(surface), cairo_image_surface_get_data(drawn.get()), bytes);
-  filters::PixelBuffer pixels{reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)),
-                              cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
-                              stride / 4};
+  SurfacePtr work = createImageSurface(CAIRO_FORMAT_ARGB32, r.width, r.height);
+  const int stride = cairo_image_surface_get_stride(work.get());
+  std::memcpy(cairo_image_surface_get_data(work.get()), cairo_image_surface_get_data(drawn.get()),
+              static_cast<std::size_t>(stride) * r.height);
+  filters::PixelBuffer pixels{reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(work.get())), r.width,
+                              r.height, stride / 4};
   filters::FilterBudget budget = filters::FilterBudget::forArea(pixels.width, pixels.height);
   pixels.budget = &budget;
   for (const auto& f : object.filters_) f->apply(pixels);
+  cairo_surface_flush(surface);
+  const int shownStride = cairo_image_surface_get_stride(surface);
+  unsigned char* out = cairo_image_surface_get_data(surface);
+  const unsigned char* in = cairo_image_surface_get_data(work.get()) +
+                            static_cast<std::size_t>(shown.y - r.y) * stride +
+                            static_cast<std::size_t>(shown.x - r.x) * 4;
+  for (int y = 0; y < shown.height; ++y) {
+    std::memcpy(out + static_cast<std::size_t>(y) * shownStride, in + static_cast<std::size_t>(y) * stride,
+                static_cast<std::size_t>(shown.width) * 4);
+  }
   cairo_surface_mark_dirty(surface);
   cache.filters = object.filters_;
   cache.filterInput.hold(std::move(drawn));

@@ -51,6 +51,10 @@ class LayerCache {
   geom::Affine world;
   geom::ColorXform color;
   LayerRect rect;
+  // What `surface` holds: the part of `rect` on the surface drawn to. A
+  // filtered layer's content and filters take in pixels around what can
+  // show, but keep only this part.
+  LayerRect shown;
   std::uint64_t bitmapVersion = 0;
   // The filters' input that `surface` is the result of, and the filters:
   // content drawn again to the same pixels (an object marked by a timeline
@@ -131,10 +135,11 @@ class CairoRenderer {
   static void remeasure(display::DisplayObject& object);
   static void collect(display::DisplayObject& object, std::vector<geom::Box>& out);
   static void drawLayer(display::DisplayObject& object, RenderSession& session, bool kept, const LayerRect& rect,
-                        LayerCache& cache);
+                        const LayerRect& shown, LayerCache& cache);
   static void drawContent(display::DisplayObject& object, RenderSession& session, bool kept, const LayerRect& rect,
                           cairo_surface_t* surface);
-  static void filterLayer(display::DisplayObject& object, SurfacePtr drawn, LayerCache& cache);
+  static void filterLayer(display::DisplayObject& object, SurfacePtr drawn, const LayerRect& rect,
+                          const LayerRect& shown, LayerCache& cache);
   void ensureSurface(std::int32_t width, std::int32_t height);
   void draw(display::Stage& stage, const std::vector<geom::Box>& clip);
   void drawChecked(display::Stage& stage, std::vector<geom::Box>& damage);

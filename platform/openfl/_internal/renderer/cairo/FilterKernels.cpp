@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "lime/system/EndRequest.h"
 #include "lime/utils/Log.h"
 
 namespace openfl::_internal::renderer::cairo::kernels {
@@ -71,6 +72,7 @@ void boxRows(const std::uint8_t* src, std::uint8_t* dst, Planes& planes, const R
   const int from = std::max(0, region.x0 - r - 1), to = std::min(planes.width, region.x1 + r + 1);
   const std::size_t offset = static_cast<std::size_t>(from - (region.x0 - r - 1)) * channels;
   for (int y = region.y0; y < region.y1; ++y) {
+    lime::system::EndRequest::checkpoint();
     const std::uint8_t* in = src + static_cast<std::size_t>(y) * planes.rowBytes;
     std::copy(in + static_cast<std::size_t>(from) * channels, in + static_cast<std::size_t>(to) * channels,
               padded.begin() + static_cast<std::ptrdiff_t>(offset));
@@ -111,6 +113,7 @@ void boxColumns(const std::uint8_t* src, std::uint8_t* dst, Planes& planes, cons
     for (int i = 0; i < n; ++i) sums[i] += in[i];
   }
   for (int y = region.y0; y < region.y1; ++y) {
+    lime::system::EndRequest::checkpoint();
     std::uint8_t* out = dst + static_cast<std::size_t>(y) * planes.rowBytes + left;
     const std::uint8_t* before = row(y);
     std::uint8_t diff = 0;
@@ -150,6 +153,8 @@ bool spend(FilterBudget* budget, const Region& region) {
   return false;
 }
 
+// A wide blur of a big layer takes long: an end asked for meanwhile is
+// answered at the next row of a pass.
 // The passes go back and forth between `data` and a scratch copy, so no
 // line is copied before it is read; the result ends in `data`. Only what the
 // blur can reach is worked on: the samples that are not 0, grown by the

@@ -243,6 +243,46 @@ TEST_F(CairoRenderer, BlurSoftensTheEdge) {
   EXPECT_LT(grey, 200);
 }
 
+// An object far larger than the stage keeps a layer of the stage's part of
+// it only, and that part shows as it does when the whole object and its
+// filters fit on a stage: the filters still take in what lies around it.
+TEST(CairoRendererLayers, AFilteredObjectLargerThanTheStageKeepsWhatShows) {
+  auto pattern = [] {
+    auto s = Shape::create();
+    auto g = s->get_graphics();
+    for (int row = 0; row < 15; ++row) {
+      for (int column = 0; column < 20; ++column) {
+        g->beginFill((row * 20 + column) % 3 == 0 ? 0x3366CC : (row + column) % 2 ? 0xCC3300 : 0x22AA44);
+        g->drawRect(column * 20, row * 15 + column % 4, 20, 15);
+      }
+    }
+    g->endFill();
+    s->setFilters({openfl::filters::BlurFilter::create(16, 10, 2),
+                   openfl::filters::GlowFilter::create(0x000000, 1, 6, 6, 2, 1)});
+    return s;
+  };
+  auto small = Stage::create(100, 80, 0xFFFFFF);
+  auto cropped = pattern();
+  cropped->set_x(-150);
+  cropped->set_y(-110);
+  small->addChild(cropped);
+  small->render();
+  auto whole = Stage::create(700, 500, 0xFFFFFF);
+  auto reference = pattern();
+  reference->set_x(150);
+  reference->set_y(140);
+  whole->addChild(reference);
+  whole->render();
+  const auto* layer = layerOf(*cropped);
+  ASSERT_TRUE(layer);
+  EXPECT_EQ(layer->shown, (openfl::_internal::renderer::cairo::LayerRect{0, 0, 100, 80}));
+  for (int y = 0; y < 80; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      ASSERT_EQ(hex(small->framePixel(x, y)), hex(whole->framePixel(x + 300, y + 250))) << x << ", " << y;
+    }
+  }
+}
+
 TEST_F(CairoRenderer, GlowShadowAndColourMatrix) {
   auto glow = rect(10, 10, 20, 20, 0xFFFFFF);
   glow->setFilters({openfl::filters::GlowFilter::create(0xFF0000, 1, 6, 6, 2, 1)});
