@@ -66,7 +66,7 @@ readonly table=(
   "drawing-placed|drawing-placed|scene|60|1024|click|slow|"
   "gradient-repeated|gradient-repeated|scene|60|1024|click|slow|"
   "tinted-picture|tinted-picture|scene|60|1024|click|slow|"
-  "blurred-objects|blurred-objects|scene|60|1024|click|slow|filter layers keep only what the frame shows of them (a layer is 60 MB, a blur of it seconds)"
+  "blurred-objects|blurred-objects|scene|60|1024|click|slow|"
   "long-field-text|long-field-text|scene|30|1024|click|quick|"
   "html-paragraphs|html-paragraphs|scene|60|1024|click|slow|"
   "shared-frames|shared-frames|scene|60|1024|click|slow|"
