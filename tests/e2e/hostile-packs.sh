@@ -62,7 +62,7 @@ readonly table=(
   "non-finite-frame-rate|non-finite-frame-rate|scene|30|1024|click|quick|"
   "huge-resize|-|scene|60|1024|resize|slow|"
   # The scene-wide budgets: objects, drawing commands, kept surfaces, library text.
-  "doubling-behind-clips|doubling-behind-clips|scene|60|1024|click|slow|a click answers within 10 s with 200,000 objects alive (it builds at 280 MB, then answers late)"
+  "doubling-behind-clips|doubling-behind-clips|scene|60|1024|click|slow|"
   "drawing-placed|drawing-placed|scene|60|1024|click|slow|"
   "gradient-repeated|gradient-repeated|scene|60|1024|click|slow|"
   "tinted-picture|tinted-picture|scene|60|1024|click|slow|"
