@@ -153,14 +153,13 @@ bool spend(FilterBudget* budget, const Region& region) {
   return false;
 }
 
-// A wide blur of a big layer takes long: an end asked for meanwhile is
-// answered at the next row of a pass.
 // The passes go back and forth between `data` and a scratch copy, so no
 // line is copied before it is read; the result ends in `data`. Only what the
 // blur can reach is worked on: the samples that are not 0, grown by the
 // radius on each pass (every other sample stays 0). The passes stop at the
 // first that changes nothing, since every later one would repeat it; true
-// then.
+// then. A wide blur of a big layer takes long: an end asked for meanwhile
+// is answered at the next row of a pass.
 bool boxBlur(std::uint8_t* data, int width, int height, int rowBytes, int channels, const BlurAmount& blur,
              FilterBudget* budget) {
   if (width <= 0 || height <= 0 || blur.passes <= 0 || (blur.radiusX <= 0 && blur.radiusY <= 0)) return true;
