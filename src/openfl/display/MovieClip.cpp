@@ -14,7 +14,6 @@
 #include "lime/system/EndRequest.h"
 #include "openfl/_internal/swf/FilterType.h"
 #include "openfl/_internal/swf/SWFLite.h"
-#include "openfl/_internal/symbols/CreationBudget.h"
 #include "openfl/_internal/symbols/SpriteSymbol.h"
 #include "openfl/_internal/timeline/Frame.h"
 #include "openfl/_internal/timeline/FrameObject.h"
@@ -781,53 +780,3 @@ void MovieClip::registerClass() {
 }
 
 }  // namespace openfl::display
-
-// ----------------------------------------------- creation from a symbol
-
-namespace openfl::_internal::symbols {
-
-using runtime::Ref;
-
-namespace {
-
-// Sprites nest through the objects of their frames (a button's states are
-// sprites too). A library whose sprite holds itself, directly or through
-// others, or that nests deeper than any drawing needs, would build without
-// end; such an inner sprite is not built.
-constexpr std::size_t kMaxSpriteNesting = 64;
-
-std::vector<const SpriteSymbol*>& spritesBeingBuilt() {
-  static std::vector<const SpriteSymbol*> chain;
-  return chain;
-}
-
-}  // namespace
-
-// The hand-over is cleared on the way out whatever happens, so that a class
-// that makes no movie clip (or fails) leaves nothing for the next clip. A
-// sprite that is already being built further out, one nested too deep, or
-// one past the creation's budget yields null, which the frame's build skips
-// like a missing symbol.
-Ref<display::DisplayObject> SpriteSymbol::_createObject(const Ref<swf::SWFLite>& swf) {
-  using display::MovieClip;
-  auto& chain = spritesBeingBuilt();
-  if (chain.size() >= kMaxSpriteNesting || std::find(chain.begin(), chain.end(), this) != chain.end()) return nullptr;
-  CreationBudget budget(*this);
-  if (!budget.take()) return nullptr;
-  chain.push_back(this);
-  struct ClearHandOver {
-    ~ClearHandOver() {
-      MovieClip::_initSWF = nullptr;
-      MovieClip::_initSymbol = nullptr;
-      spritesBeingBuilt().pop_back();
-    }
-  } clear;
-  MovieClip::_initSWF = swf;
-  MovieClip::_initSymbol = self<SpriteSymbol>();
-  const runtime::ClassInfo* cls = className.isNull() ? nullptr : runtime::registry().findClass(className.view());
-  if (!cls && !baseClassName.isNull()) cls = runtime::registry().findClass(baseClassName.view());
-  if (!cls) return MovieClip::create();
-  return std::dynamic_pointer_cast<MovieClip>(cls->construct({}));
-}
-
-}  // namespace openfl::_internal::symbols
