@@ -1,5 +1,7 @@
 // MovieClip's frame step: the timeline's next frame and its scripts, and the
 // rebuild of the child list that brings the timeline's objects to the frame.
+#include "openfl/display/MovieClip.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +13,6 @@
 
 #include "openfl/_internal/symbols/SpriteSymbol.h"
 #include "openfl/_internal/timeline/FrameObject.h"
-#include "openfl/display/MovieClip.h"
 #include "openfl/display/_MovieClip/FrameObjectProperties.h"
 #include "openfl/display/_MovieClip/FrameSymbolInstance.h"
 #include "openfl/display/_MovieClip/MaskSweep.h"

@@ -1,5 +1,7 @@
 // When the loop may sleep through a movie clip's frames: how far ahead its
 // timeline next runs code or changes what is drawn.
+#include "openfl/display/MovieClip.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +14,6 @@
 #include "openfl/_internal/timeline/Frame.h"
 #include "openfl/_internal/timeline/FrameObject.h"
 #include "openfl/_internal/timeline/FrameObjectType.h"
-#include "openfl/display/MovieClip.h"
 #include "openfl/display/_MovieClip/FrameSymbolInstance.h"
 #include "openfl/events/Event.h"
 #include "openfl/filters/BitmapFilter.h"
