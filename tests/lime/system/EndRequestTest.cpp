@@ -96,7 +96,7 @@ TEST_F(EndRequestTest, LongWorkOnTheLoopsThreadAnswersTheWindowSystemsEnd) {
       ::testing::ExitedWithCode(0), "");
 }
 
-// Work that no checkpoint cuts still ends, 900 ms after the signal.
+// Work that no checkpoint cuts still ends, 500 ms after the signal.
 TEST_F(EndRequestTest, WorkWithoutCheckpointsEndsWithZeroSoonAfterTheSignal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
