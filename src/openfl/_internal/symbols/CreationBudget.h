@@ -3,9 +3,9 @@
 // Symbols multiply through nesting: a sprite that places the one before it
 // twice, forty levels deep, is a few kilobytes of library and 2^40 objects.
 // The nesting bound and the cycle check cannot see that, so every creation
-// counts against the budget of the outermost creation it belongs to; past
-// it, creations yield null (as for a cycle), the frame's build skips them and
-// the rest of the scene builds.
+// counts against the budget of the outermost creation it belongs to (held by
+// its CreationContext); past it, creations yield null (as for a cycle), the
+// frame's build skips them and the rest of the scene builds.
 //
 // A pack can also repeat such a symbol behind every clip the scene makes, so
 // the scene as a whole has a budget too: the display objects alive at once.
@@ -16,7 +16,7 @@
 // same holds for the scene's drawing commands (Graphics::SceneShare): an
 // outermost creation's drawings take at most half of the room left.
 #include <cstddef>
-#include <optional>
+#include <string>
 
 #include "openfl/display/Graphics.h"
 
@@ -33,15 +33,15 @@ class CreationBudget {
   // the whole scene's objects stay within about 400 MB.
   static constexpr std::size_t kMaxSceneObjects = 200000;
 
-  // Opens a creation of `symbol`; an outermost one starts a fresh budget.
-  explicit CreationBudget(const SWFSymbol& symbol);
-  ~CreationBudget();
+  // The budget of an outermost creation of `outermost`: its own, or its
+  // share of the room the scene has left now when that is less.
+  explicit CreationBudget(const SWFSymbol& outermost);
   CreationBudget(const CreationBudget&) = delete;
   CreationBudget& operator=(const CreationBudget&) = delete;
 
-  // Takes one object from the budget of the outermost creation. False once
-  // it is spent; the first refusal warns, naming the outermost symbol. A
-  // creation cut short by the scene's budget warns once in the process.
+  // Takes one object. False once the budget is spent; the first refusal
+  // warns, naming the outermost symbol. A creation cut short by the scene's
+  // budget warns once in the process.
   bool take();
 
   // The scene's budget in force (kMaxSceneObjects unless set); setting it
@@ -50,7 +50,12 @@ class CreationBudget {
   static void setSceneObjects(std::size_t objects);
 
  private:
-  std::optional<display::Graphics::SceneShare> commands_;  // held by the outermost creation
+  std::size_t used_ = 0;
+  std::size_t allowed_ = 0;  // its own budget, or its share of the scene's
+  bool sceneShare_ = false;  // the scene's room set `allowed_`
+  bool warned_ = false;
+  std::string outermost_;  // how the warning names the outermost symbol
+  display::Graphics::SceneShare commands_;  // the drawings' share of the scene's commands
 };
 
 }  // namespace openfl::_internal::symbols
