@@ -296,10 +296,16 @@ void DisplayObjectContainer::renderCairoContent(RenderSession& session) {
   } else {
     DisplayObject::renderCairoContent(session);
   }
+  // Most children of a frame lie outside its damage: that cheap question
+  // comes first (a child outside it never walks unclipped either).
   for (const ObjRef& c : children_) {
-    if (!session.damage || CairoRenderer::walksUnclipped(*c, session)) {
+    if (!session.damage) {
       c->renderCairo(session);
-    } else if (!CairoRenderer::outsideDamage(*c, session)) {
+    } else if (CairoRenderer::outsideDamage(*c, session)) {
+      continue;
+    } else if (CairoRenderer::walksUnclipped(*c, session)) {
+      c->renderCairo(session);
+    } else {
       CairoRenderer::DamageScope clip(session, *c);
       c->renderCairo(session);
     }
