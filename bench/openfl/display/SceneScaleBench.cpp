@@ -4,7 +4,8 @@
 // the floor: plain cairo drawing the same squares into a surface of the same
 // size (all of them, or just the moving ones). Each run reports the process's
 // resident memory after the scene is built and its peak so far (sizes run in
-// ascending order, so the peak is the largest scene's).
+// ascending order, so the peak is the largest scene's). Last, the mouse's hit
+// test at a point of the scene, still or with the 1% moving.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <sys/resource.h>
@@ -113,6 +114,22 @@ void frames(benchmark::State& state, std::size_t every) {
   report(state, built);
 }
 
+// The mouse's test after a frame: the pointer over the scene, the 1% moved
+// (or nothing, when `every` is 0) since the last test.
+void hitTests(benchmark::State& state, std::size_t every) {
+  Scene scene(static_cast<int>(state.range(0)));
+  const long built = residentKilobytes();
+  int frame = 0;
+  for (auto _ : state) {
+    if (every > 0) scene.move(every, ++frame);
+    benchmark::DoNotOptimize(scene.stage->hitTestAt(kSide / 2 + 0.5, kSide / 2 + 0.5).target);
+  }
+  report(state, built);
+}
+
+void HitTestStill(benchmark::State& state) { hitTests(state, 0); }
+void HitTestOnePercentMoving(benchmark::State& state) { hitTests(state, 100); }
+
 void NothingChanged(benchmark::State& state) { frames(state, 0); }
 void OnePercentMoving(benchmark::State& state) { frames(state, 100); }
 void AllMoving(benchmark::State& state) { frames(state, 1); }
@@ -156,5 +173,7 @@ BENCHMARK(OnePercentMoving)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benc
 BENCHMARK(CairoOnePercent)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AllMoving)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoAll)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(HitTestStill)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(HitTestOnePercentMoving)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -43,6 +43,9 @@ bool Bitmap::hitTestContent(double lx, double ly, bool) {
   return bitmapData_ && geom::Box::of(0, 0, bitmapData_->width, bitmapData_->height).contains(lx, ly);
 }
 
+// The bitmap data's size can be written by name, which marks no bitmap.
+void Bitmap::collectHitBounds(geom::Box& rect) { makeUnbounded(rect); }
+
 bool Bitmap::hitTestMask(double x, double y) {
   geom::Affine inv = worldTransform_.inverted();
   return hitTestContent(inv.mapX(x, y), inv.mapY(x, y), true);

@@ -24,6 +24,7 @@ class Bitmap : public DisplayObject {
   void collectBounds(geom::Box& rect, const geom::Affine& matrix) override;
   bool hitTestContent(double localX, double localY, bool shapeFlag) override;
   bool hitTestMask(double x, double y) override;
+  void collectHitBounds(geom::Box& rect) override;
   void renderCairoContent(RenderSession& session) override;
   void renderCairoMask(RenderSession& session) override;
 

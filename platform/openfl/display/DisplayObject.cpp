@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <unordered_set>
 
 #include "openfl/_internal/renderer/cairo/CairoGraphics.h"
 #include "openfl/_internal/renderer/cairo/CairoMaskManager.h"
@@ -182,7 +183,7 @@ void DisplayObject::set_mask(const Ptr& mask) {
     if (--mask_->maskUsers_ <= 0) {
       mask_->maskUsers_ = 0;
       mask_->isMask_ = false;
-      mask_->maskOwner_.reset();
+      mask_->maskOwners_.clear();
     }
     mask_->setRenderDirty();
   }
@@ -190,10 +191,34 @@ void DisplayObject::set_mask(const Ptr& mask) {
   if (mask) {
     ++mask->maskUsers_;
     mask->isMask_ = true;
-    mask->maskOwner_ = self<DisplayObject>();
+    mask->maskOwners_.push_back(self<DisplayObject>());
+    mask->forgetFormerMaskOwners();
     mask->setRenderDirty();
   }
   setRenderDirty();
+}
+
+// An object that lets its mask go leaves its entry behind (finding it would
+// cost the mask's whole list): the entries are thinned once they are twice
+// as many as the objects that hold the mask, so a long list of users that
+// come and go costs each of them a constant share.
+void DisplayObject::forgetFormerMaskOwners() {
+  if (maskOwners_.size() <= 2 * static_cast<std::size_t>(maskUsers_) + 8) return;
+  std::unordered_set<const DisplayObject*> seen;
+  std::erase_if(maskOwners_, [&](const runtime::Weak<DisplayObject>& w) {
+    Ptr owner = w.lock();
+    return !owner || owner->mask_.get() != this || !seen.insert(owner.get()).second;
+  });
+}
+
+// An owner already marked for itself gets only its chain's marks.
+void DisplayObject::damageMaskOwners() {
+  for (std::size_t i = 0; i < maskOwners_.size(); ++i) {
+    Ptr owner = maskOwners_[i].lock();
+    if (!owner || owner->mask_.get() != this) continue;
+    if (!owner->renderState_.damageSelf) owner->setRenderDirty();
+    else owner->markChangedUp();
+  }
 }
 
 Ref<geom::Transform> DisplayObject::get_transform() {
@@ -374,6 +399,61 @@ bool DisplayObject::hitTestTree(double x, double y, bool shapeFlag, HitStack* st
   return true;
 }
 
+// Only where the drawing is: hitTestContent looks inside its bounds alone,
+// and a hidden object or a mask is never hit.
+void DisplayObject::collectHitBounds(Box& rect) {
+  if (!visible_ || isMask_ || !graphics_) return;
+  addHitArea(rect, graphics_->bounds());
+}
+
+const Box& DisplayObject::hitBounds() {
+  cairo::RenderState& state = renderState_;
+  if (!state.hitBoundsValid || !(state.hitBoundsMatrix == worldTransform_)) {
+    Box b;
+    collectHitBounds(b);
+    state.hitBoundsValid = true;
+    state.hitBoundsMatrix = worldTransform_;
+    state.hitBounds = b;
+  }
+  return state.hitBounds;
+}
+
+// A point that is not finite is never hit, but it is left to the test itself.
+bool DisplayObject::mayHitAt(double x, double y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return true;
+  const Box& b = hitBounds();
+  return x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax;
+}
+
+void DisplayObject::makeUnbounded(Box& rect) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  rect.add(Box{-kInfinity, -kInfinity, kInfinity, kInfinity});
+}
+
+// A hit test maps the point back through the inverse of the world transform;
+// its rounding, seen in stage space, grows with the transform's condition
+// (norm squared over determinant) and with the size of the coordinates. The
+// room left is thousands of times that rounding.
+void DisplayObject::addHitArea(Box& rect, const Box& local) const {
+  if (local.empty()) return;
+  constexpr double kMaxCondition = 1e8;
+  constexpr double kRoomPerUnit = 1e-12;
+  const Affine& m = worldTransform_;
+  const double norm = std::abs(m.a) + std::abs(m.b) + std::abs(m.c) + std::abs(m.d);
+  const double condition = norm * norm / std::abs(m.determinant());
+  Box world;
+  world.addTransformed(local, m);
+  const double reach = std::max({std::abs(world.xMin), std::abs(world.xMax), std::abs(world.yMin),
+                                 std::abs(world.yMax), std::abs(m.tx), std::abs(m.ty), 1.0});
+  if (!(condition < kMaxCondition) || !std::isfinite(reach)) {
+    makeUnbounded(rect);
+    return;
+  }
+  const double room = kRoomPerUnit * condition * reach;
+  world.inflate(room, room);
+  rect.add(world);
+}
+
 bool DisplayObject::hitTestContent(double lx, double ly, bool shapeFlag) {
   if (!graphics_) return false;
   if (!graphics_->bounds().contains(lx, ly)) return false;
@@ -439,11 +519,7 @@ void DisplayObject::setRenderDirty() {
   for (DisplayObject* d = this; d;) {
     d->renderDirty_ = true;
     d->renderState_.damageBelow = true;
-    if (d->isMask_) {
-      Ptr owner = d->maskOwner_.lock();
-      if (owner && !owner->renderState_.damageSelf) owner->setRenderDirty();
-      else if (owner) owner->markChangedUp();
-    }
+    if (d->isMask_) d->damageMaskOwners();
     if (!d->visible_) break;
     Ptr up = d->renderParent_.lock();
     if (up) up->renderState_.damageSelf = true;
@@ -459,6 +535,7 @@ void DisplayObject::markChangedUp() {
   for (DisplayObject* d = this; d;) {
     d->renderState_.boundsValid = false;
     d->renderState_.contentBoundsValid = false;
+    d->renderState_.hitBoundsValid = false;
     d->stillness_.valid = false;
     d->renderState_.updatePending = true;
     Ptr up = d->getRenderChainParent();

@@ -71,6 +71,14 @@
 //        shapeFlag, else its bounds. Most new kinds override only this one.
 //   hitTestMask(x, y)
 //        used as a mask: whether its shapes hold the stage point.
+//   collectHitBounds(rect)
+//        grows rect (stage space, through worldTransform_) to hold every
+//        point where hitTestTree can succeed: the base adds the drawing's
+//        bounds, a container its children's boxes. The box is kept until a
+//        mark below drops it (or the world transform differs), and a
+//        container does not test a child whose box misses the point. A kind
+//        whose hit area can change without a mark reaching it (through state
+//        written by name) makes rect unbounded.
 //
 //  Sleeping: timeToNextChange() is how many milliseconds after the last
 //  frame step the object's step may next run code or change what is drawn:
@@ -90,7 +98,7 @@
 //  and new bounds (collectRenderBounds, so filter reach included) as damaged
 //  for the next frame, and everything up its chain as having a change below.
 //  An object drawn through a render parent damages that parent as a whole,
-//  and a mask damages the object it masks: the renderer only walks child
+//  and a mask damages every object it masks: the renderer only walks child
 //  lists. Nothing else is needed for a new kind to be redrawn correctly.
 //
 //  Other: getCursor (the cursor over the object), setStageReference
@@ -236,6 +244,11 @@ class DisplayObject : public events::EventDispatcher {
                          const Ptr& hitObject);
   virtual bool hitTestContent(double localX, double localY, bool shapeFlag);
   virtual bool hitTestMask(double x, double y);
+  virtual void collectHitBounds(geom::Box& rect);
+  // collectHitBounds through the kept box.
+  const geom::Box& hitBounds();
+  // False when a hit test of this subtree at the stage point surely fails.
+  bool mayHitAt(double x, double y);
   void renderCairo(RenderSession& session);
   virtual void renderCairoContent(RenderSession& session);
   virtual void renderCairoMask(RenderSession& session);
@@ -293,8 +306,10 @@ class DisplayObject : public events::EventDispatcher {
   geom::ColorXform renderColorTransform_;
   double worldAlpha_ = 1;
   bool renderable_ = true;
-  // The object this one masks (the last to take it), and how many take it.
-  runtime::Weak<DisplayObject> maskOwner_;
+  // The objects that took this one as their mask (entries of those that
+  // let it go since are skipped, and dropped now and then), and how many
+  // hold it now.
+  std::vector<runtime::Weak<DisplayObject>> maskOwners_;
   std::int32_t maskUsers_ = 0;
 
  protected:
@@ -310,6 +325,12 @@ class DisplayObject : public events::EventDispatcher {
   // For a kind that starts stepping without a change of its drawing (a
   // timeline told to play): the stillness kept up the chain is dropped.
   void steppingChanged();
+  // For collectHitBounds: grows rect by `local` (this object's space) under
+  // the world transform, with room for the rounding of the inverse mapping
+  // that hit tests make; unbounded under a transform too close to singular
+  // for that room to be known.
+  void addHitArea(geom::Box& rect, const geom::Box& local) const;
+  static void makeUnbounded(geom::Box& rect);
 
  private:
   friend class _internal::renderer::cairo::CairoRenderer;
@@ -322,6 +343,9 @@ class DisplayObject : public events::EventDispatcher {
   void updateMatrixFromComponents();
   // Drops the kept extents and marks for an update, up the whole chain.
   void markChangedUp();
+  // Every object that holds this one as its mask redraws where it is.
+  void damageMaskOwners();
+  void forgetFormerMaskOwners();
   runtime::String name_;
   geom::Affine matrix_;
   double scaleX_ = 1, scaleY_ = 1, rotation_ = 0;

@@ -109,7 +109,9 @@ ObjRef DisplayObjectContainer::removeChildAt(std::int32_t index) {
   if (index < 0 || index >= get_numChildren()) {
     errors::raise<errors::RangeError>("Error #2006: The supplied index is out of bounds.");
   }
-  return removeChild(children_[static_cast<std::size_t>(index)]);
+  // Held here: the list's own reference goes while the child is removed.
+  const ObjRef child = children_[static_cast<std::size_t>(index)];
+  return removeChild(child);
 }
 
 void DisplayObjectContainer::removeChildren(std::optional<std::int32_t> beginIndex,
@@ -227,13 +229,15 @@ void DisplayObjectContainer::collectRenderBounds(Box& rect, const Affine& matrix
 // what the child reported and puts this container below it in the stack; a
 // hit on plain content (a shape, a bitmap) makes this container the target,
 // or passes through when mouseEnabled is off. With mouseChildren off the
-// container reports itself for any hit below it.
+// container reports itself for any hit below it. A child whose kept hit box
+// misses the point cannot hit: it is not walked.
 bool DisplayObjectContainer::hitTestTree(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
                                        const ObjRef& hitObject) {
   if (interactiveOnly && !mouseEnabled && !mouseChildren) return false;
   if (!hitTestAllowed(x, y, hitObject)) return false;
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     const ObjRef& child = *it;
+    if (!child->mayHitAt(x, y)) continue;
     if (!interactiveOnly) {
       if (child->hitTestTree(x, y, shapeFlag, stack, false, child)) return true;
       continue;
@@ -268,6 +272,13 @@ bool DisplayObjectContainer::hitTestOwnContent(double x, double y, bool shapeFla
   return true;
 }
 
+void DisplayObjectContainer::collectHitBounds(Box& rect) {
+  lime::system::EndRequest::checkpoint();
+  if (!get_visible() || isMask_) return;
+  DisplayObject::collectHitBounds(rect);
+  for (const ObjRef& c : children_) rect.add(c->hitBounds());
+}
+
 bool DisplayObjectContainer::hitTestMask(double x, double y) {
   if (DisplayObject::hitTestMask(x, y)) return true;
   for (const ObjRef& c : children_) {
@@ -285,10 +296,16 @@ void DisplayObjectContainer::renderCairoContent(RenderSession& session) {
   } else {
     DisplayObject::renderCairoContent(session);
   }
+  // Most children of a frame lie outside its damage: that cheap question
+  // comes first (a child outside it never walks unclipped either).
   for (const ObjRef& c : children_) {
-    if (!session.damage || CairoRenderer::walksUnclipped(*c, session)) {
+    if (!session.damage) {
       c->renderCairo(session);
-    } else if (!CairoRenderer::outsideDamage(*c, session)) {
+    } else if (CairoRenderer::outsideDamage(*c, session)) {
+      continue;
+    } else if (CairoRenderer::walksUnclipped(*c, session)) {
+      c->renderCairo(session);
+    } else {
       CairoRenderer::DamageScope clip(session, *c);
       c->renderCairo(session);
     }

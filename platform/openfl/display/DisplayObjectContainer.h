@@ -41,6 +41,7 @@ class DisplayObjectContainer : public InteractiveObject {
   bool hitTestTree(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
                  const DisplayObject::Ptr& hitObject) override;
   bool hitTestMask(double x, double y) override;
+  void collectHitBounds(geom::Box& rect) override;
   void renderCairoContent(RenderSession& session) override;
   void renderCairoMask(RenderSession& session) override;
   void setStageReference(const runtime::Ref<Stage>& stage) override;

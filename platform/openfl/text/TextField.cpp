@@ -437,6 +437,9 @@ bool TextField::hitTestContent(double localX, double localY, bool) {
       .contains(inverse.mapX(localX, localY), inverse.mapY(localX, localY));
 }
 
+// The offsets can be written by name, which marks no field.
+void TextField::collectHitBounds(Box& rect) { makeUnbounded(rect); }
+
 bool TextField::hitTestMask(double x, double y) {
   const Affine inverse = (offsetInOwnSpace() * worldTransform_).inverted();
   return Box::of(0, 0, engine_->width(), engine_->height()).contains(inverse.mapX(x, y), inverse.mapY(x, y));

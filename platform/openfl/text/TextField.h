@@ -140,6 +140,7 @@ class TextField : public display::InteractiveObject {
   // ------------------------------------------------------------------ hooks
   void collectBounds(geom::Box& rect, const geom::Affine& matrix) override;
   bool hitTestContent(double localX, double localY, bool shapeFlag) override;
+  void collectHitBounds(geom::Box& rect) override;
   bool hitTestMask(double x, double y) override;
   void renderCairoContent(display::RenderSession& session) override;
   void renderCairoMask(display::RenderSession& session) override;

@@ -171,6 +171,10 @@ void SimpleButton::collectRenderBounds(geom::Box& rect, const geom::Affine& matr
 bool SimpleButton::hitTestTree(double x, double y, bool shapeFlag, HitStack* stack, bool interactiveOnly,
                              const Ptr& hitObject) {
   bool hit = false;
+  // A hit-test state that follows nobody is placed by its own transform, and
+  // its marks reach no one who would bring it up to date: it is brought up to
+  // date here.
+  if (_hitTestState && !_hitTestState->getRenderChainParent()) _hitTestState->_update(true, true);
   if (_hitTestState) {
     std::size_t before = stack ? stack->size() : 0;
     if (_hitTestState->hitTestTree(x, y, shapeFlag, stack, interactiveOnly, hitObject)) {
@@ -190,6 +194,10 @@ bool SimpleButton::hitTestTree(double x, double y, bool shapeFlag, HitStack* sta
   }
   return hit;
 }
+
+// The hit-test state may follow no render parent (as given to create) and
+// can be replaced by name, neither of which marks the button.
+void SimpleButton::collectHitBounds(geom::Box& rect) { makeUnbounded(rect); }
 
 bool SimpleButton::hitTestMask(double x, double y) { return _currentState && _currentState->hitTestMask(x, y); }
 

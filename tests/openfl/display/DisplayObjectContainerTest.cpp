@@ -110,6 +110,19 @@ TEST(DisplayObjectContainer, AddAndRemoveEventsInOrder) {
                                                "target leaf removedFromStage"}));
 }
 
+// The list may hold the only reference: the child removed by index is still
+// whole when it comes back, and when removeChildren drops a run of them.
+TEST(DisplayObjectContainer, ChildrenHeldOnlyByTheListAreRemovedByIndexWhole) {
+  auto box = named(Sprite::create(), "box");
+  for (const char* name : {"a", "b", "c", "d"}) box->addChild(named(Shape::create(), name));
+  Ref<DisplayObject> removed = box->removeChildAt(1);
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(removed->get_name(), "b");
+  EXPECT_EQ(removed->get_parent(), nullptr);
+  box->removeChildren();
+  EXPECT_EQ(box->get_numChildren(), 0);
+}
+
 TEST(DisplayObjectContainer, AddChildAtForAChildThatAlreadyNamesTheContainer) {
   auto stage = named(Stage::create(), "stage");
   auto clip = named(Sprite::create(), "clip");

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
+#include "openfl/display/Bitmap.h"
+#include "openfl/display/BitmapData.h"
 #include "openfl/display/Graphics.h"
 #include "openfl/display/Shape.h"
+#include "openfl/display/SimpleButton.h"
 #include "openfl/display/Sprite.h"
 #include "openfl/display/Stage.h"
+#include "openfl/text/TextField.h"
+#include "runtime/Reflection.h"
 
 using namespace openfl::display;
 using runtime::Ref;
@@ -119,6 +127,121 @@ TEST_F(HitTest, RenderParentCarriesTheTransform) {
   auto lone = square(0, 0, 10);  // neither parent nor render parent: its own transform
   lone->set_x(20);
   EXPECT_TRUE(lone->hitTestPoint(25, 5, true));
+}
+
+// A hit test walks only the subtrees whose kept hit box holds the point.
+// Each step changes the scene in one way that moves where something can be
+// hit, right after a test that kept the boxes of the step before: the new
+// place is hit, the old one no longer is.
+TEST_F(HitTest, KeptHitBoxesFollowEveryChangeOfWhereThingsCanBeHit) {
+  auto leaf = sprite("leaf", square(0, 0, 10));
+  auto group = sprite("group", leaf);
+  auto outer = sprite("outer", group);
+  stage->addChild(outer);
+  auto named = [&](double x, double y) { return describe(stage->hitTestAt(x, y)); };
+  auto hitState = square(0, 0, 10);
+  auto button = SimpleButton::create(square(0, 0, 10), nullptr, nullptr, hitState);
+  button->set_name("button");
+  auto bitmap = Bitmap::create(BitmapData::create(10, 10));
+  auto field = openfl::text::TextField::create();
+  field->set_name("field");
+  field->set_width(10);
+  field->set_height(10);
+
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    double x, y;
+    const char* now;
+    double oldX, oldY;
+    const char* then;
+  };
+  const Step steps[] = {
+      {"a leaf moves", [&] { leaf->set_x(40); }, 45, 5, "stage/outer/group/leaf", 5, 5, "stage"},
+      {"an ancestor moves", [&] { outer->set_y(50); }, 45, 55, "stage/outer/group/leaf", 45, 5, "stage"},
+      {"an ancestor turns", [&] { group->set_rotation(90); }, -5, 95, "stage/outer/group/leaf", 45, 55, "stage"},
+      {"an ancestor turns back and grows", [&] {
+         group->set_rotation(0);
+         group->set_scaleX(3);
+       }, 145, 55, "stage/outer/group/leaf", 45, 55, "stage"},
+      {"a drawing grows", [&] {
+         group->set_scaleX(1);
+         auto shape = std::dynamic_pointer_cast<Shape>(leaf->getChildAt(0));
+         shape->get_graphics()->drawRect(0, 0, 60, 10);
+       }, 95, 55, "stage/outer/group/leaf", 200, 55, "stage"},
+      {"a drawing is cleared", [&] {
+         std::dynamic_pointer_cast<Shape>(leaf->getChildAt(0))->get_graphics()->clear();
+       }, 45, 55, "stage", 45, 55, "stage"},
+      {"a child is added", [&] { group->addChild(sprite("added", square(150, 100, 10))); }, 155, 155,
+       "stage/outer/group/added", 45, 55, "stage"},
+      {"it is hidden", [&] { group->getChildAt(1)->set_visible(false); }, 155, 155, "stage", 155, 155, "stage"},
+      {"it is shown", [&] { group->getChildAt(1)->set_visible(true); }, 155, 155, "stage/outer/group/added", 155,
+       155, "stage/outer/group/added"},
+      {"it becomes a mask", [&] { outer->set_mask(group->getChildAt(1)); }, 155, 155, "stage", 155, 155, "stage"},
+      {"it is a mask no longer", [&] { outer->set_mask(nullptr); }, 155, 155, "stage/outer/group/added", 155, 155,
+       "stage/outer/group/added"},
+      {"it is removed", [&] { group->removeChildAt(1); }, 155, 155, "stage", 155, 155, "stage"},
+      {"a button comes", [&] { stage->addChild(button); }, 5, 5, "stage/button", 155, 155, "stage"},
+      {"its hit state, which follows nobody, moves", [&] { hitState->set_x(100); }, 105, 5, "stage/button", 5, 5,
+       "stage"},
+      {"its hit state is replaced by name", [&] {
+         runtime::setField(runtime::Value(button), "__hitTestState", runtime::Value(square(20, 20, 10)));
+       }, 25, 25, "stage/button", 105, 5, "stage"},
+      {"a bitmap comes", [&] { group->addChild(bitmap); }, 5, 55, "stage/outer/group", 15, 55, "stage"},
+      {"its data grows by name", [&] { runtime::setField(runtime::Value(bitmap->get_bitmapData()), "width", runtime::Value(20)); },
+       15, 55, "stage/outer/group", 25, 55, "stage"},
+      {"a text field comes", [&] { stage->addChild(field); }, 5, 5, "stage/field", 35, 5, "stage"},
+      {"its offset is written by name", [&] { runtime::setField(runtime::Value(field), "__offsetX", runtime::Value(30.0)); }, 35, 5,
+       "stage/field", 5, 5, "stage"},
+  };
+  EXPECT_EQ(named(5, 5), "stage/outer/group/leaf");
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    EXPECT_EQ(named(step.x, step.y), step.now);
+    EXPECT_EQ(named(step.oldX, step.oldY), step.then);
+  }
+}
+
+// The kept boxes leave room for the rounding of the inverse mapping: under
+// turned, scaled and nested transforms every point of a fine grid over a
+// square's edges hits exactly where the square's own test says it does.
+TEST_F(HitTest, KeptHitBoxesLoseNoPointOnTheEdges) {
+  auto inner = square(-0.3, 0.7, 10.1);
+  auto middle = sprite("middle", inner);
+  auto outer = sprite("outer", middle);
+  stage->addChild(outer);
+  struct Case {
+    double rotation, scaleX, scaleY, x, y;
+  };
+  const Case cases[] = {{0, 1, 1, 0.1, 0.2}, {30, 3.7, 0.3, 61.3, 17.9}, {90, 1e-3, 1e3, 100, 3}, {-45, 7, 7, 1e6, -1e6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rotation);
+    middle->set_rotation(c.rotation);
+    middle->set_scaleX(c.scaleX);
+    outer->set_scaleY(c.scaleY);
+    outer->set_x(c.x);
+    outer->set_y(c.y);
+    const auto world = inner->getWorldTransform();
+    const auto inverse = world.inverted();
+    const auto box = inner->get_graphics()->bounds();
+    const double corners[][2] = {{box.xMin, box.yMin}, {box.xMax, box.yMin}, {box.xMin, box.yMax}, {box.xMax, box.yMax}};
+    int hits = 0;
+    for (const auto& corner : corners) {
+      const double cx = world.mapX(corner[0], corner[1]), cy = world.mapY(corner[0], corner[1]);
+      for (int i = -3; i <= 3; ++i) {
+        for (int j = -3; j <= 3; ++j) {
+          const double x = std::nextafter(cx, cx + i) + i * std::abs(cx) * 1e-16;
+          const double y = std::nextafter(cy, cy + j) + j * std::abs(cy) * 1e-16;
+          const double lx = inverse.mapX(x, y), ly = inverse.mapY(x, y);
+          const bool inside = box.contains(lx, ly);
+          hits += inside;
+          ASSERT_EQ(stage->hitTestAt(x, y).target == middle, inside) << x << "," << y;
+        }
+      }
+    }
+    EXPECT_GT(hits, 0);
+  }
 }
 
 }  // namespace

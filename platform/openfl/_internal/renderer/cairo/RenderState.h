@@ -46,6 +46,13 @@ struct RenderState {
   bool contentBoundsValid = false;
   geom::Affine contentBoundsMatrix;
   geom::Box contentBounds;
+  // Where a hit test of this subtree can succeed, in stage space
+  // (DisplayObject::collectHitBounds under the world transform), kept and
+  // dropped like the extents above: a hit test walks only the subtrees
+  // whose box holds its point.
+  bool hitBoundsValid = false;
+  geom::Affine hitBoundsMatrix;
+  geom::Box hitBounds;
   // Something in this subtree changed since it was last brought up to date
   // (set up the whole chain, hidden objects included), and, while it is
   // being updated, whether its world state changed so that every child

@@ -564,6 +564,53 @@ TEST(CairoRendererDamage, EveryDamagedFrameEqualsAWholeRedraw) {
   }
 }
 
+// One mask over several objects, as a timeline's mask layer masks every
+// object of its range: whatever changes the mask's shapes changes what each
+// of them shows, and every one of them is redrawn.
+TEST(CairoRendererDamage, AMaskSharedByManyObjectsRedrawsEachOfThem) {
+  auto stage = Stage::create(160, 120, 0x336699);
+  auto mask = rect(0, 0, 160, 30, 0);
+  stage->addChild(mask);
+  std::vector<Ref<Shape>> masked;
+  for (int i = 0; i < 3; ++i) {
+    masked.push_back(rect(10 + 50 * i, 10, 40, 100, 0xFFCC00 - 0x3300 * i));
+    stage->addChild(masked.back());
+    masked.back()->set_mask(mask);
+  }
+  auto lone = Sprite::create();
+  lone->addChild(rect(0, 0, 20, 20, 0x00FF00));
+  stage->addChild(lone);
+
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"first frame", [] {}},
+      {"the mask moves", [&] { mask->set_y(50); }},
+      {"the mask's shapes change", [&] {
+         mask->get_graphics()->clear();
+         mask->get_graphics()->beginFill(0);
+         mask->get_graphics()->drawCircle(80, 60, 45);
+       }},
+      {"the first lets it go", [&] { masked[0]->set_mask(nullptr); }},
+      {"the mask moves again", [&] { mask->set_x(-30); }},
+      {"the first takes it again", [&] { masked[0]->set_mask(mask); }},
+      {"the last lets it go", [&] { masked[2]->set_mask(nullptr); }},
+      {"the mask is scaled", [&] { mask->set_scaleY(0.5); }},
+      {"the mask moves into a sprite", [&] { lone->addChild(mask); }},
+      {"the sprite moves", [&] { lone->set_x(40); }},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.change();
+    stage->render();
+    openfl::_internal::renderer::cairo::CairoRenderer whole;
+    whole.renderAlways(*stage);
+    ASSERT_EQ(pixelsOf(stage->renderer()), pixelsOf(whole));
+  }
+}
+
 // Thousands of small objects in nested groups, some of them under an alpha,
 // a filter or a hidden parent: after each change, many boxes at once, the
 // frame drawn from the damage equals a whole redraw, and the damage stays
