@@ -429,15 +429,16 @@ bool TextField::hitTestContent(double localX, double localY, bool) {
 }
 
 bool TextField::hitTestMask(double x, double y) {
-  const Affine inverse = (offsetInOwnSpace() * worldTransform_).inverted();
+  const Affine inverse = (offsetInOwnSpace() * getUpdatedWorldTransform()).inverted();
   return Box::of(0, 0, engine_->width(), engine_->height()).contains(inverse.mapX(x, y), inverse.mapY(x, y));
 }
 
 void TextField::renderCairoContent(display::RenderSession& session) {
-  const std::optional<cairo_matrix_t> world = _internal::renderer::cairo::cairoMatrix(offsetInOwnSpace() * worldTransform_);
+  const std::optional<cairo_matrix_t> world =
+      _internal::renderer::cairo::cairoMatrix(offsetInOwnSpace() * getUpdatedWorldTransform());
   if (!world) return;
   if (engine_->defaultFormat() != _textFormat) engine_->setDefaultFormat(_textFormat);
-  geom::ColorXform colors = renderColorTransform_;
+  geom::ColorXform colors = getRenderColorTransform();
   const double alpha = colors.alphaMultiplier;
   colors.alphaMultiplier = 1;
   {
@@ -449,7 +450,7 @@ void TextField::renderCairoContent(display::RenderSession& session) {
 
 void TextField::renderCairoMask(display::RenderSession& session) {
   if (engine_->width() <= 0 || engine_->height() <= 0) return;
-  if (!_internal::renderer::cairo::setMatrix(session.cr, offsetInOwnSpace() * worldTransform_)) return;
+  if (!_internal::renderer::cairo::setMatrix(session.cr, offsetInOwnSpace() * getUpdatedWorldTransform())) return;
   cairo_rectangle(session.cr, 0, 0, engine_->width(), engine_->height());
   cairo_identity_matrix(session.cr);
   ++session.maskShapes;

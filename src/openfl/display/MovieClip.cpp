@@ -140,8 +140,8 @@ void MovieClip::_fromSymbol(const Ref<SWFLite>& swf, const Ref<SpriteSymbol>& sy
         if (!symbolOfObject) continue;
         DisplayObject::Ptr displayObject = symbolOfObject->_createObject(swf);
         if (!displayObject) continue;
-        displayObject->parent_ = self;
-        displayObject->stage_ = stage_;
+        displayObject->setParentQuietly(self);
+        displayObject->setStageQuietly(get_stage());
         instance = Instance::create(i, object->id, object->symbol, object->depth, displayObject, object->clipDepth);
       }
       _activeInstancesByFrameObjectID->set(object->id, Value(instance));
@@ -366,7 +366,7 @@ bool MovieClip::timelineObjectIsAMask() const {
   if (!_activeInstances) return false;
   for (const Value& v : _activeInstances->items) {
     auto instance = v.as<Instance>();
-    if (instance && instance->displayObject && instance->displayObject->isMask_) return true;
+    if (instance && instance->displayObject && instance->displayObject->isMask()) return true;
   }
   return false;
 }
@@ -403,7 +403,7 @@ bool MovieClip::placementRunsCode() {
 MovieClip::LeftChild MovieClip::LeftChild::of(const DisplayObject::Ptr& child) {
   LeftChild left{child, child->getLocalMatrix(), child->getColorTransform(), child->get_visible(),
                  child->get_blendMode(), child->get_mask().get(), {}};
-  for (const auto& filter : child->filters_) left.filters.push_back(filter.get());
+  for (const auto& filter : child->getFilterObjects()) left.filters.push_back(filter.get());
   return left;
 }
 
@@ -593,8 +593,8 @@ void MovieClip::placeUnlisted(const DisplayObject::Ptr& child, std::size_t index
   while (!pending.empty()) {
     DisplayObject* at = pending.back();
     pending.pop_back();
-    if (at->stage_.lock() == stage) continue;
-    at->stage_ = stage;
+    if (at->get_stage() == stage) continue;
+    at->setStageQuietly(stage);
     if (auto* container = dynamic_cast<DisplayObjectContainer*>(at)) {
       for (const DisplayObject::Ptr& inner : container->children_) pending.push_back(inner.get());
     }
@@ -702,10 +702,10 @@ void settle(MovieClip_::TimelineState& timeline, const DisplayObject::Ptr& objec
   if (setters.last) {
     const Ref<runtime::Array>& descriptions = setters.last->filters;
     auto& given = timeline.givenFilters(object.get());
-    if (given.descriptions != descriptions || given.held != object->filters_) {
+    if (given.descriptions != descriptions || given.held != object->getFilterObjects()) {
       object->setFilters(filtersFrom(descriptions));
       given.descriptions = descriptions;
-      given.held = object->filters_;
+      given.held = object->getFilterObjects();
     }
   }
   if (setters.visible) object->set_visible(visibleFrom(setters.visible->visible));
