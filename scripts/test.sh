@@ -11,5 +11,6 @@ cmake --build "$build"
 # In random order: no test may rely on another having run before it.
 xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --schedule-random
 # The test binary once as one process too, shuffled (the seed is printed):
-# no test may rely on the state another leaves behind.
-(cd "$build/tests" && xvfb-run -a -s "-screen 0 1024x768x24" ./mascot_tests --gtest_shuffle --gtest_brief=1)
+# no test may rely on the state another leaves behind. Each test is named as it
+# starts, so that a crash shows which one it was.
+(cd "$build/tests" && xvfb-run -a -s "-screen 0 1024x768x24" ./mascot_tests --gtest_shuffle)

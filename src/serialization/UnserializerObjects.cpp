@@ -168,6 +168,12 @@ Value Unserializer::readArray() {
     std::size_t first;
     Array& array;
     ~Hand() {
+      // Outermost, the pending items are all this array's: they become it
+      // without a copy of what may be millions of values.
+      if (first == 0 && array.items.empty()) {
+        array.items.swap(pending);
+        return;
+      }
       auto from = pending.begin() + static_cast<std::ptrdiff_t>(first);
       array.items.insert(array.items.end(), std::make_move_iterator(from), std::make_move_iterator(pending.end()));
       pending.erase(from, pending.end());

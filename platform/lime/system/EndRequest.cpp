@@ -40,10 +40,11 @@ struct sigaction previousInterrupt {};
  * library, a copy of a huge text) or an orderly end that takes too long
  * would keep the program past the second the user waits. A thread of its
  * own, asleep in a read of a pipe that the handler writes, ends the process
- * 900 ms after the first signal unless a test took the request back. It
+ * 500 ms after the first signal unless a test took the request back (half
+ * the second, so that a loaded machine still ends within it). It
  * holds no lock while it waits, so a fork (the Error box's) finds none held.
  */
-constexpr int kLastResortMs = 900;
+constexpr int kLastResortMs = 500;
 
 void watch(int fd) {
   for (;;) {

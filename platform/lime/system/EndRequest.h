@@ -7,7 +7,7 @@
 // ends the process at once, with the status the loop's own end gives, when
 // an end is pending. A second signal ends the program by that signal, and
 // so does a fatal error met while an end is pending (no Error box then);
-// whatever no checkpoint reaches, a last resort ends 900 ms after the first
+// whatever no checkpoint reaches, a last resort ends 500 ms after the first
 // signal.
 #include <functional>
 

@@ -30,6 +30,8 @@ void (*handlerOf(int signal))(int) {
 TEST_F(EndRequestTest, ASignalAsksForTheEndAndWakesTheLoop) {
   const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   ASSERT_GE(fd, 0);
+  // A shell starts background jobs with SIGINT ignored: what comes back is what was there.
+  const auto termBefore = handlerOf(SIGTERM), interruptBefore = handlerOf(SIGINT);
   {
     EndRequest::Signals signals(fd);
     EXPECT_FALSE(EndRequest::pending());
@@ -42,8 +44,8 @@ TEST_F(EndRequestTest, ASignalAsksForTheEndAndWakesTheLoop) {
     EXPECT_FALSE(EndRequest::pending());
     for (int i = 0; i < 1000; ++i) EndRequest::checkpoint();  // taken: the orderly end runs on
   }
-  EXPECT_EQ(handlerOf(SIGTERM), SIG_DFL);
-  EXPECT_EQ(handlerOf(SIGINT), SIG_DFL);
+  EXPECT_EQ(handlerOf(SIGTERM), termBefore);
+  EXPECT_EQ(handlerOf(SIGINT), interruptBefore);
   ::close(fd);
 }
 
@@ -94,7 +96,7 @@ TEST_F(EndRequestTest, LongWorkOnTheLoopsThreadAnswersTheWindowSystemsEnd) {
       ::testing::ExitedWithCode(0), "");
 }
 
-// Work that no checkpoint cuts still ends, 900 ms after the signal.
+// Work that no checkpoint cuts still ends, 500 ms after the signal.
 TEST_F(EndRequestTest, WorkWithoutCheckpointsEndsWithZeroSoonAfterTheSignal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(

@@ -6,10 +6,14 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 #include <vector>
 
 #include "lime/_internal/FileData.h"
@@ -25,6 +29,29 @@ struct PixelGrid {
   bool pixel = false;
   int size = 0;
 };
+
+// Pango matches and sorts the fonts of each new font set on short-lived
+// threads of its own, named "[pango] ...". They read the configuration's font
+// patterns, and the last of them to finish drops the font set's entry from the
+// font map's cache tables without a lock. Changing the configuration, or
+// clearing or closing the font map, while one runs races with them: a crash
+// in a hash table lookup. So those wait for the threads first. A sort takes
+// milliseconds; past the bound the change goes ahead as it would have.
+bool pangoThreadsRunning() {
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    if (name.starts_with("[pango] ")) return true;
+  }
+  return false;
+}
+
+void waitForPangoThreads() {
+  using namespace std::chrono_literals;
+  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  while (pangoThreadsRunning() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+}
 
 std::string absolutePath(const std::string& path) {
   char buffer[PATH_MAX];
@@ -156,6 +183,7 @@ FontConfig::~FontConfig() { release(); }
 
 void FontConfig::release() {
   if (fontMap_) {
+    waitForPangoThreads();
     // The font map keeps a reference to its configuration that its finalizer
     // does not drop; taking the configuration away first releases it.
     pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(fontMap_.get()));
@@ -221,6 +249,7 @@ bool FontConfig::registerFile(const std::string& path, const std::string& family
     }
     return faces;
   };
+  waitForPangoThreads();
   std::vector<FcPattern*> faces = facesOf();
   if (faces.empty()) {
     FcConfigAppFontAddFile(config_.get(), reinterpret_cast<const FcChar8*>(file.c_str()));

@@ -59,6 +59,27 @@ TEST_F(TextEngineTest, RegistrationNeedsAFontFile) {
   EXPECT_EQ(FontConfig::familyOfFile(testsupport::kMisakiGothic), "MisakiGothic");
 }
 
+// Each text in a family not asked for before starts new font sets, which the
+// text library matches and sorts on threads of its own. Registering a font or
+// resetting the fonts right after must wait for them: otherwise the threads
+// finish on tables that are being torn down.
+TEST_F(TextEngineTest, FontsChangeSafelyWhileNewFontSetsAreStillSorted) {
+  FontConfig& fonts = FontConfig::instance();
+  for (int i = 0; i < 100; ++i) {
+    const std::string family = "unheard-of-" + std::to_string(i);
+    {
+      TextEngine engine;
+      setText(engine, "Aa", format(family.c_str(), 12));
+      EXPECT_GT(engine.textWidth(), 0);
+    }
+    if (i % 2 == 0) {
+      EXPECT_TRUE(fonts.registerFile(testsupport::kMisakiGothic, family));
+    } else {
+      fonts.reset(true);
+    }
+  }
+}
+
 TEST_F(TextEngineTest, PixelFontsAreRecognisedByTheirOutlines) {
   FontConfig& fonts = FontConfig::instance();
   EXPECT_TRUE(fonts.find("k8x12L")->pixel);
