@@ -14,6 +14,11 @@
 // construction, as it would call the base constructor; children of the
 // timeline whose instance name matches one of its stored fields that can
 // hold them land in that field.
+//
+// Its definitions: MovieClip.cpp (construction, the build, the operations,
+// the by-name declaration), _MovieClip/FrameStep.cpp (the frame step and the
+// rebuild of the child list) and _MovieClip/Sleep.cpp (how far ahead the
+// timeline next matters, for the loop's sleep).
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -31,6 +36,7 @@ namespace openfl::_internal::symbols {
 class SpriteSymbol;
 }
 namespace openfl::_internal::timeline {
+class Frame;
 class FrameObject;
 }
 
@@ -124,11 +130,11 @@ class MovieClip : public Sprite {
   void rebuildChildren();
   std::size_t placeInstances(const std::map<std::int32_t, runtime::Ref<Instance>>& current);
   void placeUnlisted(const DisplayObject::Ptr& child, std::size_t index);
-  static std::vector<DisplayObject::Ptr> masksCovering(const std::vector<runtime::Ref<Instance>>& shown,
-                                                       const std::vector<runtime::Ref<Instance>>& masks);
   void removeTimelineChildrenFrom(std::size_t from);
   void assignNamedChildren();
   std::int32_t frameCount() const;
+  static runtime::Ref<_internal::timeline::Frame> frameAt(const runtime::Ref<runtime::Array>& frames,
+                                                          std::int32_t number);
 
   // ------------------------------------------------------------- sleeping
   // Found once: the timeline never changes. (No member initializers: it is

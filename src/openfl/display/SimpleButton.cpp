@@ -2,7 +2,6 @@
 
 #include "openfl/_internal/swf/SWFLite.h"
 #include "openfl/_internal/symbols/ButtonSymbol.h"
-#include "openfl/_internal/symbols/CreationBudget.h"
 #include "openfl/display/DisplayObjectContainer.h"
 #include "openfl/display/Stage.h"
 #include "openfl/events/MouseEvent.h"
@@ -340,34 +339,3 @@ void SimpleButton::registerClass() {
 }
 
 }  // namespace openfl::display
-
-// ----------------------------------------------- creation from a symbol
-
-namespace openfl::_internal::symbols {
-
-using runtime::Ref;
-
-// A named class that makes no button falls back to a plain button built
-// from the symbol. The hand-over is cleared on the way out whatever happens.
-// Past the creation's budget the button is not made.
-Ref<display::DisplayObject> ButtonSymbol::_createObject(const Ref<swf::SWFLite>& swf) {
-  using display::SimpleButton;
-  CreationBudget budget(*this);
-  if (!budget.take()) return nullptr;
-  struct ClearHandOver {
-    ~ClearHandOver() {
-      SimpleButton::_initSWF = nullptr;
-      SimpleButton::_initSymbol = nullptr;
-    }
-  } clear;
-  SimpleButton::_initSWF = swf;
-  SimpleButton::_initSymbol = self<ButtonSymbol>();
-  if (!className.isNull()) {
-    if (const runtime::ClassInfo* cls = runtime::registry().findClass(className.view())) {
-      if (auto button = std::dynamic_pointer_cast<SimpleButton>(cls->construct({}))) return button;
-    }
-  }
-  return SimpleButton::create();
-}
-
-}  // namespace openfl::_internal::symbols

@@ -49,6 +49,23 @@ void registerHatClip() {
       .field("hat", &HatClip::hat);
 }
 
+// A clip class whose construction fails while `fails` is set.
+class FailingClip : public MovieClip {
+ public:
+  static inline bool fails = false;
+  static Ref<FailingClip> create() {
+    if (fails) runtime::throwValue(Value("no clip today"));
+    auto c = runtime::make<FailingClip>();
+    c->initMovieClip();
+    return c;
+  }
+};
+
+void registerFailingClip() {
+  if (runtime::registry().findClass("test.FailingClip")) return;
+  runtime::ClassBuilder<FailingClip>("test.FailingClip").base<MovieClip>().constructor(&FailingClip::create);
+}
+
 Ref<MovieClip> build(const TimelineLibrary& lib, const Ref<TimelineLibrary::SpriteSymbol>& symbol) {
   return std::dynamic_pointer_cast<MovieClip>(symbol->_createObject(lib.swf));
 }
@@ -805,6 +822,28 @@ TEST(MovieClip, NamedChildrenLandInStoredFieldsOnly) {
   auto based = lib.sprite(101, 1, "no.such.Class");
   based->baseClassName = "test.HatClip";
   EXPECT_TRUE(std::dynamic_pointer_cast<HatClip>(build(lib, based)));
+}
+
+// A creation that fails part-way (a class constructor throws in a nested
+// build) ends all the same: the next creation starts afresh, with the
+// hand-over empty and none of the failed one's sprites taken for sprites
+// still being built.
+TEST(MovieClip, AFailedCreationLeavesNothingForTheNext) {
+  registerFailingClip();
+  TimelineLibrary lib;
+  lib.rect(1, 0xFF0000, 10, 10);
+  TimelineLibrary::create(lib.sprite(101, 1, "test.FailingClip"), 1, 1, 1, 1);
+  auto outer = lib.sprite(100, 1);
+  TimelineLibrary::create(outer, 1, 1, 101, 1);
+  FailingClip::fails = true;
+  EXPECT_EQ(errorOf([&] { build(lib, outer); }), "no clip today");
+  FailingClip::fails = false;
+  EXPECT_EQ(MovieClip::_initSymbol, nullptr);
+  auto clip = build(lib, outer);
+  ASSERT_TRUE(clip);
+  ASSERT_EQ(clip->get_numChildren(), 1);
+  EXPECT_TRUE(std::dynamic_pointer_cast<FailingClip>(clip->getChildAt(0)));
+  EXPECT_EQ(objectsIn(clip), 3u);
 }
 
 TEST(MovieClip, ClassThatIsNoClipMakesNothingAndLeavesNoHandOver) {

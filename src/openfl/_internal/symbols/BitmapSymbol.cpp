@@ -3,7 +3,7 @@
 #include "lime/graphics/Image.h"
 #include "openfl/_internal/swf/SWFLite.h"
 #include "openfl/_internal/swf/SWFLiteLibrary.h"
-#include "openfl/_internal/symbols/CreationBudget.h"
+#include "openfl/_internal/symbols/CreationContext.h"
 #include "openfl/display/Bitmap.h"
 #include "openfl/display/BitmapData.h"
 #include "runtime/ClassBuilder.h"
@@ -20,8 +20,8 @@ Ref<lime::graphics::Image> BitmapSymbol::imageOf(const Ref<swf::SWFLite>& swf, c
 }
 
 Ref<display::DisplayObject> BitmapSymbol::_createObject(const Ref<swf::SWFLite>& swf) {
-  CreationBudget budget(*this);
-  if (!budget.take()) return nullptr;
+  CreationContext::Scope creation(*this);
+  if (!creation->takeObject()) return nullptr;
   auto data = display::BitmapData::fromImage(imageOf(swf, path));
   bool smoothing = !(smooth.isBool() && !smooth.boolValue());
   return display::Bitmap::create(data, display::PixelSnapping::AUTO, smoothing);

@@ -2,8 +2,8 @@
 // openfl._internal.symbols.ButtonSymbol: a four-state button.
 //
 // __createObject builds a SimpleButton (or an instance of the class the
-// symbol names) through the button's hand-over; it is declared here and
-// defined by the display code that owns the button, next to SimpleButton.
+// symbol names) through the button's hand-over, within the creation's
+// CreationContext.
 #include "openfl/_internal/symbols/SpriteSymbol.h"
 
 namespace openfl::_internal::symbols {

@@ -1,7 +1,6 @@
 #include "openfl/_internal/symbols/CreationBudget.h"
 
 #include <algorithm>
-#include <string>
 
 #include "lime/system/EndRequest.h"
 #include "lime/utils/Log.h"
@@ -12,20 +11,16 @@ namespace openfl::_internal::symbols {
 
 namespace {
 
-// Creation runs on the main thread only; one outermost creation at a time.
-struct BudgetState {
-  std::size_t openCreations = 0;
-  std::size_t used = 0;
-  std::size_t allowed = 0;      // this creation's budget: its own, or its share of the scene's
-  bool sceneShare = false;      // the scene's room set `allowed`
+// The scene's side of the budget, one for the process like the scene's
+// objects it counts (DisplayObject::alive): its ceiling, and whether a
+// creation cut short by it has warned yet.
+struct SceneBudget {
+  std::size_t objects = CreationBudget::kMaxSceneObjects;
   bool warned = false;
-  bool warnedScene = false;
-  std::size_t sceneObjects = CreationBudget::kMaxSceneObjects;
-  std::string outermost;  // how the warning names the outermost symbol
 };
 
-BudgetState& state() {
-  static BudgetState s;
+SceneBudget& scene() {
+  static SceneBudget s;
   return s;
 }
 
@@ -39,50 +34,43 @@ void warn(const std::string& message) { lime::utils::Log::warn(message, "openfl.
 
 }  // namespace
 
-CreationBudget::CreationBudget(const SWFSymbol& symbol) {
-  BudgetState& s = state();
-  if (s.openCreations++ == 0) {
-    const std::size_t alive = display::DisplayObject::alive();
-    const std::size_t share = alive < s.sceneObjects ? (s.sceneObjects - alive) / 2 : 0;
-    s.used = 0;
-    // The outermost object itself is always made: the scene's clips exist,
-    // however little room their content finds.
-    s.allowed = std::clamp<std::size_t>(share, 1, kMaxObjects);
-    s.sceneShare = share < kMaxObjects;
-    s.warned = false;
-    s.outermost = describe(symbol);
-  }
+CreationBudget::CreationBudget(const SWFSymbol& outermost) : outermost_(describe(outermost)) {
+  const std::size_t sceneObjects = scene().objects;
+  const std::size_t alive = display::DisplayObject::alive();
+  const std::size_t share = alive < sceneObjects ? (sceneObjects - alive) / 2 : 0;
+  // The outermost object itself is always made: the scene's clips exist,
+  // however little room their content finds.
+  allowed_ = std::clamp<std::size_t>(share, 1, kMaxObjects);
+  sceneShare_ = share < kMaxObjects;
 }
-
-CreationBudget::~CreationBudget() { --state().openCreations; }
 
 // A scene of many objects takes long to build: an end asked for meanwhile is
 // answered at the next object.
 bool CreationBudget::take() {
   lime::system::EndRequest::checkpoint();
-  BudgetState& s = state();
-  if (s.used < s.allowed) {
-    ++s.used;
+  if (used_ < allowed_) {
+    ++used_;
     return true;
   }
-  if (!s.sceneShare && !s.warned) {
-    s.warned = true;
-    warn(s.outermost + " makes more than " + std::to_string(kMaxObjects) +
+  if (!sceneShare_ && !warned_) {
+    warned_ = true;
+    warn(outermost_ + " makes more than " + std::to_string(kMaxObjects) +
          " display objects; the rest of it is not built");
   }
-  if (s.sceneShare && !s.warnedScene) {
-    s.warnedScene = true;
-    warn(s.outermost + " makes more than " + std::to_string(s.allowed) + " display objects, its share of the " +
-         std::to_string(s.sceneObjects) + " the scene may hold; the rest of it is not built");
+  SceneBudget& s = scene();
+  if (sceneShare_ && !s.warned) {
+    s.warned = true;
+    warn(outermost_ + " makes more than " + std::to_string(allowed_) + " display objects, its share of the " +
+         std::to_string(s.objects) + " the scene may hold; the rest of it is not built");
   }
   return false;
 }
 
-std::size_t CreationBudget::sceneObjects() { return state().sceneObjects; }
+std::size_t CreationBudget::sceneObjects() { return scene().objects; }
 
 void CreationBudget::setSceneObjects(std::size_t objects) {
-  state().sceneObjects = objects;
-  state().warnedScene = false;
+  scene().objects = objects;
+  scene().warned = false;
 }
 
 }  // namespace openfl::_internal::symbols

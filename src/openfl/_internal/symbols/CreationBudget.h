@@ -3,9 +3,9 @@
 // Symbols multiply through nesting: a sprite that places the one before it
 // twice, forty levels deep, is a few kilobytes of library and 2^40 objects.
 // The nesting bound and the cycle check cannot see that, so every creation
-// counts against the budget of the outermost creation it belongs to; past
-// it, creations yield null (as for a cycle), the frame's build skips them and
-// the rest of the scene builds.
+// counts against the budget of the outermost creation it belongs to (held by
+// its CreationContext); past it, creations yield null (as for a cycle), the
+// frame's build skips them and the rest of the scene builds.
 //
 // A pack can also repeat such a symbol behind every clip the scene makes, so
 // the scene as a whole has a budget too: the display objects alive at once.
@@ -14,6 +14,7 @@
 // still find room; its own object is made even in a full scene (what a
 // scene creates outermost is its files' entries, not their multiples).
 #include <cstddef>
+#include <string>
 
 namespace openfl::_internal::symbols {
 
@@ -28,21 +29,28 @@ class CreationBudget {
   // the whole scene's objects stay within about 400 MB.
   static constexpr std::size_t kMaxSceneObjects = 200000;
 
-  // Opens a creation of `symbol`; an outermost one starts a fresh budget.
-  explicit CreationBudget(const SWFSymbol& symbol);
-  ~CreationBudget();
+  // The budget of an outermost creation of `outermost`: its own, or its
+  // share of the room the scene has left now when that is less.
+  explicit CreationBudget(const SWFSymbol& outermost);
   CreationBudget(const CreationBudget&) = delete;
   CreationBudget& operator=(const CreationBudget&) = delete;
 
-  // Takes one object from the budget of the outermost creation. False once
-  // it is spent; the first refusal warns, naming the outermost symbol. A
-  // creation cut short by the scene's budget warns once in the process.
+  // Takes one object. False once the budget is spent; the first refusal
+  // warns, naming the outermost symbol. A creation cut short by the scene's
+  // budget warns once in the process.
   bool take();
 
   // The scene's budget in force (kMaxSceneObjects unless set); setting it
   // lets the scene's warning be given again. For tests.
   static std::size_t sceneObjects();
   static void setSceneObjects(std::size_t objects);
+
+ private:
+  std::size_t used_ = 0;
+  std::size_t allowed_ = 0;  // its own budget, or its share of the scene's
+  bool sceneShare_ = false;  // the scene's room set `allowed_`
+  bool warned_ = false;
+  std::string outermost_;  // how the warning names the outermost symbol
 };
 
 }  // namespace openfl::_internal::symbols

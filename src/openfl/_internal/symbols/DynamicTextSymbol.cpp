@@ -5,7 +5,7 @@
 
 #include "lime/utils/Log.h"
 #include "openfl/_internal/swf/SWFLite.h"
-#include "openfl/_internal/symbols/CreationBudget.h"
+#include "openfl/_internal/symbols/CreationContext.h"
 #include "openfl/_internal/symbols/FontSymbol.h"
 #include "openfl/text/Font.h"
 #include "openfl/text/TextField.h"
@@ -121,8 +121,8 @@ void DynamicTextSymbol::setSceneTextBudget(std::size_t bytes) {
 }
 
 Ref<display::DisplayObject> DynamicTextSymbol::_createObject(const Ref<swf::SWFLite>& swf) {
-  CreationBudget budget(*this);
-  if (!budget.take()) return nullptr;
+  CreationContext::Scope creation(*this);
+  if (!creation->takeObject()) return nullptr;
   auto field = TextField::create();
   field->_fromSymbol(Value(swf), Value(self<DynamicTextSymbol>()));
   return field;

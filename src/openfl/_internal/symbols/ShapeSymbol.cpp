@@ -5,7 +5,7 @@
 #include "openfl/_internal/swf/SWFLiteLibrary.h"
 #include "openfl/_internal/swf/ShapeCommand.h"
 #include "openfl/_internal/symbols/BitmapSymbol.h"
-#include "openfl/_internal/symbols/CreationBudget.h"
+#include "openfl/_internal/symbols/CreationContext.h"
 #include "openfl/display/BitmapData.h"
 #include "openfl/display/Graphics.h"
 #include "openfl/display/Shape.h"
@@ -29,8 +29,8 @@ std::optional<T> optionalArg(const runtime::EnumValue& command, std::size_t i) {
 Ref<ShapeSymbol> ShapeSymbol::create() { return runtime::make<ShapeSymbol>(); }
 
 Ref<display::DisplayObject> ShapeSymbol::_createObject(const Ref<swf::SWFLite>& swf) {
-  CreationBudget budget(*this);
-  if (!budget.take()) return nullptr;
+  CreationContext::Scope creation(*this);
+  if (!creation->takeObject()) return nullptr;
   auto shape = display::Shape::create();
   Ref<display::Graphics> graphics = shape->get_graphics();
   if (rendered) {

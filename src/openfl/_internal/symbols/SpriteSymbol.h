@@ -2,8 +2,7 @@
 // openfl._internal.symbols.SpriteSymbol: a timeline.
 //
 // __createObject builds a MovieClip (or an instance of the class the symbol
-// names) through the clip's hand-over; it is declared here and defined by the
-// display code that owns the movie clip, next to MovieClip itself.
+// names) through the clip's hand-over, within the creation's CreationContext.
 #include "openfl/_internal/symbols/SWFSymbol.h"
 #include "runtime/Containers.h"
 #include "runtime/Ref.h"

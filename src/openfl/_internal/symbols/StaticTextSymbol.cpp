@@ -2,7 +2,7 @@
 
 #include "openfl/_internal/swf/SWFLite.h"
 #include "openfl/_internal/swf/ShapeCommand.h"
-#include "openfl/_internal/symbols/CreationBudget.h"
+#include "openfl/_internal/symbols/CreationContext.h"
 #include "openfl/_internal/symbols/FontSymbol.h"
 #include "openfl/_internal/symbols/ShapeSymbol.h"
 #include "openfl/_internal/symbols/StaticTextRecord.h"
@@ -28,8 +28,8 @@ struct StaticTextSymbol::Pen {
 Ref<StaticTextSymbol> StaticTextSymbol::create() { return runtime::make<StaticTextSymbol>(); }
 
 Ref<display::DisplayObject> StaticTextSymbol::_createObject(const Ref<swf::SWFLite>& swf) {
-  CreationBudget budget(*this);
-  if (!budget.take()) return nullptr;
+  CreationContext::Scope creation(*this);
+  if (!creation->takeObject()) return nullptr;
   auto object = openfl::text::StaticText::create();
   Ref<display::Graphics> graphics = object->get_graphics();
   if (rendered) {

@@ -112,12 +112,7 @@ void TimelineState::receive(const DisplayObject::Ptr& object, const Ref<FrameObj
   Fold& fold = it->second;
   if (fresh) fold.object = object;
   Setters next = fold.sources;
-  if (!change->name.isNull()) next.name = change;
-  if (change->matrix) next.matrix = change;
-  if (change->colorTransform) next.colorTransform = change;
-  next.last = change;
-  if (!change->visible.isNull()) next.visible = change;
-  if (!change->blendMode.isNull()) next.blendMode = change;
+  next.receive(change);
   if (!fresh && next == fold.sources) return;
   fold.sources = std::move(next);
   if (!fold.changed) {

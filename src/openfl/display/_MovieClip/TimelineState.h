@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "openfl/display/DisplayObject.h"
+#include "openfl/display/_MovieClip/FrameObjectProperties.h"
 #include "openfl/display/_MovieClip/FrameSymbolInstance.h"
 #include "runtime/Containers.h"
 #include "runtime/Ref.h"
@@ -34,13 +35,9 @@ class TimelineState {
  public:
   using FrameObject = _internal::timeline::FrameObject;
   using Shown = std::map<std::int32_t, runtime::Ref<FrameSymbolInstance>>;
-  // For each property, the frame object that set it last; `last` is the last
-  // frame object received at all (it decides the filters, which every frame
-  // object sets).
-  struct Setters {
-    runtime::Ref<FrameObject> name, matrix, colorTransform, last, visible, blendMode;
-    bool operator==(const Setters&) const = default;
-  };
+  // For each property, the frame object that set it last (for the filters,
+  // which every frame object sets, the last one received at all).
+  using Setters = FrameObjectSetters;
   // A display object and its setters (valid until the next move).
   using Due = std::pair<DisplayObject::Ptr, const Setters*>;
   // What the timeline last gave an object's filters: the descriptions, and
