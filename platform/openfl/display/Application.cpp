@@ -95,8 +95,8 @@ void Application::create(const Value& configuration) {
     stage->window_ = window;
     window->stage = stage;
     if (!Lib::current->get_stage()) {
-      if (!Lib::current->loaderInfo_) {
-        Lib::current->loaderInfo_ = LoaderInfo::create(Lib::current, runtime::getField(entry, "parameters"));
+      if (!Lib::current->hasOwnLoaderInfo()) {
+        Lib::current->setLoaderInfo(LoaderInfo::create(Lib::current, runtime::getField(entry, "parameters")));
       }
       stage->addChildAt(Lib::current, 0);
     }

@@ -47,7 +47,7 @@ bool Bitmap::hitTestContent(double lx, double ly, bool) {
 void Bitmap::collectHitBounds(geom::Box& rect) { makeUnbounded(rect); }
 
 bool Bitmap::hitTestMask(double x, double y) {
-  geom::Affine inv = worldTransform_.inverted();
+  geom::Affine inv = getUpdatedWorldTransform().inverted();
   return hitTestContent(inv.mapX(x, y), inv.mapY(x, y), true);
 }
 

@@ -152,6 +152,11 @@ void DisplayObject::set_height(double v) {
   set_scaleY(v / b.height());
 }
 
+void DisplayObject::setParentQuietly(const Ref<DisplayObjectContainer>& parent) { parent_ = parent; }
+void DisplayObject::setStageQuietly(const Ref<Stage>& stage) { stage_ = stage; }
+void DisplayObject::setRenderParent(const Ptr& renderParent) { renderParent_ = renderParent; }
+void DisplayObject::setLoaderInfo(const Ref<LoaderInfo>& info) { loaderInfo_ = info; }
+
 DisplayObject::Ptr DisplayObject::getRenderChainParent() const {
   if (auto rp = renderParent_.lock()) return rp;
   return parent_.lock();
@@ -216,7 +221,7 @@ void DisplayObject::damageMaskOwners() {
   for (std::size_t i = 0; i < maskOwners_.size(); ++i) {
     Ptr owner = maskOwners_[i].lock();
     if (!owner || owner->mask_.get() != this) continue;
-    if (!owner->renderState_.damageSelf) owner->setRenderDirty();
+    if (!owner->renderState_.renderDirty.self) owner->setRenderDirty();
     else owner->markChangedUp();
   }
 }
@@ -468,14 +473,14 @@ bool DisplayObject::hitTestMask(double x, double y) {
 }
 
 void DisplayObject::renderCairo(RenderSession& session) {
-  if (!renderable_ || isMask_ || worldColorTransform_.hidesEverything()) return;
+  if (!isDrawnNow()) return;
   {
     cairo::CairoMaskManager::ObjectScope clip(session.maskManager, *this, true);
     if (needsLayer()) cairo::CairoRenderer::renderLayer(*this, session, false);
     else if (cairo::CairoRenderer::keepsAsLayer(*this, session)) cairo::CairoRenderer::renderLayer(*this, session, true);
     else renderCairoContent(session);
   }
-  renderDirty_ = false;
+  renderState_.renderDirty.undrawn = false;
 }
 
 void DisplayObject::renderCairoContent(RenderSession& session) {
@@ -514,15 +519,15 @@ void DisplayObject::setTransformDirty() {
 // shows, and showing it again marks it and the chain above (so a hidden clip
 // that plays on leaves the frame alone).
 void DisplayObject::setRenderDirty() {
-  renderState_.damageSelf = true;
+  renderState_.renderDirty.self = true;
   markChangedUp();
   for (DisplayObject* d = this; d;) {
-    d->renderDirty_ = true;
-    d->renderState_.damageBelow = true;
+    d->renderState_.renderDirty.below = true;
+    d->renderState_.renderDirty.undrawn = true;
     if (d->isMask_) d->damageMaskOwners();
     if (!d->visible_) break;
     Ptr up = d->renderParent_.lock();
-    if (up) up->renderState_.damageSelf = true;
+    if (up) up->renderState_.renderDirty.self = true;
     else up = d->parent_.lock();
     d = up.get();
   }

@@ -25,10 +25,11 @@
 //                           skipping still ones (stillSubtree): a kind that
 //                           steps by itself says so in stepsByItself.
 //   __update(transformOnly, updateChildren), _update
-//                           recomputes worldTransform_ (through
+//                           recomputes the world transform
+//                           (getUpdatedWorldTransform, through
 //                           updateTransforms), and unless transformOnly the
-//                           world colour transform and renderable_; then
-//                           updateDescendants when updateChildren is set.
+//                           world colour transform and whether it is drawn;
+//                           then updateDescendants when updateChildren is set.
 //                           An object with objects of its own outside the
 //                           child list (button states) forwards to them.
 //   renderCairo(session)  not a hook: the one path every kind is drawn
@@ -41,8 +42,8 @@
 //                           renderCairoContent for the drawing itself.
 //   renderCairoContent(session)
 //                           the object's own pixels, in device space through
-//                           worldTransform_ and coloured by
-//                           renderColorTransform_: the base draws
+//                           getUpdatedWorldTransform() and coloured by
+//                           getRenderColorTransform(): the base draws
 //                           graphics_; a container then draws its children
 //                           (through their renderCairo), a button its shown
 //                           state. Every kind draws itself only here.
@@ -55,12 +56,12 @@
 //                                    adds its children under child matrix x matrix.
 //   collectRenderBounds(rect, matrix)  the same plus the filters' reach.
 //
-//  Hit testing, in stage coordinates through worldTransform_ (the stage
+//  Hit testing, in stage coordinates through getUpdatedWorldTransform() (the stage
 //  brings world transforms up to date before it tests):
 //   hitTestTree(x, y, shapeFlag, stack, interactiveOnly, hitObject)
 //        true when the point hits; hitObject is the object to report (the
 //        object itself, or the one it stands for). The base tests visibility
-//        (its own and hitObject's), isMask_, the mask and the scroll
+//        (its own and hitObject's), isMask(), the mask and the scroll
 //        rectangle, then hitTestContent. With interactiveOnly (the mouse's
 //        test) a non-interactive object never reports itself: its container
 //        does. When stack is set, the objects to report are appended,
@@ -272,7 +273,8 @@ class DisplayObject : public events::EventDispatcher {
   // is not drawn, a mask is (masks apply whether shown or not).
   ChangeScope scopeBelow(ChangeScope scope) const;
   // Marks this object and every object up its render parent chain, so that
-  // the next frame redraws and the layer caches on the way are dropped.
+  // the next frame redraws and the layer caches on the way are dropped. The
+  // marks are RenderState::renderDirty, which the renderer takes.
   void setRenderDirty();
   // True when the object draws through a layer of its own (filters, blend mode).
   bool needsLayer() const;
@@ -282,35 +284,40 @@ class DisplayObject : public events::EventDispatcher {
   bool hitTestAllowed(double x, double y, const Ptr& hitObject);
   runtime::Ref<events::EventDispatcher> eventParent() override;
 
-  // ------------------------------------------------- state for the kinds
-  // Written directly by builders that place objects themselves (no events).
-  runtime::Weak<DisplayObjectContainer> parent_;
-  runtime::Weak<Stage> stage_;
-  runtime::Weak<DisplayObject> renderParent_;
-  // The drawing of Shape and Sprite (made on first use of their `graphics`).
-  runtime::Ref<Graphics> graphics_;
-  // Set on content that was loaded (the root clip).
-  runtime::Ref<LoaderInfo> loaderInfo_;
-  Ptr mask_;
-  bool isMask_ = false;
-  BlendMode blendMode_ = BlendMode::NORMAL;
-  std::vector<runtime::Ref<filters::BitmapFilter>> filters_;
-  std::optional<geom::Box> scrollRect_;
-  bool renderDirty_ = true;
-  bool transformDirty_ = true;
-  // Updated by __update:
-  geom::Affine worldTransform_;
-  geom::ColorXform worldColorTransform_;
-  // What the content is coloured with: the world colour transform, without
-  // the alpha when the object draws through a layer (the layer carries it).
-  geom::ColorXform renderColorTransform_;
-  double worldAlpha_ = 1;
-  bool renderable_ = true;
-  // The objects that took this one as their mask (entries of those that
-  // let it go since are skipped, and dropped now and then), and how many
-  // hold it now.
-  std::vector<runtime::Weak<DisplayObject>> maskOwners_;
-  std::int32_t maskUsers_ = 0;
+  // ------------------------------------------------- state, read-only
+  // What the last update (_update) left, which drawing and hit testing go
+  // through: the world transform (getWorldTransform computes one afresh
+  // instead), and what the content is coloured with: the world colour
+  // transform, without the alpha when the object draws through a layer (the
+  // layer carries it).
+  const geom::Affine& getUpdatedWorldTransform() const { return worldTransform_; }
+  const geom::ColorXform& getRenderColorTransform() const { return renderColorTransform_; }
+  // The object this one is drawn for (a button, for its states), if any.
+  Ptr getRenderParent() const { return renderParent_.lock(); }
+  // Used as a mask: then it is neither drawn nor hit itself.
+  bool isMask() const { return isMask_; }
+  // Drawn as the last update left it: shown, no mask, not wholly transparent.
+  bool isDrawnNow() const { return renderable_ && !isMask_ && !worldColorTransform_.hidesEverything(); }
+  // The scroll rectangle, without the copy get_scrollRect makes.
+  const std::optional<geom::Box>& getScrollBox() const { return scrollRect_; }
+  // The filters it holds (get_filters gives copies).
+  const std::vector<runtime::Ref<filters::BitmapFilter>>& getFilterObjects() const { return filters_; }
+  // Marked render-dirty, itself or below, since it was last drawn.
+  bool isRenderDirty() const { return renderState_.renderDirty.undrawn; }
+  // Its placement changed since its world transform was last updated.
+  bool isTransformDirty() const { return transformDirty_; }
+
+  // -------------------------------------------- placement without events
+  // For builders that place objects themselves (a timeline's new objects
+  // before they enter the child list, a container taking such an object in,
+  // a button's states): the references are written as given, and nothing is
+  // dispatched or marked.
+  void setParentQuietly(const runtime::Ref<DisplayObjectContainer>& parent);
+  void setStageQuietly(const runtime::Ref<Stage>& stage);
+  void setRenderParent(const Ptr& renderParent);
+  // Loaded content (the root clip) holds its loader information itself.
+  bool hasOwnLoaderInfo() const { return loaderInfo_ != nullptr; }
+  void setLoaderInfo(const runtime::Ref<LoaderInfo>& info);
 
  protected:
   void initDisplayObject();
@@ -331,11 +338,39 @@ class DisplayObject : public events::EventDispatcher {
   // for that room to be known.
   void addHitArea(geom::Box& rect, const geom::Box& local) const;
   static void makeUnbounded(geom::Box& rect);
+  // The drawing of Shape and Sprite (made on first use of their `graphics`).
+  runtime::Ref<Graphics> graphics_;
 
  private:
+  // Written only here, and by the renderer (its two friends), which reads
+  // this state directly and writes only renderState_: it takes the marks.
   friend class _internal::renderer::cairo::CairoRenderer;
   friend class _internal::renderer::cairo::CairoMaskManager;
   _internal::renderer::cairo::RenderState renderState_;
+  runtime::Weak<DisplayObjectContainer> parent_;
+  runtime::Weak<Stage> stage_;
+  runtime::Weak<DisplayObject> renderParent_;
+  // Set on content that was loaded (the root clip).
+  runtime::Ref<LoaderInfo> loaderInfo_;
+  Ptr mask_;
+  bool isMask_ = false;
+  BlendMode blendMode_ = BlendMode::NORMAL;
+  std::vector<runtime::Ref<filters::BitmapFilter>> filters_;
+  std::optional<geom::Box> scrollRect_;
+  bool transformDirty_ = true;
+  // Updated by _update (see getUpdatedWorldTransform).
+  geom::Affine worldTransform_;
+  geom::ColorXform worldColorTransform_;
+  geom::ColorXform renderColorTransform_;
+  // The world alpha by the name the system gives it (`__worldAlpha`); the
+  // drawing path asks worldColorTransform_, which holds it too.
+  double worldAlpha_ = 1;
+  bool renderable_ = true;
+  // The objects that took this one as their mask (entries of those that
+  // let it go since are skipped, and dropped now and then), and how many
+  // hold it now.
+  std::vector<runtime::Weak<DisplayObject>> maskOwners_;
+  std::int32_t maskUsers_ = 0;
   struct Stillness {
     bool valid = false, still = false;
     std::uint64_t listenerGeneration = 0;

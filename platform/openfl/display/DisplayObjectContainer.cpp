@@ -29,7 +29,7 @@ void DisplayObjectContainer::initContainer() { initInteractiveObject(); }
 
 // Children outlive the container only when held elsewhere; they lose their parent.
 DisplayObjectContainer::~DisplayObjectContainer() {
-  for (const ObjRef& c : children_) c->parent_.reset();
+  for (const ObjRef& c : children_) c->setParentQuietly(nullptr);
 }
 
 // A builder placed the object with a stage reference of its own; while it
@@ -40,8 +40,8 @@ static void writeStageQuietly(const ObjRef& top, const Ref<Stage>& stage) {
   while (!todo.empty()) {
     DisplayObject* d = todo.back();
     todo.pop_back();
-    if (d->stage_.lock() == stage) continue;
-    d->stage_ = stage;
+    if (d->get_stage() == stage) continue;
+    d->setStageQuietly(stage);
     if (auto* c = dynamic_cast<DisplayObjectContainer*>(d)) {
       for (const ObjRef& child : c->children_) todo.push_back(child.get());
     }
@@ -74,8 +74,8 @@ ObjRef DisplayObjectContainer::addChildAt(const ObjRef& child, std::int32_t inde
   // The old parent's listeners may have moved things: clamp again.
   index = std::min(index, get_numChildren());
   children_.insert(children_.begin() + index, child);
-  child->parent_ = self<DisplayObjectContainer>();
-  child->renderParent_.reset();
+  child->setParentQuietly(self<DisplayObjectContainer>());
+  child->setRenderParent(nullptr);
   child->setTransformDirty();
   setRenderDirty();
   child->dispatchEvent(events::Event::create(events::Event::ADDED, true, false));
@@ -91,15 +91,15 @@ ObjRef DisplayObjectContainer::removeChild(const ObjRef& child) {
   }
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it == children_.end()) {
-    child->parent_.reset();
-    child->stage_.reset();
+    child->setParentQuietly(nullptr);
+    child->setStageQuietly(nullptr);
     return child;
   }
   child->dispatchEvent(events::Event::create(events::Event::REMOVED, true, false));
   child->setStageReference(nullptr);
   it = std::find(children_.begin(), children_.end(), child);
   if (it != children_.end()) children_.erase(it);
-  if (child->get_parent().get() == this) child->parent_.reset();
+  if (child->get_parent().get() == this) child->setParentQuietly(nullptr);
   child->setTransformDirty();
   setRenderDirty();
   return child;
@@ -215,9 +215,9 @@ void DisplayObjectContainer::collectRenderBounds(Box& rect, const Affine& matrix
   DisplayObject::collectRenderBounds(own, matrix);  // graphics and this object's filters
   Box children;
   for (const ObjRef& c : children_) {
-    if (c->isMask_) continue;
+    if (c->isMask()) continue;
     Affine m = c->getLocalMatrix();
-    if (c->scrollRect_) m = Affine::translation(-c->scrollRect_->xMin, -c->scrollRect_->yMin) * m;
+    if (const auto& scroll = c->getScrollBox()) m = Affine::translation(-scroll->xMin, -scroll->yMin) * m;
     c->addRenderBounds(children, m * matrix);
   }
   growByFilterReach(children);
@@ -266,7 +266,7 @@ bool DisplayObjectContainer::hitTestTree(double x, double y, bool shapeFlag, Hit
 bool DisplayObjectContainer::hitTestOwnContent(double x, double y, bool shapeFlag, HitStack* stack,
                                                  bool interactiveOnly, const ObjRef& hitObject) {
   if (interactiveOnly && !mouseEnabled) return false;
-  Affine inv = worldTransform_.inverted();
+  Affine inv = getUpdatedWorldTransform().inverted();
   if (!hitTestContent(inv.mapX(x, y), inv.mapY(x, y), shapeFlag)) return false;
   if (stack) stack->push_back(hitObject);
   return true;
@@ -274,7 +274,7 @@ bool DisplayObjectContainer::hitTestOwnContent(double x, double y, bool shapeFla
 
 void DisplayObjectContainer::collectHitBounds(Box& rect) {
   lime::system::EndRequest::checkpoint();
-  if (!get_visible() || isMask_) return;
+  if (!get_visible() || isMask()) return;
   DisplayObject::collectHitBounds(rect);
   for (const ObjRef& c : children_) rect.add(c->hitBounds());
 }

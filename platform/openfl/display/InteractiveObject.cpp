@@ -18,7 +18,7 @@ bool InteractiveObject::hitTestTree(double x, double y, bool shapeFlag, HitStack
                                   const DisplayObject::Ptr& hitObject) {
   if (interactiveOnly && !mouseEnabled) return false;
   if (!hitTestAllowed(x, y, hitObject)) return false;
-  geom::Affine inv = worldTransform_.inverted();
+  geom::Affine inv = getUpdatedWorldTransform().inverted();
   if (!hitTestContent(inv.mapX(x, y), inv.mapY(x, y), shapeFlag)) return false;
   if (stack) stack->push_back(hitObject);
   return true;

@@ -29,7 +29,7 @@ Ref<Stage> Stage::create(std::optional<std::int32_t> width, std::optional<std::i
   s->stageWidth_ = stageSide(width.value_or(450));
   s->stageHeight_ = stageSide(height.value_or(450));
   s->color_ = color.value_or(0xFFFFFF) & 0xFFFFFF;
-  s->stage_ = s;
+  s->setStageQuietly(s);
   return s;
 }
 

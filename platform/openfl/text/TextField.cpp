@@ -91,8 +91,6 @@ Ref<TextFormat> TextField::textFormat() {
 }
 
 void TextField::_setLayoutDirty() {
-  _layoutDirty = true;
-  _dirty = true;
   engine_->setDefaultFormat(_textFormat);
   setRenderDirty();
 }
@@ -287,7 +285,6 @@ bool TextField::get_border() const { return engine_->border; }
 void TextField::set_border(bool value) {
   if (value == engine_->border) return;
   engine_->border = value;
-  _dirty = true;
   setRenderDirty();
 }
 
@@ -297,7 +294,6 @@ void TextField::set_borderColor(std::int32_t value) {
   const auto color = static_cast<std::uint32_t>(value) & 0xFFFFFF;
   if (color == engine_->borderColor) return;
   engine_->borderColor = color;
-  _dirty = true;
   setRenderDirty();
 }
 
@@ -306,7 +302,6 @@ bool TextField::get_background() const { return engine_->background; }
 void TextField::set_background(bool value) {
   if (value == engine_->background) return;
   engine_->background = value;
-  _dirty = true;
   setRenderDirty();
 }
 
@@ -316,14 +311,12 @@ void TextField::set_backgroundColor(std::int32_t value) {
   const auto color = static_cast<std::uint32_t>(value) & 0xFFFFFF;
   if (color == engine_->backgroundColor) return;
   engine_->backgroundColor = color;
-  _dirty = true;
   setRenderDirty();
 }
 
 void TextField::set_selectable(bool value) {
   if (value == selectable_) return;
   selectable_ = value;
-  _dirty = true;
   setRenderDirty();
 }
 
@@ -363,7 +356,6 @@ void TextField::setFocus(const Ref<TextField>& field) {
   if (previous == next) return;
   if (previous) {
     previous->engine_->caret = false;
-    previous->_dirty = true;
     previous->setRenderDirty();
   }
   focusedField = next;
@@ -371,7 +363,6 @@ void TextField::setFocus(const Ref<TextField>& field) {
     // The stage routes the window's keys and typed text to its focus.
     if (auto stage = next->get_stage()) stage->set_focus(next);
     next->engine_->caret = true;
-    next->_dirty = true;
     next->setRenderDirty();
   }
 }
@@ -441,15 +432,16 @@ bool TextField::hitTestContent(double localX, double localY, bool) {
 void TextField::collectHitBounds(Box& rect) { makeUnbounded(rect); }
 
 bool TextField::hitTestMask(double x, double y) {
-  const Affine inverse = (offsetInOwnSpace() * worldTransform_).inverted();
+  const Affine inverse = (offsetInOwnSpace() * getUpdatedWorldTransform()).inverted();
   return Box::of(0, 0, engine_->width(), engine_->height()).contains(inverse.mapX(x, y), inverse.mapY(x, y));
 }
 
 void TextField::renderCairoContent(display::RenderSession& session) {
-  const std::optional<cairo_matrix_t> world = _internal::renderer::cairo::cairoMatrix(offsetInOwnSpace() * worldTransform_);
+  const std::optional<cairo_matrix_t> world =
+      _internal::renderer::cairo::cairoMatrix(offsetInOwnSpace() * getUpdatedWorldTransform());
   if (!world) return;
   if (engine_->defaultFormat() != _textFormat) engine_->setDefaultFormat(_textFormat);
-  geom::ColorXform colors = renderColorTransform_;
+  geom::ColorXform colors = getRenderColorTransform();
   const double alpha = colors.alphaMultiplier;
   colors.alphaMultiplier = 1;
   {
@@ -457,13 +449,11 @@ void TextField::renderCairoContent(display::RenderSession& session) {
     cairo_set_matrix(session.cr, &*world);
     engine_->draw(session.cr, colors, alpha);
   }
-  _layoutDirty = false;
-  _dirty = false;
 }
 
 void TextField::renderCairoMask(display::RenderSession& session) {
   if (engine_->width() <= 0 || engine_->height() <= 0) return;
-  if (!_internal::renderer::cairo::setMatrix(session.cr, offsetInOwnSpace() * worldTransform_)) return;
+  if (!_internal::renderer::cairo::setMatrix(session.cr, offsetInOwnSpace() * getUpdatedWorldTransform())) return;
   cairo_rectangle(session.cr, 0, 0, engine_->width(), engine_->height());
   cairo_identity_matrix(session.cr);
   ++session.maskShapes;
@@ -504,8 +494,6 @@ void TextField::registerClass() {
       .field("__offsetX", &T::_offsetX)
       .field("__offsetY", &T::_offsetY)
       .field("__textFormat", &T::_textFormat)
-      .field("__layoutDirty", &T::_layoutDirty)
-      .field("__dirty", &T::_dirty)
       .method("setTextFormat", &T::setTextFormat)
       .method("getTextFormat", &T::getTextFormat)
       .method("appendText", &T::appendText)

@@ -109,7 +109,9 @@ class TextField : public display::InteractiveObject {
   static std::function<void(TextField&, const runtime::Value& swf, const runtime::Value& symbol)> fromSymbolImpl_;
 
   // Marks the field for new layout and redraw (after __textFormat or a run's
-  // format was changed in place).
+  // format was changed in place). The field keeps no marks of its own: the
+  // text engine lays out again when next asked, and setRenderDirty takes the
+  // field into the next frame.
   void _setLayoutDirty();
 
   runtime::Ref<runtime::Object> _symbol;
@@ -121,8 +123,6 @@ class TextField : public display::InteractiveObject {
   double _offsetX = 0;
   double _offsetY = 0;
   runtime::Ref<TextFormat> _textFormat;
-  bool _layoutDirty = true;
-  bool _dirty = true;
   _internal::text::TextEngine& textEngine() { return *engine_; }
   // Font names already reported missing, for the whole process.
   static runtime::Ref<runtime::StringMap> _missingFontWarning;

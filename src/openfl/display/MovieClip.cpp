@@ -122,8 +122,8 @@ void MovieClip::_fromSymbol(const Ref<SWFLite>& swf, const Ref<SpriteSymbol>& sy
         if (!symbolOfObject) continue;
         DisplayObject::Ptr displayObject = symbolOfObject->_createObject(swf);
         if (!displayObject) continue;
-        displayObject->parent_ = self;
-        displayObject->stage_ = stage_;
+        displayObject->setParentQuietly(self);
+        displayObject->setStageQuietly(get_stage());
         instance = Instance::create(i, object->id, object->symbol, object->depth, displayObject, object->clipDepth);
       }
       _activeInstancesByFrameObjectID->set(object->id, Value(instance));

@@ -67,13 +67,13 @@ void SimpleButton::_fromSymbol(const Ref<SWFLite>& swf, const Ref<ButtonSymbol>&
 // ------------------------------------------------------------------ states
 
 void SimpleButton::adopt(const Ptr& state) {
-  state->renderParent_ = self<DisplayObject>();
+  state->setRenderParent(self<DisplayObject>());
   state->setTransformDirty();
 }
 
 Ptr SimpleButton::set_currentState(const Ptr& value) {
   if (value == _currentState) return value;
-  if (_currentState && _currentState != _hitTestState) _currentState->renderParent_.reset();
+  if (_currentState && _currentState != _hitTestState) _currentState->setRenderParent(nullptr);
   if (value) {
     if (auto container = value->get_parent()) container->removeChild(value);
     adopt(value);
@@ -104,7 +104,7 @@ Ptr SimpleButton::set_downState(const Ptr& value) {
 Ptr SimpleButton::set_hitTestState(const Ptr& value) {
   if (_hitTestState && _hitTestState != value && _hitTestState != _upState && _hitTestState != _overState &&
       _hitTestState != _downState) {
-    _hitTestState->renderParent_.reset();
+    _hitTestState->setRenderParent(nullptr);
   }
   if (value) adopt(value);
   _hitTestState = value;
@@ -154,7 +154,7 @@ void SimpleButton::collectBounds(geom::Box& rect, const geom::Affine& matrix) {
 Cursor SimpleButton::getCursor() { return useHandCursor && !_ignoreEvent ? Cursor::Pointer : Cursor::None; }
 
 void SimpleButton::collectRenderBounds(geom::Box& rect, const geom::Affine& matrix) {
-  if (scrollRect_) {
+  if (getScrollBox()) {
     DisplayObject::collectRenderBounds(rect, matrix);
     return;
   }
@@ -185,8 +185,9 @@ bool SimpleButton::hitTestTree(double x, double y, bool shapeFlag, HitStack* sta
       hit = true;
     }
   } else if (_currentState) {
-    bool allowed = !(hitObject && !hitObject->get_visible()) && !isMask_ && !(interactiveOnly && !mouseEnabled) &&
-                   !(mask_ && !mask_->hitTestMask(x, y));
+    const Ptr mask = get_mask();
+    bool allowed = !(hitObject && !hitObject->get_visible()) && !isMask() && !(interactiveOnly && !mouseEnabled) &&
+                   !(mask && !mask->hitTestMask(x, y));
     if (allowed && _currentState->hitTestTree(x, y, shapeFlag, stack, interactiveOnly, hitObject)) hit = interactiveOnly;
   }
   if (stack) {

@@ -133,8 +133,8 @@ TEST(DisplayObjectContainer, AddChildAtForAChildThatAlreadyNamesTheContainer) {
   clip->addChild(c);
   // Placed the way a timeline builder does: references written, not in the list.
   for (auto d : {a, b}) {
-    d->parent_ = clip;
-    d->stage_ = clip->get_stage();
+    d->setParentQuietly(clip);
+    d->setStageQuietly(clip->get_stage());
   }
   Journal j;
   j.watch(stage, {Event::ADDED, Event::ADDED_TO_STAGE});
@@ -155,7 +155,7 @@ TEST(DisplayObjectContainer, AddChildAtForAChildThatAlreadyNamesTheContainer) {
   auto late = named(Sprite::create(), "late");
   auto inner = named(Shape::create(), "inner");
   late->addChild(inner);
-  late->parent_ = clip;
+  late->setParentQuietly(clip);
   j.watch(late, {Event::ADDED, Event::ADDED_TO_STAGE});
   j.watch(inner, {Event::ADDED, Event::ADDED_TO_STAGE});
   clip->addChildAt(late, 0);
@@ -165,7 +165,7 @@ TEST(DisplayObjectContainer, AddChildAtForAChildThatAlreadyNamesTheContainer) {
 
   // A placed child that never entered the list leaves without events.
   auto ghost = Shape::create();
-  ghost->parent_ = clip;
+  ghost->setParentQuietly(clip);
   clip->removeChild(ghost);
   EXPECT_EQ(ghost->get_parent(), nullptr);
 }

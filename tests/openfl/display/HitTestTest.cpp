@@ -119,7 +119,7 @@ TEST_F(HitTest, RenderParentCarriesTheTransform) {
   holder->set_x(100);
   stage->addChild(holder);
   auto state = square(0, 0, 10);
-  state->renderParent_ = holder;  // drawn for the holder, not its child
+  state->setRenderParent(holder);  // drawn for the holder, not its child
   EXPECT_EQ(state->get_parent(), nullptr);
   EXPECT_TRUE(state->hitTestPoint(105, 5, true));
   EXPECT_FALSE(state->hitTestPoint(5, 5, true));

@@ -791,12 +791,12 @@ TEST(MovieClip, FrameObjectWithoutFiltersClearsThem) {
   TimelineLibrary::update(symbol, 2, 1)->matrix = TimelineLibrary::at(5, 5);
   auto clip = build(lib, symbol);
   auto child = clip->getChildAt(0);
-  ASSERT_EQ(child->filters_.size(), 1u);
-  auto blur = std::dynamic_pointer_cast<openfl::filters::BlurFilter>(child->filters_[0]);
+  ASSERT_EQ(child->getFilterObjects().size(), 1u);
+  auto blur = std::dynamic_pointer_cast<openfl::filters::BlurFilter>(child->getFilterObjects()[0]);
   ASSERT_TRUE(blur);
   EXPECT_EQ(blur->blurX, 4);
   clip->gotoAndStop(Value(2));
-  EXPECT_TRUE(child->filters_.empty());
+  EXPECT_TRUE(child->getFilterObjects().empty());
   EXPECT_EQ(child->get_x(), 5);
 }
 
@@ -829,7 +829,7 @@ TEST(MovieClip, AFrameThatLeavesItsObjectsAsTheyWereDrawsNothing) {
   auto child = clip->getChildAt(0);
   EXPECT_EQ(child->get_x(), 50);
   EXPECT_TRUE(child->get_visible());
-  ASSERT_EQ(child->filters_.size(), 1u);
+  ASSERT_EQ(child->getFilterObjects().size(), 1u);
   clip->gotoAndStop(Value(1));
   EXPECT_TRUE(stage->render());
   EXPECT_EQ(child->get_x(), 0);

@@ -80,8 +80,8 @@ TEST(SimpleButton, StatesAreHeldNotChildren) {
   EXPECT_EQ(b->get_hitTestState(), hit);
   EXPECT_EQ(shown(*b), "up");
   for (const auto& s : {up, over, down, hit}) EXPECT_EQ(s->get_parent(), nullptr);
-  EXPECT_EQ(up->renderParent_.lock(), b);
-  EXPECT_EQ(hit->renderParent_.lock(), nullptr);
+  EXPECT_EQ(up->getRenderParent(), b);
+  EXPECT_EQ(hit->getRenderParent(), nullptr);
   EXPECT_TRUE(b->tabEnabled);
 
   auto empty = SimpleButton::create();
@@ -149,9 +149,9 @@ TEST_F(ButtonOnStage, DisplayHooksAnswerByName) {
   EXPECT_TRUE(runtime::callMethod(b, "__hitTestMask", {Value(110), Value(110)}).toBool());
 
   runtime::callMethod(b, "__updateTransforms", {Value(openfl::geom::Matrix::create(1, 0, 0, 1, 5, 5))});
-  EXPECT_EQ(up->worldTransform_.tx, 5) << "the state follows the replaced transform";
+  EXPECT_EQ(up->getUpdatedWorldTransform().tx, 5) << "the state follows the replaced transform";
   runtime::callMethod(b, "__updateTransforms");
-  EXPECT_EQ(up->worldTransform_.tx, 100);
+  EXPECT_EQ(up->getUpdatedWorldTransform().tx, 100);
   runtime::callMethod(b, "__enterFrame", {Value(100)});
   runtime::callMethod(b, "__stopAllMovieClips");
   // A drawing session exists only inside the renderer's frame.
@@ -179,7 +179,7 @@ TEST(SimpleButton, ShownStateLeavesItsContainer) {
   b->set_currentState(over);
   EXPECT_EQ(box->get_numChildren(), 0);
   EXPECT_EQ(over->get_parent(), nullptr);
-  EXPECT_EQ(over->renderParent_.lock(), b);
+  EXPECT_EQ(over->getRenderParent(), b);
 }
 
 TEST(SimpleButton, SoundTransformIsReadAndWrittenByCopy) {
@@ -341,7 +341,7 @@ TEST(SimpleButton, BuiltFromAButtonSymbol) {
     EXPECT_EQ(clip->get_numChildren(), 1);
   }
   EXPECT_EQ(b->_currentState, b->get_upState());
-  EXPECT_EQ(b->get_hitTestState()->renderParent_.lock(), b);
+  EXPECT_EQ(b->get_hitTestState()->getRenderParent(), b);
   EXPECT_TRUE(b->hitTestPoint(5, 5, true));
 
   // Placed by a timeline like any symbol.

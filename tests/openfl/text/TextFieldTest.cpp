@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
+#include "openfl/_internal/renderer/cairo/CairoRenderer.h"
 #include "openfl/_internal/text/FontConfig.h"
 #include "openfl/display/Graphics.h"
 #include "openfl/display/Sprite.h"
@@ -20,7 +22,9 @@
 #include "runtime/Value.h"
 #include "support/Fonts.h"
 
+using openfl::_internal::renderer::cairo::CairoRenderer;
 using openfl::_internal::text::FontConfig;
+using openfl::geom::Box;
 using openfl::display::Sprite;
 using openfl::display::Stage;
 using openfl::text::StaticText;
@@ -212,7 +216,15 @@ TEST_F(TextFieldTest, OffsetsMoveTheFieldButNotItsTransform) {
 TEST_F(TextFieldTest, ChangesMarkTheFieldForLayoutAndRedraw) {
   auto f = field("abc");
   auto stage = show(f);
-  EXPECT_FALSE(f->_dirty);
+  CairoRenderer& renderer = stage->renderer();
+  // The last frame drew the field again where it lies (a frame drawn whole lists no damage).
+  auto redrewTheField = [&] {
+    const Box field = f->getBounds(stage)->toBox();
+    const auto& damage = renderer.damage();
+    return damage.empty() ||
+           std::any_of(damage.begin(), damage.end(), [&](const Box& b) { return !b.intersection(field).empty(); });
+  };
+  EXPECT_FALSE(renderer.pending(*stage)) << "drawn, nothing is marked";
   EXPECT_FALSE(stage->render()) << "nothing changed";
   f->set_text("abc");
   EXPECT_FALSE(stage->render()) << "the same text is no change";
@@ -241,9 +253,10 @@ TEST_F(TextFieldTest, ChangesMarkTheFieldForLayoutAndRedraw) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.change();
-    EXPECT_TRUE(f->_dirty);
+    EXPECT_TRUE(renderer.pending(*stage));
     EXPECT_TRUE(stage->render());
-    EXPECT_FALSE(f->_dirty);
+    EXPECT_TRUE(redrewTheField());
+    EXPECT_FALSE(renderer.pending(*stage));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "lime/graphics/Image.h"
 #include "lime/math/Vector2.h"
+#include "lime/utils/AssetKind.h"
 #include "lime/utils/AssetManifest.h"
 #include "lime/utils/AssetType.h"
 #include "openfl/_internal/swf/SWFLite.h"
@@ -125,9 +126,13 @@ SWFLiteLibrary::LibraryFuture SWFLiteLibrary::_load() { return openfl::utils::As
 
 bool SWFLiteLibrary::exists(const String& assetId, const String& type) {
   if (!swf) return false;
-  using lime::utils::AssetType;
-  if (assetId == "" && type == AssetType::MOVIE_CLIP) return true;
-  if (type != AssetType::IMAGE && type != AssetType::MOVIE_CLIP) return false;
+  using lime::utils::AssetKind;
+  const bool movieClip = type == lime::utils::AssetType::MOVIE_CLIP;
+  if (assetId == "" && movieClip) return true;
+  // Movie clips are no row of the kinds' table: only display libraries serve them.
+  const AssetKind* kind = lime::utils::assetKindOf(type);
+  const bool image = kind && kind->id == AssetKind::Id::Image;
+  if (!image && !movieClip) return false;
   return swf->hasSymbol(assetId);
 }
 

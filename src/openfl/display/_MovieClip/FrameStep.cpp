@@ -105,10 +105,10 @@ void settle(MovieClip_::TimelineState& timeline, const DisplayObject::Ptr& objec
     if (!source) continue;
     if (property.setter == &MovieClip_::FrameObjectSetters::filters) {
       auto& given = timeline.givenFilters(object.get());
-      if (given.descriptions == source->filters && given.held == object->filters_) continue;
+      if (given.descriptions == source->filters && given.held == object->getFilterObjects()) continue;
       property.give(*source, *object);
       given.descriptions = source->filters;
-      given.held = object->filters_;
+      given.held = object->getFilterObjects();
     } else {
       property.give(*source, *object);
     }
@@ -190,8 +190,8 @@ void MovieClip::placeUnlisted(const DisplayObject::Ptr& child, std::size_t index
   while (!pending.empty()) {
     DisplayObject* at = pending.back();
     pending.pop_back();
-    if (at->stage_.lock() == stage) continue;
-    at->stage_ = stage;
+    if (at->get_stage() == stage) continue;
+    at->setStageQuietly(stage);
     if (auto* container = dynamic_cast<DisplayObjectContainer*>(at)) {
       for (const DisplayObject::Ptr& inner : container->children_) pending.push_back(inner.get());
     }

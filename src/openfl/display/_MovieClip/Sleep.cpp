@@ -95,7 +95,7 @@ bool MovieClip::timelineObjectIsAMask() const {
   if (!_activeInstances) return false;
   for (const Value& v : _activeInstances->items) {
     auto instance = v.as<Instance>();
-    if (instance && instance->displayObject && instance->displayObject->isMask_) return true;
+    if (instance && instance->displayObject && instance->displayObject->isMask()) return true;
   }
   return false;
 }
@@ -132,7 +132,7 @@ bool MovieClip::placementRunsCode() {
 MovieClip::LeftChild MovieClip::LeftChild::of(const DisplayObject::Ptr& child) {
   LeftChild left{child, child->getLocalMatrix(), child->getColorTransform(), child->get_visible(),
                  child->get_blendMode(), child->get_mask().get(), {}};
-  for (const auto& filter : child->filters_) left.filters.push_back(filter.get());
+  for (const auto& filter : child->getFilterObjects()) left.filters.push_back(filter.get());
   return left;
 }
 

@@ -23,6 +23,7 @@
 #include "openfl/_internal/swf/FilterType.h"
 #include "openfl/display/Codes.h"
 #include "openfl/display/MovieClip.h"
+#include "openfl/display/Stage.h"
 #include "openfl/filters/BitmapFilter.h"
 #include "openfl/filters/BlurFilter.h"
 #include "openfl/filters/GlowFilter.h"
@@ -32,6 +33,7 @@
 using openfl::display::DisplayObject;
 using openfl::display::MovieClip;
 using openfl::display::MovieClip_::FrameSymbolInstance;
+using openfl::display::Stage;
 using openfl::_internal::timeline::FrameObject;
 using openfl::_internal::timeline::FrameObjectType;
 using runtime::Ref;
@@ -215,9 +217,11 @@ class Replay {
       EXPECT_EQ(got.get_name().str(), want.get_name().str());
       EXPECT_EQ(got.getLocalMatrix(), want.getLocalMatrix());
       EXPECT_EQ(got.getColorTransform(), want.getColorTransform());
-      EXPECT_TRUE(std::equal(got.filters_.begin(), got.filters_.end(), want.filters_.begin(), want.filters_.end(),
+      const auto& gotFilters = got.getFilterObjects();
+      const auto& wantFilters = want.getFilterObjects();
+      EXPECT_TRUE(std::equal(gotFilters.begin(), gotFilters.end(), wantFilters.begin(), wantFilters.end(),
                              [](const auto& a, const auto& b) { return a->sameAs(*b); }))
-          << got.filters_.size() << " filters, want " << want.filters_.size();
+          << gotFilters.size() << " filters, want " << wantFilters.size();
       EXPECT_EQ(got.get_visible(), want.get_visible());
       EXPECT_EQ(got.get_blendMode(), want.get_blendMode());
       const DisplayObject::Ptr mask = got.get_mask();
@@ -345,25 +349,27 @@ TEST(TimelineState, AFrameChangeMarksOnlyTheObjectsItChanges) {
   clip->stop();
   const DisplayObject::Ptr kept = clip->getChildAt(0);
   const DisplayObject::Ptr moved = clip->getChildAt(1);
-  auto clearMarks = [&] {
-    for (const DisplayObject::Ptr& o : {kept, moved}) o->renderDirty_ = o->transformDirty_ = false;
-  };
+  // Drawing a frame takes the marks: the world transforms are brought up to
+  // date and the marked objects drawn.
+  auto stage = Stage::create(64, 32);
+  stage->addChild(clip);
+  auto clearMarks = [&] { stage->render(); };
 
   clearMarks();
   clip->gotoAndStop(Value(2));
-  EXPECT_FALSE(kept->renderDirty_ || kept->transformDirty_);
-  EXPECT_TRUE(moved->transformDirty_);
+  EXPECT_FALSE(kept->isRenderDirty() || kept->isTransformDirty());
+  EXPECT_TRUE(moved->isTransformDirty());
 
   auto glow = runtime::make<runtime::Array>();
   glow->push(Value(openfl::filters::GlowFilter::create(0x00FF00)));
   kept->set_filters(glow);
   clearMarks();
   clip->gotoAndStop(Value(3));
-  EXPECT_TRUE(kept->renderDirty_);
-  ASSERT_EQ(kept->filters_.size(), 1u);
-  EXPECT_TRUE(kept->filters_[0]->sameAs(*openfl::filters::BlurFilter::create(4, 4, 1)));
+  EXPECT_TRUE(kept->isRenderDirty());
+  ASSERT_EQ(kept->getFilterObjects().size(), 1u);
+  EXPECT_TRUE(kept->getFilterObjects()[0]->sameAs(*openfl::filters::BlurFilter::create(4, 4, 1)));
 
   clearMarks();
   clip->gotoAndStop(Value(1));
-  EXPECT_FALSE(kept->renderDirty_ || kept->transformDirty_);
+  EXPECT_FALSE(kept->isRenderDirty() || kept->isTransformDirty());
 }

@@ -118,7 +118,7 @@ SurfacePtr CairoBitmap::surfaceFor(display::BitmapData& data, const geom::ColorX
 // only when the bitmap is neither scaled nor rotated.
 void CairoBitmap::render(display::Bitmap& bitmap, display::BitmapData& data, RenderSession& session,
                          display::PixelSnapping snapping, bool smoothing) {
-  Affine m = bitmap.worldTransform_;
+  Affine m = bitmap.getUpdatedWorldTransform();
   if (!cairoMatrix(m)) return;
   bool unscaled = std::abs(m.a - 1) < 1e-3 && std::abs(m.d - 1) < 1e-3 && m.b == 0 && m.c == 0;
   if (snapping == display::PixelSnapping::ALWAYS || (snapping == display::PixelSnapping::AUTO && unscaled)) {
@@ -127,7 +127,7 @@ void CairoBitmap::render(display::Bitmap& bitmap, display::BitmapData& data, Ren
     if (unscaled) m.a = m.d = 1;
   }
   double alpha = 1;
-  const SurfacePtr surface = surfaceFor(data, bitmap.renderColorTransform_, alpha);
+  const SurfacePtr surface = surfaceFor(data, bitmap.getRenderColorTransform(), alpha);
   if (!surface || alpha <= 0) return;
   cairo_t* cr = session.cr;
   if (!setMatrix(cr, m)) return;
@@ -142,7 +142,7 @@ void CairoBitmap::render(display::Bitmap& bitmap, display::BitmapData& data, Ren
 }
 
 void CairoBitmap::appendMaskPath(display::Bitmap& bitmap, display::BitmapData& data, RenderSession& session) {
-  if (!setMatrix(session.cr, bitmap.worldTransform_)) return;
+  if (!setMatrix(session.cr, bitmap.getUpdatedWorldTransform())) return;
   cairo_rectangle(session.cr, 0, 0, data.width, data.height);
   cairo_identity_matrix(session.cr);
   ++session.maskShapes;

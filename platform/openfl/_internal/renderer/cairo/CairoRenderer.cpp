@@ -48,7 +48,7 @@ void CairoRenderer::ensureSurface(std::int32_t width, std::int32_t height) {
 
 bool CairoRenderer::pending(display::Stage& stage) const {
   bool resized = !surface_ || frameSize(stage) != SurfaceSize{width_, height_};
-  return resized || frames_ == 0 || stage.renderDirty_ || stage.get_color() != color_ ||
+  return resized || frames_ == 0 || stage.renderState_.renderDirty.undrawn || stage.get_color() != color_ ||
          display::BitmapData::latestVersion() != bitmapVersion_;
 }
 
@@ -56,17 +56,13 @@ namespace {
 
 constexpr double kDamageMargin = 2;  // antialiasing and whole-pixel snapping reach past the bounds
 
-bool drawsNow(const display::DisplayObject& o) {
-  return o.renderable_ && !o.isMask_ && !o.worldColorTransform_.hidesEverything();
-}
-
 // What the object's subtree covers on the frame now, slightly grown: its
 // kept extent, so measuring a changed container costs its children, not its
 // whole subtree.
 Box drawnBounds(display::DisplayObject& o) {
   Box b;
-  if (!drawsNow(o)) return b;
-  o.addRenderBounds(b, o.worldTransform_);
+  if (!o.isDrawnNow()) return b;
+  o.addRenderBounds(b, o.getUpdatedWorldTransform());
   b.inflate(kDamageMargin, kDamageMargin);
   return b;
 }
@@ -140,7 +136,7 @@ void CairoRenderer::remeasure(display::DisplayObject& o) {
   RenderState& state = o.renderState_;
   state.damageBounds = drawnBounds(o);
   state.damageValid = true;
-  state.damageSelf = state.damageBelow = false;
+  state.renderDirty.self = state.renderDirty.below = false;
   if (auto* c = dynamic_cast<display::DisplayObjectContainer*>(&o)) {
     for (const auto& child : c->children_) remeasure(*child);
   }
@@ -152,18 +148,18 @@ void CairoRenderer::remeasure(display::DisplayObject& o) {
 // nothing, whatever plays inside it.
 void CairoRenderer::collect(display::DisplayObject& o, std::vector<Box>& out) {
   RenderState& state = o.renderState_;
-  if (state.damageValid && !state.damageSelf && !state.damageBelow) return;
-  if (state.damageValid && !state.damageSelf && state.damageBounds.empty() && !drawsNow(o)) {
-    state.damageBelow = false;
+  if (state.damageValid && !state.renderDirty.self && !state.renderDirty.below) return;
+  if (state.damageValid && !state.renderDirty.self && state.damageBounds.empty() && !o.isDrawnNow()) {
+    state.renderDirty.below = false;
     return;
   }
-  if (!state.damageValid || state.damageSelf || !o.filters_.empty()) {
+  if (!state.damageValid || state.renderDirty.self || !o.filters_.empty()) {
     if (state.damageValid) out.push_back(state.damageBounds);
     remeasure(o);
     out.push_back(state.damageBounds);
     return;
   }
-  state.damageBelow = false;
+  state.renderDirty.below = false;
   if (auto* c = dynamic_cast<display::DisplayObjectContainer*>(&o)) {
     for (const auto& child : c->children_) collect(*child, out);
   }
@@ -176,7 +172,7 @@ void CairoRenderer::collect(display::DisplayObject& o, std::vector<Box>& out) {
 std::vector<Box> CairoRenderer::collectDamage(display::Stage& stage, bool& whole) {
   constexpr std::size_t kWholeShare = 8;
   std::vector<Box> boxes;
-  stage.renderState_.damageBelow = false;
+  stage.renderState_.renderDirty.below = false;
   for (const auto& child : stage.children_) collect(*child, boxes);
   const auto weight = static_cast<std::size_t>(std::max(1, stage.renderState_.subtreeSize));
   whole = boxes.size() > weight / kWholeShare + kWholeShare;
@@ -186,7 +182,7 @@ std::vector<Box> CairoRenderer::collectDamage(display::Stage& stage, bool& whole
 
 namespace {
 // Measured for this frame: its damage bounds are where it draws.
-bool measured(const RenderState& state) { return state.damageValid && !state.damageSelf; }
+bool measured(const RenderState& state) { return state.damageValid && !state.renderDirty.self; }
 }  // namespace
 
 bool CairoRenderer::outsideDamage(const display::DisplayObject& object, const RenderSession& session) {
@@ -194,8 +190,9 @@ bool CairoRenderer::outsideDamage(const display::DisplayObject& object, const Re
   if (!session.damage || !measured(state) || state.damageBounds.empty()) return false;
   // A large unchanged subtree on its way to a kept layer counts its frames
   // and makes its layer wherever the damage lies.
-  const bool layerToCome = !object.renderDirty_ && !session.insideKeptLayer && state.subtreeSize >= kMinimumWeight &&
-                           !state.subtreeBlends && !(state.layerCache && state.layerCache->complete);
+  const bool layerToCome = !state.renderDirty.undrawn && !session.insideKeptLayer &&
+                           state.subtreeSize >= kMinimumWeight && !state.subtreeBlends &&
+                           !(state.layerCache && state.layerCache->complete);
   return !layerToCome && !session.damage->overlaps(state.damageBounds);
 }
 
@@ -251,7 +248,7 @@ bool CairoRenderer::render(display::Stage& stage) {
   if (!pending(stage)) return false;
   bool whole = redrawWhole_ || frames_ == 0 || frameSize(stage) != SurfaceSize{width_, height_} ||
                stage.get_color() != color_ ||
-               display::BitmapData::latestVersion() != bitmapVersion_ || stage.renderState_.damageSelf;
+               display::BitmapData::latestVersion() != bitmapVersion_ || stage.renderState_.renderDirty.self;
   ensureSurface(stage.get_stageWidth(), stage.get_stageHeight());
   stage._update(false, true);
   std::vector<Box> damage;
@@ -261,7 +258,7 @@ bool CairoRenderer::render(display::Stage& stage) {
     for (const Box& b : damage) covered += area(b);
     whole = whole || covered > 0.6 * width_ * height_;
     if (damage.empty() && !whole) {
-      stage.renderDirty_ = false;  // nothing visible changed
+      stage.renderState_.renderDirty.undrawn = false;  // nothing visible changed
       return false;
     }
   }
@@ -318,12 +315,13 @@ void CairoRenderer::draw(display::Stage& stage, const std::vector<Box>& clip) {
   RenderSession session(cr, this);
   // The background is painted under the damage's clip; the objects each clip
   // themselves to the part of it they cover, when the stage draws plainly.
-  if (damage && stage.renderDirty_ && !stage.needsLayer() && !stage.mask_ && !stage.scrollRect_) {
+  const bool plain = !stage.needsLayer() && !stage.mask_ && !stage.scrollRect_;
+  if (damage && stage.renderState_.renderDirty.undrawn && plain) {
     cairo_reset_clip(cr);
     session.damage = &*damage;
   }
   stage.renderCairo(session);
-  stage.renderDirty_ = false;
+  stage.renderState_.renderDirty.undrawn = false;
   cairo_reset_clip(cr);
   cairo_surface_flush(surface_.get());
   ++frames_;
@@ -411,13 +409,13 @@ void compositeSubtract(cairo_t* cr, cairo_surface_t* layer, int x0, int y0, int 
 
 bool CairoRenderer::willKeepAsLayer(const display::DisplayObject& object, const RenderSession& session) {
   const RenderState& state = object.renderState_;
-  return !object.renderDirty_ && !session.insideKeptLayer && state.subtreeSize >= kMinimumWeight &&
+  return !state.renderDirty.undrawn && !session.insideKeptLayer && state.subtreeSize >= kMinimumWeight &&
          !state.subtreeBlends && state.unchangedFrames >= kUnchangedFrames;
 }
 
 bool CairoRenderer::keepsAsLayer(display::DisplayObject& object, const RenderSession& session) {
   RenderState& state = object.renderState_;
-  if (object.renderDirty_) {
+  if (state.renderDirty.undrawn) {
     state.unchangedFrames = 0;
     state.layerCache.reset();
     return false;
@@ -449,14 +447,15 @@ namespace {
 // wide blurs would grow the layer to the renderer's whole pixel budget.
 std::optional<LayerRect> layerRect(display::DisplayObject& object, cairo_t* cr, bool kept) {
   Box bounds;
-  object.collectRenderBounds(bounds, object.worldTransform_);
+  object.collectRenderBounds(bounds, object.getUpdatedWorldTransform());
   if (bounds.empty()) return std::nullopt;
   const Box target = targetExtents(cr);
   const double farthest = std::max(target.width(), target.height());
   // Each side's reach: the filters' paddings summed, then cut; the bounds
   // (which hold the whole sums) shrink by what was cut.
   double left = 0, top = 0, right = 0, bottom = 0, acrossX = 0, acrossY = 0;
-  for (const auto& f : object.filters_) {
+  const auto& held = object.getFilterObjects();
+  for (const auto& f : held) {
     filters::FilterPadding p = f->padding();
     left += p.left, top += p.top, right += p.right, bottom += p.bottom;
     acrossX += std::max(p.left, p.right);
@@ -471,9 +470,9 @@ std::optional<LayerRect> layerRect(display::DisplayObject& object, cairo_t* cr, 
   bounds = {bounds.xMin + cutLeft, bounds.yMin + cutTop, bounds.xMax - cutRight, bounds.yMax - cutBottom};
   if (bounds.empty()) return std::nullopt;
   const double reachX = std::min(acrossX, farthest), reachY = std::min(acrossY, farthest);
-  const Box reach = kept                      ? target
-                    : object.filters_.empty() ? inflated(deviceClipExtents(cr), reachX, reachY)
-                                              : inflated(target, reachX, reachY);
+  const Box reach = kept           ? target
+                    : held.empty() ? inflated(deviceClipExtents(cr), reachX, reachY)
+                                   : inflated(target, reachX, reachY);
   Box region = bounds.intersection(reach);
   if (region.empty()) return std::nullopt;
   LayerRect r;
@@ -548,7 +547,8 @@ void CairoRenderer::renderLayer(display::DisplayObject& object, RenderSession& s
   if (shown.width <= 0 || shown.height <= 0) return;
   auto& cache = object.renderState_.layerCache;
   const std::uint64_t bitmaps = display::BitmapData::latestVersion();
-  const bool valid = cache && cache->complete && cache->surface && (kept || !object.renderDirty_) &&
+  const bool undrawn = object.renderState_.renderDirty.undrawn;
+  const bool valid = cache && cache->complete && cache->surface && (kept || !undrawn) &&
                      cache->world == object.worldTransform_ && cache->color == object.renderColorTransform_ &&
                      cache->rect == *rect && cache->shown == shown && cache->bitmapVersion == bitmaps;
   if (!valid) {

@@ -5,7 +5,8 @@
 // bookkeeping.
 // DisplayObject holds one privately with the renderer as a friend; the
 // display kinds write it only through DisplayObject (setRenderDirty, and
-// updateChild for what they draw below themselves). A new per-object cache
+// updateChild for what they draw below themselves), and read the marks
+// through isRenderDirty. A new per-object cache
 // of the renderer is a field here.
 #include <cstdint>
 #include <memory>
@@ -28,10 +29,18 @@ struct RenderState {
   std::shared_ptr<LayerCache> layerCache;
   // Used as a mask: its shapes' coverage, made once per frame.
   std::shared_ptr<MaskCoverage> maskCoverage;
-  // This object changed / something below it changed since the last frame,
-  // and the frame bounds its subtree covered then (valid once measured).
-  bool damageSelf = true;
-  bool damageBelow = true;
+  // The render-dirty marks, which DisplayObject::setRenderDirty sets:
+  // `self` when this object's own drawing changed (its old and new bounds
+  // are damaged whole), `below` on it and up its chain for the damage walk
+  // to find, both taken when a frame's damage is collected; and `undrawn`,
+  // set with `below` and taken when the object is next drawn (a kept layer
+  // is not reused while it is set; on the stage it means a frame to draw).
+  struct RenderDirty {
+    bool self = true;
+    bool below = true;
+    bool undrawn = true;
+  } renderDirty;
+  // The frame bounds its subtree covered at the last collection (valid once measured).
   bool damageValid = false;
   geom::Box damageBounds;
   // The subtree's extent under `boundsMatrix` (collectRenderBounds), kept

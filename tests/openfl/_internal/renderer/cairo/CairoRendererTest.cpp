@@ -863,7 +863,7 @@ TEST(CairoRendererDamage, AHiddenClipThatKeepsChangingDrawsNothing) {
   ASSERT_TRUE(stage->render());
   for (int frame = 0; frame < 5; ++frame) {
     inner->set_x(frame * 5);  // a timeline moving what it shows
-    EXPECT_FALSE(stage->renderDirty_);
+    EXPECT_FALSE(stage->isRenderDirty());
     EXPECT_FALSE(stage->render());
   }
   EXPECT_FALSE(stage->renderer().pending(*stage));
