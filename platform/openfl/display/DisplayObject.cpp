@@ -352,34 +352,26 @@ void DisplayObject::collectRenderBounds(Box& rect, const Affine& matrix) {
 // The kept extent serves a frame's measures: it is what collectRenderBounds
 // gives under the world transform, until something below changes.
 void DisplayObject::addRenderBounds(Box& rect, const Affine& matrix) {
-  cairo::RenderState& state = renderState_;
-  if (state.boundsValid && state.boundsMatrix == matrix) {
-    rect.add(state.renderBounds);
+  cairo::RenderState::KeptBox& kept = renderState_.renderBounds;
+  if (kept.heldFor(matrix)) {
+    rect.add(kept.box);
     return;
   }
   Box b;
   collectRenderBounds(b, matrix);
-  if (matrix == worldTransform_) {
-    state.boundsValid = true;
-    state.boundsMatrix = matrix;
-    state.renderBounds = b;
-  }
+  if (matrix == worldTransform_) kept.keep(matrix, b);
   rect.add(b);
 }
 
 void DisplayObject::addBounds(Box& rect, const Affine& matrix) {
-  cairo::RenderState& state = renderState_;
-  if (state.contentBoundsValid && state.contentBoundsMatrix == matrix) {
-    rect.add(state.contentBounds);
+  cairo::RenderState::KeptBox& kept = renderState_.contentBounds;
+  if (kept.heldFor(matrix)) {
+    rect.add(kept.box);
     return;
   }
   Box b;
   collectBounds(b, matrix);
-  if (matrix == worldTransform_) {
-    state.contentBoundsValid = true;
-    state.contentBoundsMatrix = matrix;
-    state.contentBounds = b;
-  }
+  if (matrix == worldTransform_) kept.keep(matrix, b);
   rect.add(b);
 }
 
@@ -412,15 +404,13 @@ void DisplayObject::collectHitBounds(Box& rect) {
 }
 
 const Box& DisplayObject::hitBounds() {
-  cairo::RenderState& state = renderState_;
-  if (!state.hitBoundsValid || !(state.hitBoundsMatrix == worldTransform_)) {
+  cairo::RenderState::KeptBox& kept = renderState_.hitBounds;
+  if (!kept.heldFor(worldTransform_)) {
     Box b;
     collectHitBounds(b);
-    state.hitBoundsValid = true;
-    state.hitBoundsMatrix = worldTransform_;
-    state.hitBounds = b;
+    kept.keep(worldTransform_, b);
   }
-  return state.hitBounds;
+  return kept.box;
 }
 
 // A point that is not finite is never hit, but it is left to the test itself.
@@ -538,9 +528,9 @@ void DisplayObject::setRenderDirty() {
 // its children are brought up to date like any others.
 void DisplayObject::markChangedUp() {
   for (DisplayObject* d = this; d;) {
-    d->renderState_.boundsValid = false;
-    d->renderState_.contentBoundsValid = false;
-    d->renderState_.hitBoundsValid = false;
+    d->renderState_.renderBounds.valid = false;
+    d->renderState_.contentBounds.valid = false;
+    d->renderState_.hitBounds.valid = false;
     d->stillness_.valid = false;
     d->renderState_.updatePending = true;
     Ptr up = d->getRenderChainParent();

@@ -43,25 +43,26 @@ struct RenderState {
   // The frame bounds its subtree covered at the last collection (valid once measured).
   bool damageValid = false;
   geom::Box damageBounds;
-  // The subtree's extent under `boundsMatrix` (collectRenderBounds), kept
-  // until something in the subtree changes: every change drops it here and
-  // up the whole parent chain. Kept only for the world transform, so a frame
-  // measures what moved and its ancestors, not the whole tree.
-  bool boundsValid = false;
-  geom::Affine boundsMatrix;
-  geom::Box renderBounds;
+  // An extent kept for the matrix it was measured under, until something in
+  // the subtree changes: every change drops it here and up the whole parent
+  // chain. Kept only for the world transform, so a frame measures what moved
+  // and its ancestors, not the whole tree.
+  struct KeptBox {
+    bool valid = false;
+    geom::Affine matrix;
+    geom::Box box;
+    bool heldFor(const geom::Affine& m) const { return valid && matrix == m; }
+    void keep(const geom::Affine& m, const geom::Box& b) { valid = true, matrix = m, box = b; }
+  };
+  // The subtree's extent (collectRenderBounds).
+  KeptBox renderBounds;
   // The same for collectBounds (no filters' reach, masks included): what
   // getBounds and hitTestObject measure in stage space.
-  bool contentBoundsValid = false;
-  geom::Affine contentBoundsMatrix;
-  geom::Box contentBounds;
+  KeptBox contentBounds;
   // Where a hit test of this subtree can succeed, in stage space
-  // (DisplayObject::collectHitBounds under the world transform), kept and
-  // dropped like the extents above: a hit test walks only the subtrees
-  // whose box holds its point.
-  bool hitBoundsValid = false;
-  geom::Affine hitBoundsMatrix;
-  geom::Box hitBounds;
+  // (DisplayObject::collectHitBounds under the world transform): a hit test
+  // walks only the subtrees whose box holds its point.
+  KeptBox hitBounds;
   // Something in this subtree changed since it was last brought up to date
   // (set up the whole chain, hidden objects included), and, while it is
   // being updated, whether its world state changed so that every child
