@@ -38,17 +38,34 @@
 namespace support {
 
 // The display application, stepped on every deadline when `awake`; it
-// keeps the clock time of each step the loop woke for.
+// keeps the clock time of each step the loop woke for, and a digest of each
+// frame such a step presented to its first window.
 class LoopApp : public openfl::display::Application {
  public:
   bool awake = false;
   std::vector<double> stepTimes;
+  std::vector<std::uint64_t> presentedFrames;
 
  protected:
   double timeToNextChange() override { return awake ? 0 : Application::timeToNextChange(); }
   void update(std::int32_t delta) override {
     stepTimes.push_back(lime::_internal::backend::native::backend().now());
     Application::update(delta);
+  }
+  void render() override {
+    auto& headless = static_cast<lime::_internal::backend::native::HeadlessBackend&>(
+        lime::_internal::backend::native::backend());
+    auto presented = [&] { return headless.windows().empty() ? 0 : headless.windows().front()->presentTimes().size(); };
+    const std::size_t before = presented();
+    Application::render();
+    if (presented() > before) presentedFrames.push_back(digest(headless.windows().front()->readFrame().pixels));
+  }
+
+ private:
+  static std::uint64_t digest(const std::vector<std::uint32_t>& pixels) {
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (std::uint32_t p : pixels) h = (h ^ p) * 1099511628211ull;
+    return h;
   }
 };
 
@@ -64,6 +81,7 @@ struct LoopRun {
   std::vector<std::vector<std::uint32_t>> frames;   // the presented pixels at each observation
   std::vector<double> presents;                     // the clock at each frame presented
   std::vector<double> steps;                        // the clock at each step the loop woke for
+  std::vector<std::uint64_t> presentedFrames;       // a digest of each frame those steps presented
   double now() const { return backend->now(); }
   void note(const std::string& what) {
     std::ostringstream out;
@@ -204,6 +222,7 @@ inline void runThroughLoop(const LoopPlan& plan, bool awake, LoopRun& r) {
     r.app->exec();
   }
   r.steps = r.app->stepTimes;
+  r.presentedFrames = r.app->presentedFrames;
   r.presents = r.backend->windows().front()->presentTimes();
   openfl::utils::Timer::stopAll();
   openfl::Lib::current = nullptr;
@@ -224,6 +243,7 @@ inline void expectSameRuns(const LoopRun& sleeping, const LoopRun& every) {
   EXPECT_EQ(sleeping.observations, every.observations);
   EXPECT_EQ(sleeping.log, every.log);
   EXPECT_EQ(sleeping.presents, every.presents) << "frames presented at other times";
+  EXPECT_EQ(sleeping.presentedFrames, every.presentedFrames) << "other frames presented";
   EXPECT_EQ(sleeping.frames.size(), every.frames.size());
   for (std::size_t i = 0; i < std::min(sleeping.frames.size(), every.frames.size()); ++i) {
     EXPECT_TRUE(sleeping.frames[i] == every.frames[i]) << "the frames differ at observation " << i;
