@@ -26,6 +26,7 @@
 #include "support/LoopRuns.h"
 
 namespace fs = std::filesystem;
+namespace native = lime::_internal::backend::native;
 using runtime::Value;
 using support::LoopChange;
 using support::LoopRun;
@@ -101,24 +102,30 @@ class MainSleep : public ::testing::Test {
 
 fs::path* MainSleep::pack_ = nullptr;
 
-// 28 seconds of the mascot, input always between the deadlines: a first
-// balloon left alone through its whole cycle (pop-in, pause, the tick that
-// plays it on, pop-out, hiding) while the pointer goes over buttons and
-// away, a second one broken into by a category button while it pops in and
-// a third while it waits at its pause, each reading clicked through to its
-// end, then the idle ticks up to a fourth balloon.
+// 28 seconds of the mascot, input between the deadlines: a first balloon
+// left alone through its whole cycle (pop-in, pause, the tick that plays it
+// on, pop-out, hiding) while the pointer goes over buttons and away and the
+// window is resized and back, a second one broken into by a category button
+// while it pops in and a third while it waits at its pause, each reading
+// clicked through to its end, then the idle ticks up to a fourth balloon.
 TEST_F(MainSleep, SleepingChangesNothingButWhenTheStepsRun) {
   const auto moveTo = [](double at, double x, double y) { return LoopChange{at, support::justLook, x, y}; };
   const auto panelClick = [](double at) { return support::clickAt(at, kPanelX, kPanelY); };
+  const auto window = [](double at, native::NativeEvent event) {
+    return LoopChange{at, support::justLook, kPictureX, kPictureY, {event}};
+  };
   const std::vector<LoopChange> changes = {
       moveTo(1234.5, buttonX(2), kButtonY),  // the pointer over a button, then away
       moveTo(2222.2, kPictureX, kPictureY),
       moveTo(3150.3, buttonX(3), kButtonY),  // while the first balloon pops in
       moveTo(4000.3, kPictureX, kPictureY),
       moveTo(9950.6, buttonX(1), kButtonY),  // while it pops out
+      window(8000.5, {.type = native::EventType::WindowResize, .width = 400, .height = 420}),
+      window(8100.5, {.type = native::EventType::MouseLeave}),
+      window(8300.5, {.type = native::EventType::WindowResize, .width = 450, .height = 450}),
       moveTo(10500.2, kPictureX, kPictureY),
       support::clickAt(11600.4, buttonX(0), kButtonY),  // while the second pops in
-      panelClick(12500.3),                              // the lines of the reading, to its end
+      panelClick(12500),                                // the lines of the reading, to its end (on a deadline)
       panelClick(13500.6),
       panelClick(14500.1),
       panelClick(15000.9),                               // on the panel gone

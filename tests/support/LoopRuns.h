@@ -205,6 +205,7 @@ inline void runThroughLoop(const LoopPlan& plan, bool awake, LoopRun& r) {
     r.stage = openfl::display::Application::stageOf(r.app->windows.front());
     plan.build(r);
     auto pending = std::make_shared<std::deque<LoopChange>>(plan.changes.begin(), plan.changes.end());
+    std::stable_sort(pending->begin(), pending->end(), [](const LoopChange& a, const LoopChange& b) { return a.at < b.at; });
     pending->push_back({plan.end, [](LoopRun& run) { run.app->quit(0); }});
     for (const LoopChange& change : *pending) {
       for (native::NativeEvent event : change.input) r.backend->injectAt(plan.gridOffset + change.at, event);
