@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +14,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -37,12 +41,45 @@ struct PixelGrid {
 // clearing or closing the font map, while one runs races with them: a crash
 // in a hash table lookup. So those wait for the threads first. A sort takes
 // milliseconds; past the bound the change goes ahead as it would have.
+//
+// A thread takes its name once it first runs; until then it bears the name of
+// the thread that started it, which on a loaded machine can last a while. So
+// any other thread started within the last quarter second counts as one of
+// Pango's too.
+constexpr double kJustStartedSeconds = 0.25;
+
+double secondsSinceBoot() {
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// When the thread started, in seconds since boot: the 22nd field of its stat,
+// counted after its name, which is in parentheses and may hold anything.
+std::optional<double> startedAt(const std::filesystem::path& task) {
+  std::string stat;
+  std::getline(std::ifstream(task / "stat"), stat);
+  const std::size_t nameEnd = stat.rfind(')');
+  if (nameEnd == std::string::npos) return std::nullopt;
+  std::istringstream fields(stat.substr(nameEnd + 1));
+  std::string skipped;
+  for (int field = 3; field < 22; ++field) fields >> skipped;
+  unsigned long long ticks = 0;
+  if (!(fields >> ticks)) return std::nullopt;
+  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 bool pangoThreadsRunning() {
+  const std::string self = std::to_string(gettid());
+  const double now = secondsSinceBoot();
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    if (task.path().filename() == self) continue;
     std::string name;
     std::getline(std::ifstream(task.path() / "comm"), name);
     if (name.starts_with("[pango] ")) return true;
+    const std::optional<double> started = startedAt(task.path());
+    if (started && now - *started < kJustStartedSeconds) return true;
   }
   return false;
 }
