@@ -525,15 +525,25 @@ void DisplayObject::setRenderDirty() {
 
 // The kept extents and the update marks go up the whole chain, hidden
 // objects included: a hidden container still measures what is in it, and
-// its children are brought up to date like any others.
+// its children are brought up to date like any others. Each child on the
+// way is listed in its parent for the parent's next update, unless that
+// update walks every child anyway.
 void DisplayObject::markChangedUp() {
   for (DisplayObject* d = this; d;) {
-    d->renderState_.renderBounds.valid = false;
-    d->renderState_.contentBounds.valid = false;
-    d->renderState_.hitBounds.valid = false;
+    cairo::RenderState& state = d->renderState_;
+    state.renderBounds.valid = false;
+    state.contentBounds.valid = false;
+    state.hitBounds.valid = false;
     d->stillness_.valid = false;
-    d->renderState_.updatePending = true;
+    state.updatePending = true;
     Ptr up = d->getRenderChainParent();
+    if (up && !state.listedForUpdate && d->renderParent_.expired()) {
+      const cairo::RenderState& above = up->renderState_;
+      if (above.updatedOnce && !above.childListChanged) {
+        up->changedChildren_.push_back(d->self<DisplayObject>());
+        state.listedForUpdate = true;
+      }
+    }
     d = up.get();
   }
 }
@@ -580,6 +590,60 @@ void DisplayObject::_update(bool transformOnly, bool updateChildren) {
 }
 
 void DisplayObject::updateDescendants(bool) {}
+
+void DisplayObject::childListChanged() {
+  renderState_.childListChanged = true;
+  forgetChangedChildren();
+}
+
+void DisplayObject::forgetChangedChildren() {
+  for (const auto& listed : changedChildren_) {
+    if (Ptr child = listed.lock()) child->renderState_.listedForUpdate = false;
+  }
+  changedChildren_.clear();
+}
+
+void DisplayObject::recount(DisplayObject& child) {
+  cairo::RenderState& counted = child.renderState_;
+  renderState_.childrenSize += counted.subtreeSize - counted.counted.size;
+  renderState_.blendingChildren += int{counted.subtreeBlends} - int{counted.counted.blends};
+  counted.counted = {counted.subtreeSize, counted.subtreeBlends};
+}
+
+// The list of marked children is taken before they are updated: a mark made
+// meanwhile lists its child again for the next update. A transform-only pass
+// leaves the list for the full one.
+void DisplayObject::updateChildren(const std::vector<Ptr>& children, bool transformOnly) {
+  cairo::RenderState& state = renderState_;
+  std::vector<runtime::Weak<DisplayObject>> changed;
+  if (!transformOnly) {
+    changed.swap(changedChildren_);
+    for (const auto& listed : changed) {
+      if (Ptr child = listed.lock()) child->renderState_.listedForUpdate = false;
+    }
+  }
+  if (state.updateAllBelow || state.childListChanged) {
+    if (!transformOnly) state.childrenSize = 0, state.blendingChildren = 0;
+    for (const Ptr& child : children) {
+      if (state.updateAllBelow || child->renderState_.updatePending) child->_update(transformOnly, true);
+      if (transformOnly) continue;
+      child->renderState_.counted = {};
+      recount(*child);
+    }
+  } else {
+    const auto& listed = transformOnly ? changedChildren_ : changed;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      Ptr child = listed[i].lock();
+      if (!child || child->getRenderChainParent().get() != this) continue;
+      if (child->renderState_.updatePending) child->_update(transformOnly, true);
+      if (!transformOnly) recount(*child);
+    }
+  }
+  if (transformOnly) return;
+  state.childListChanged = false;
+  state.subtreeSize += state.childrenSize;
+  state.subtreeBlends = state.subtreeBlends || state.blendingChildren > 0;
+}
 
 void DisplayObject::updateChild(DisplayObject& child, bool transformOnly) {
   if (renderState_.updateAllBelow || child.renderState_.updatePending) child._update(transformOnly, true);

@@ -325,6 +325,13 @@ class DisplayObject : public events::EventDispatcher {
   // Brings an object drawn below this one (a child, a button's shown state)
   // up to date and, on a full update, counts it in this object's subtree.
   void updateChild(DisplayObject& child, bool transformOnly);
+  // A container's children, brought up to date and counted in its subtree:
+  // all of them when its world state or its child list changed, else only
+  // those marked since its last update.
+  void updateChildren(const std::vector<Ptr>& children, bool transformOnly);
+  // Said by a container whose child list changed (a child added, removed or
+  // moved in it): its next update walks the whole list.
+  void childListChanged();
   // Whether this object itself steps on frames (a frame listener here; a
   // kind with a timeline adds its own), and whether all below it are still.
   virtual bool stepsByItself();
@@ -375,6 +382,12 @@ class DisplayObject : public events::EventDispatcher {
     bool valid = false, still = false;
     std::uint64_t listenerGeneration = 0;
   } stillness_;
+  // Children marked since this object's last update (see RenderState's
+  // listedForUpdate): what a container's update visits.
+  std::vector<runtime::Weak<DisplayObject>> changedChildren_;
+  void forgetChangedChildren();
+  // Adds the child's change of weight since it was last counted.
+  void recount(DisplayObject& child);
   void updateMatrixFromComponents();
   // Drops the kept extents and marks for an update, up the whole chain.
   void markChangedUp();

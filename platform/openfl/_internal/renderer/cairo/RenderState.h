@@ -21,7 +21,7 @@ struct MaskCoverage;
 struct RenderState {
   // Objects in this subtree (itself included), each counting its drawing
   // commands too, and whether any of them blends with what lies below other
-  // than normally; set on each full update.
+  // than normally; brought up to date by each full update.
   std::int32_t subtreeSize = 1;
   bool subtreeBlends = false;
   // Frames drawn in a row without a change below this object.
@@ -70,6 +70,20 @@ struct RenderState {
   bool updatePending = true;
   bool updatedOnce = false;
   bool updateAllBelow = false;
+  // A container's update walks its whole child list only when its world
+  // state or the list itself changed (`childListChanged`); else it visits
+  // the children marked since its last update, which DisplayObject lists
+  // (`listedForUpdate` keeps a child there once), and keeps its weight by
+  // their changes: `childrenSize` and `blendingChildren` sum what each child
+  // weighed when last counted (`counted`).
+  bool childListChanged = false;
+  bool listedForUpdate = false;
+  std::int32_t childrenSize = 0;
+  std::int32_t blendingChildren = 0;
+  struct Counted {
+    std::int32_t size = 0;
+    bool blends = false;
+  } counted;
 };
 
 }  // namespace openfl::_internal::renderer::cairo
