@@ -517,10 +517,23 @@ void DisplayObject::setRenderDirty() {
     if (d->isMask_) d->damageMaskOwners();
     if (!d->visible_) break;
     Ptr up = d->renderParent_.lock();
-    if (up) up->renderState_.renderDirty.self = true;
-    else up = d->parent_.lock();
+    if (up) {
+      up->renderState_.renderDirty.self = true;
+    } else if ((up = d->parent_.lock()) && !d->renderState_.renderDirty.listed) {
+      up->damagedChildren_.push_back(d->self<DisplayObject>());
+      d->renderState_.renderDirty.listed = true;
+    }
     d = up.get();
   }
+}
+
+std::vector<runtime::Weak<DisplayObject>> DisplayObject::takeDamagedChildren() {
+  std::vector<runtime::Weak<DisplayObject>> taken;
+  taken.swap(damagedChildren_);
+  for (const auto& listed : taken) {
+    if (Ptr child = listed.lock()) child->renderState_.renderDirty.listed = false;
+  }
+  return taken;
 }
 
 // The kept extents and the update marks go up the whole chain, hidden
@@ -591,9 +604,14 @@ void DisplayObject::_update(bool transformOnly, bool updateChildren) {
 
 void DisplayObject::updateDescendants(bool) {}
 
+// A child that left keeps no entry here (its marks list it in its new
+// parent), and the container is marked for itself, so the damage walk
+// measures it whole.
 void DisplayObject::childListChanged() {
   renderState_.childListChanged = true;
   forgetChangedChildren();
+  takeDamagedChildren();
+  setRenderDirty();
 }
 
 void DisplayObject::forgetChangedChildren() {

@@ -386,6 +386,11 @@ class DisplayObject : public events::EventDispatcher {
   // listedForUpdate): what a container's update visits.
   std::vector<runtime::Weak<DisplayObject>> changedChildren_;
   void forgetChangedChildren();
+  // Children marked render-dirty since the damage was last collected: what
+  // the renderer's damage walk visits below this object.
+  std::vector<runtime::Weak<DisplayObject>> damagedChildren_;
+  // Empties damagedChildren_, answering what was in it.
+  std::vector<runtime::Weak<DisplayObject>> takeDamagedChildren();
   // Adds the child's change of weight since it was last counted.
   void recount(DisplayObject& child);
   void updateMatrixFromComponents();

@@ -35,10 +35,14 @@ struct RenderState {
   // to find, both taken when a frame's damage is collected; and `undrawn`,
   // set with `below` and taken when the object is next drawn (a kept layer
   // is not reused while it is set; on the stage it means a frame to draw).
+  // `listed` keeps the object once in its parent's list of children marked
+  // since the damage was last collected (DisplayObject keeps the list), so
+  // that the damage walk visits those and not every child.
   struct RenderDirty {
     bool self = true;
     bool below = true;
     bool undrawn = true;
+    bool listed = false;
   } renderDirty;
   // The frame bounds its subtree covered at the last collection (valid once measured).
   bool damageValid = false;

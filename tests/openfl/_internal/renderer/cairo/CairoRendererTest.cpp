@@ -631,6 +631,8 @@ TEST(CairoRendererDamage, AMaskSharedByManyObjectsRedrawsEachOfThem) {
       {"the mask is scaled", [&] { mask->set_scaleY(0.5); }},
       {"the mask moves into a sprite", [&] { lone->addChild(mask); }},
       {"the sprite moves", [&] { lone->set_x(40); }},
+      {"the mask moves inside the sprite", [&] { mask->set_x(-100); }},
+      {"the sprite moves again", [&] { lone->set_x(100); }},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
