@@ -113,8 +113,12 @@ void forEachChild(Object& o, Visit visit) {
   } else if (is<runtime::EnumValue>(o)) {
     for (const Value& v : static_cast<runtime::EnumValue&>(o).args) visit(v);
   } else if (!isRuntimeLeaf(o)) {
+    // What an instance holds is in its stored fields (the reader writes
+    // nothing else); a property computes its answer, often an object made
+    // for the call.
     if (const ClassInfo* cls = o.classInfo()) {
       for (const runtime::FieldInfo* f : cls->allFields()) {
+        if (!f->stored) continue;
         try {
           visit(f->get(o));
         } catch (...) {
@@ -312,10 +316,16 @@ void Unserializer::releaseValues(const Value& keep) { releaseFrom(0, keep); }
 
 void Unserializer::releaseFrom(std::size_t first, const Value& keep) {
   if (!cache) return;
+  // Every object reached is held until the walk ends: a field read may
+  // convert into an object made for the read, which would otherwise be gone
+  // (and its address free for the next one) before it is walked.
+  std::vector<Value> reached;
   std::unordered_set<const Object*> kept;
   std::vector<Object*> pending;
   auto reach = [&](const Value& v) {
-    if (v.isObject() && kept.insert(v.objectValue().get()).second) pending.push_back(v.objectValue().get());
+    if (!v.isObject() || !kept.insert(v.objectValue().get()).second) return;
+    reached.push_back(v);
+    pending.push_back(v.objectValue().get());
   };
   reach(keep);
   while (!pending.empty()) {

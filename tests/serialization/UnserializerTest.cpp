@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "runtime/Reflection.h"
 #include "serialization/DefaultResolver.h"
 #include "serialization/NullResolver.h"
 #include "serialization/ValuePrinter.h"
@@ -515,6 +516,17 @@ TEST_F(UnserializerTest, FailedReadsReleaseTheirValues) {
     ASSERT_TRUE(array);
     EXPECT_EQ(array->items[0].objectValue(), thrown);
     array->items.clear();
+  }
+
+  // Found by fuzzing: an image's properties answer with objects made for the
+  // call (its `rect`); the walk over what the error value reaches read them
+  // after they were gone. What the image holds stays whole.
+  try {
+    Unserializer::run("xcy19:lime.graphics.Imagey6:buffercy25:lime.graphics.ImageBuffery5:widthi3gg");
+    FAIL();
+  } catch (const runtime::Error& e) {
+    ASSERT_TRUE(e.value().isObject());
+    EXPECT_EQ(ValuePrinter::toString(runtime::getField(runtime::getField(e.value(), "buffer"), "width")), "3");
   }
 }
 
