@@ -519,9 +519,9 @@ void DisplayObject::setRenderDirty() {
     Ptr up = d->renderParent_.lock();
     if (up) {
       up->renderState_.renderDirty.self = true;
-    } else if ((up = d->parent_.lock()) && !d->renderState_.renderDirty.listed) {
-      up->damagedChildren_.push_back(d->self<DisplayObject>());
-      d->renderState_.renderDirty.listed = true;
+    } else if ((up = d->parent_.lock()) && !d->renderState_.renderDirty.listed &&
+               !up->renderState_.renderDirty.wholeList) {
+      up->listDamagedChild(*d);
     }
     d = up.get();
   }
@@ -552,10 +552,7 @@ void DisplayObject::markChangedUp() {
     Ptr up = d->getRenderChainParent();
     if (up && !state.listedForUpdate && d->renderParent_.expired()) {
       const cairo::RenderState& above = up->renderState_;
-      if (above.updatedOnce && !above.childListChanged) {
-        up->changedChildren_.push_back(d->self<DisplayObject>());
-        state.listedForUpdate = true;
-      }
+      if (above.updatedOnce && !above.walkWholeList) up->listChangedChild(*d);
     }
     d = up.get();
   }
@@ -605,13 +602,36 @@ void DisplayObject::_update(bool transformOnly, bool updateChildren) {
 void DisplayObject::updateDescendants(bool) {}
 
 // A child that left keeps no entry here (its marks list it in its new
-// parent), and the container is marked for itself, so the damage walk
-// measures it whole.
+// parent). The caller marks the container for itself (setRenderDirty), so
+// the damage walk measures it whole.
 void DisplayObject::childListChanged() {
-  renderState_.childListChanged = true;
+  renderState_.walkWholeList = true;
   forgetChangedChildren();
   takeDamagedChildren();
-  setRenderDirty();
+}
+
+// Past a share of the children, listing them costs more than the walk of
+// them all that the list saves.
+bool DisplayObject::tooManyToList(std::size_t listed) const { return listed >= childCount() / 8 + 8; }
+
+void DisplayObject::listChangedChild(DisplayObject& child) {
+  if (tooManyToList(changedChildren_.size())) {
+    renderState_.walkWholeList = true;
+    forgetChangedChildren();
+    return;
+  }
+  changedChildren_.push_back(child.self<DisplayObject>());
+  child.renderState_.listedForUpdate = true;
+}
+
+void DisplayObject::listDamagedChild(DisplayObject& child) {
+  if (tooManyToList(damagedChildren_.size())) {
+    renderState_.renderDirty.wholeList = true;
+    takeDamagedChildren();
+    return;
+  }
+  damagedChildren_.push_back(child.self<DisplayObject>());
+  child.renderState_.renderDirty.listed = true;
 }
 
 void DisplayObject::forgetChangedChildren() {
@@ -640,7 +660,7 @@ void DisplayObject::updateChildren(const std::vector<Ptr>& children, bool transf
       if (Ptr child = listed.lock()) child->renderState_.listedForUpdate = false;
     }
   }
-  if (state.updateAllBelow || state.childListChanged) {
+  if (state.updateAllBelow || state.walkWholeList) {
     if (!transformOnly) state.childrenSize = 0, state.blendingChildren = 0;
     for (const Ptr& child : children) {
       if (state.updateAllBelow || child->renderState_.updatePending) child->_update(transformOnly, true);
@@ -658,7 +678,7 @@ void DisplayObject::updateChildren(const std::vector<Ptr>& children, bool transf
     }
   }
   if (transformOnly) return;
-  state.childListChanged = false;
+  state.walkWholeList = false;
   state.subtreeSize += state.childrenSize;
   state.subtreeBlends = state.subtreeBlends || state.blendingChildren > 0;
 }

@@ -258,6 +258,8 @@ class DisplayObject : public events::EventDispatcher {
   virtual void setTransformDirty();
   virtual void _update(bool transformOnly, bool updateChildren);
   virtual void updateDescendants(bool transformOnly);
+  // How many children it has (none but for a container).
+  virtual std::size_t childCount() const { return 0; }
   // World transform from the local one (or `overrideTransform` in its place).
   virtual void updateTransforms(const geom::Affine* overrideTransform = nullptr);
   virtual bool isInteractive() const { return false; }
@@ -330,7 +332,8 @@ class DisplayObject : public events::EventDispatcher {
   // those marked since its last update.
   void updateChildren(const std::vector<Ptr>& children, bool transformOnly);
   // Said by a container whose child list changed (a child added, removed or
-  // moved in it): its next update walks the whole list.
+  // moved in it), which marks itself too (setRenderDirty): its next update
+  // walks the whole list.
   void childListChanged();
   // Whether this object itself steps on frames (a frame listener here; a
   // kind with a timeline adds its own), and whether all below it are still.
@@ -391,6 +394,11 @@ class DisplayObject : public events::EventDispatcher {
   std::vector<runtime::Weak<DisplayObject>> damagedChildren_;
   // Empties damagedChildren_, answering what was in it.
   std::vector<runtime::Weak<DisplayObject>> takeDamagedChildren();
+  // List a marked child, or, past a share of the children, give the lists
+  // up for a walk of them all.
+  bool tooManyToList(std::size_t listed) const;
+  void listChangedChild(DisplayObject& child);
+  void listDamagedChild(DisplayObject& child);
   // Adds the child's change of weight since it was last counted.
   void recount(DisplayObject& child);
   void updateMatrixFromComponents();

@@ -94,6 +94,7 @@ ObjRef DisplayObjectContainer::removeChild(const ObjRef& child) {
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it == children_.end()) {
     childListChanged();
+    setRenderDirty();
     child->setParentQuietly(nullptr);
     child->setStageQuietly(nullptr);
     return child;

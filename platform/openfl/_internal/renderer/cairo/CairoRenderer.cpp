@@ -137,6 +137,7 @@ void CairoRenderer::remeasure(display::DisplayObject& o) {
   state.damageBounds = drawnBounds(o);
   state.damageValid = true;
   state.renderDirty.self = state.renderDirty.below = false;
+  state.renderDirty.wholeList = false;
   o.takeDamagedChildren();
   if (auto* c = dynamic_cast<display::DisplayObjectContainer*>(&o)) {
     for (const auto& child : c->children_) remeasure(*child);
@@ -158,6 +159,13 @@ bool strictlyInside(const Box& inner, const Box& outer) {
 // where it reaches counts in its container's bounds (the objects it masks
 // change there when the container moves).
 bool CairoRenderer::collectBelow(display::DisplayObject& o, std::vector<Box>& out, Box* grown) {
+  if (o.renderState_.renderDirty.wholeList) {
+    o.renderState_.renderDirty.wholeList = false;
+    if (auto* c = dynamic_cast<display::DisplayObjectContainer*>(&o)) {
+      for (const auto& child : c->children_) collect(*child, out);
+    }
+    return false;
+  }
   bool holds = grown != nullptr;
   for (const auto& listed : o.takeDamagedChildren()) {
     display::DisplayObject::Ptr child = listed.lock();

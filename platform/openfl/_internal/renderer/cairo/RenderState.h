@@ -37,12 +37,14 @@ struct RenderState {
   // is not reused while it is set; on the stage it means a frame to draw).
   // `listed` keeps the object once in its parent's list of children marked
   // since the damage was last collected (DisplayObject keeps the list), so
-  // that the damage walk visits those and not every child.
+  // that the damage walk visits those and not every child; `wholeList` when
+  // too many were marked to list, and the walk visits every child.
   struct RenderDirty {
     bool self = true;
     bool below = true;
     bool undrawn = true;
     bool listed = false;
+    bool wholeList = false;
   } renderDirty;
   // The frame bounds its subtree covered at the last collection (valid once measured).
   bool damageValid = false;
@@ -75,12 +77,13 @@ struct RenderState {
   bool updatedOnce = false;
   bool updateAllBelow = false;
   // A container's update walks its whole child list only when its world
-  // state or the list itself changed (`childListChanged`); else it visits
-  // the children marked since its last update, which DisplayObject lists
-  // (`listedForUpdate` keeps a child there once), and keeps its weight by
-  // their changes: `childrenSize` and `blendingChildren` sum what each child
-  // weighed when last counted (`counted`).
-  bool childListChanged = false;
+  // state or the list itself changed, or too many children changed to list
+  // (`walkWholeList`); else it visits the children marked since its last
+  // update, which DisplayObject lists (`listedForUpdate` keeps a child there
+  // once), and keeps its weight by their changes: `childrenSize` and
+  // `blendingChildren` sum what each child weighed when last counted
+  // (`counted`).
+  bool walkWholeList = false;
   bool listedForUpdate = false;
   std::int32_t childrenSize = 0;
   std::int32_t blendingChildren = 0;
