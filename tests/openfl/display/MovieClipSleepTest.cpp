@@ -7,11 +7,9 @@
 // the clock time of the step it came in.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,9 +27,9 @@
 #include "openfl/geom/ColorTransform.h"
 #include "openfl/utils/Timer.h"
 #include "support/Headless.h"
+#include "support/LoopRuns.h"
 #include "support/TimelineFixtures.h"
 
-namespace native = lime::_internal::backend::native;
 using openfl::display::DisplayObject;
 using openfl::display::DisplayObjectContainer;
 using openfl::display::MovieClip;
@@ -44,39 +42,12 @@ using support::TimelineLibrary;
 
 namespace {
 
-// The display application, stepped on every deadline when `awake`.
-class SceneApp : public openfl::display::Application {
- public:
-  bool awake = false;
-  int steps = 0;
+using support::LoopChange;
+using support::LoopRun;
 
- protected:
-  double timeToNextChange() override { return awake ? 0 : Application::timeToNextChange(); }
-  void update(std::int32_t delta) override {
-    ++steps;
-    Application::update(delta);
-  }
-};
-
-// One run of a scene: the objects its changes act on, and what was seen.
-struct SceneRun {
-  native::HeadlessBackend* backend = nullptr;
-  Ref<SceneApp> app;
-  Ref<Stage> stage;
+// A run of a scene made from a timeline library of its own.
+struct SceneRun : LoopRun {
   std::shared_ptr<TimelineLibrary> lib = std::make_shared<TimelineLibrary>(24);
-  std::vector<Ref<DisplayObject>> objects;
-  std::vector<std::string> log;           // scripts, ticks and events, with their clock time
-  std::vector<std::string> observations;  // the display list at each observation
-  std::vector<std::vector<std::uint32_t>> frames;  // the presented pixels at each observation
-  int steps = 0;                                   // steps the loop woke for
-  std::vector<Ref<runtime::Object>> keep;          // what the scene's code needs alive
-  double now() const { return backend->now(); }
-  void note(const std::string& what) {
-    std::ostringstream out;
-    out.precision(10);
-    out << now() << " " << what;
-    log.push_back(out.str());
-  }
 };
 
 // Sprite symbol `id` of `frames` frames, showing `shape` at depth 1, moved
@@ -121,17 +92,6 @@ std::string nameOf(const Ref<runtime::Object>& o) {
   return d && !d->get_name().isNull() ? d->get_name().str() : d ? "(unnamed)" : "?";
 }
 
-// The display list as text: names, places, visibility and the clips' frames.
-void describe(const DisplayObject& o, std::ostringstream& out) {
-  out << "(" << (o.get_name().isNull() ? "" : o.get_name().str()) << " " << o.get_x() << "," << o.get_y()
-      << (o.get_visible() ? "" : " hidden");
-  if (auto* clip = dynamic_cast<const MovieClip*>(&o)) out << " frame " << clip->get_currentFrame();
-  if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o)) {
-    for (const auto& child : c->children_) describe(*child, out);
-  }
-  out << ")";
-}
-
 // Every display object of the scene, those its timelines hold off the list too.
 void everyObject(const Ref<DisplayObject>& o, std::vector<Ref<DisplayObject>>& out) {
   if (std::find(out.begin(), out.end(), o) != out.end()) return;
@@ -165,72 +125,25 @@ void listenToPlacements(SceneRun& r) {
   }
 }
 
-// Something done from outside at `at` ms (input, say): the scene is
-// observed after it.
-struct Change {
-  double at;
-  std::function<void(SceneRun&)> act;
-};
-
 struct Case {
   const char* name;
   std::function<void(SceneRun&)> build;
-  std::vector<Change> changes;
+  std::vector<LoopChange> changes;
   double end;
   int mostSteps = 1000;  // most wake-ups of the sleeping run, when nothing listens to placements
   double gridOffset = 0;
 };
 
-const auto look = [](SceneRun&) {};
-
-void observe(SceneRun& r) {
-  std::ostringstream out;
-  out << r.now() << " ";
-  describe(*r.stage, out);
-  for (const auto& o : r.objects) {
-    if (!o->get_stage()) describe(*o, out);  // off the stage for now
-  }
-  r.observations.push_back(out.str());
-  r.frames.push_back(r.backend->windows().front()->readFrame().pixels);
-}
+const auto look = support::justLook;
 
 void runOnce(const Case& c, bool awake, bool listen, SceneRun& r) {
-  auto backend = std::make_unique<native::HeadlessBackend>();
-  r.backend = backend.get();
-  native::installBackend(std::move(backend));
-  lime::app::Application::current = nullptr;
-  r.backend->advance(c.gridOffset);
-  r.app = runtime::make<SceneApp>();
-  r.app->awake = awake;
-  lime::app::Application::current = r.app;
-  r.app->create(Value(support::programConfig(160, 80)));
-  r.stage = openfl::display::Application::stageOf(r.app->windows.front());
-  c.build(r);
-  if (listen) listenToPlacements(r);
-  auto pending = std::make_shared<std::deque<Change>>(c.changes.begin(), c.changes.end());
-  pending->push_back({c.end, [](SceneRun& run) { run.app->quit(0); }});
-  for (const Change& change : *pending) {
-    r.backend->injectAt(c.gridOffset + change.at, {.type = native::EventType::MouseMove, .x = 150, .y = 70});
-  }
-  r.stage->addEventListener(openfl::events::MouseEvent::MOUSE_MOVE, [&r, pending](const Ref<Event>&) {
-    Change change = pending->front();
-    pending->pop_front();
-    change.act(r);
-    observe(r);
-  });
-  r.app->exec();
-  r.steps = r.app->steps;
-  openfl::utils::Timer::stopAll();
-  openfl::Lib::current = nullptr;
-  lime::app::Application::current = nullptr;
-}
-
-void tearDown(SceneRun& r) {
-  r.objects.clear();
-  r.keep.clear();
-  r.stage.reset();
-  r.app.reset();
-  native::installBackend(nullptr);
+  support::LoopPlan plan{support::programConfig(160, 80),
+                         [&](LoopRun&) {
+                           c.build(r);
+                           if (listen) listenToPlacements(r);
+                         },
+                         c.changes, c.end, c.gridOffset};
+  support::runThroughLoop(plan, awake, r);
 }
 
 // Runs the scene stepped on every deadline and sleeping, compares, and
@@ -238,27 +151,19 @@ void tearDown(SceneRun& r) {
 int compare(const Case& c, bool listen) {
   SceneRun every, sleeping;
   runOnce(c, true, listen, every);
-  const std::vector<double> everyPresents = every.backend->windows().front()->presentTimes();
-  tearDown(every);
+  support::tearDownRun(every);
   runOnce(c, false, listen, sleeping);
-  const std::vector<double> sleepingPresents = sleeping.backend->windows().front()->presentTimes();
-  tearDown(sleeping);
-  EXPECT_EQ(sleeping.observations, every.observations);
-  EXPECT_EQ(sleeping.log, every.log);
-  EXPECT_EQ(sleepingPresents, everyPresents) << "frames presented at other times";
-  EXPECT_EQ(sleeping.frames.size(), every.frames.size());
-  for (std::size_t i = 0; i < std::min(sleeping.frames.size(), every.frames.size()); ++i) {
-    EXPECT_TRUE(sleeping.frames[i] == every.frames[i]) << "the frames differ at observation " << i;
-  }
-  return sleeping.steps;
+  support::tearDownRun(sleeping);
+  support::expectSameRuns(sleeping, every);
+  return static_cast<int>(sleeping.steps.size());
 }
 
-Ref<MovieClip> clipOf(SceneRun& r, std::size_t i) { return std::static_pointer_cast<MovieClip>(r.objects[i]); }
+Ref<MovieClip> clipOf(LoopRun& r, std::size_t i) { return std::static_pointer_cast<MovieClip>(r.objects[i]); }
 auto show(std::size_t i) {
-  return [i](SceneRun& r) { r.objects[i]->set_visible(true); };
+  return [i](LoopRun& r) { r.objects[i]->set_visible(true); };
 }
 auto hide(std::size_t i) {
-  return [i](SceneRun& r) { r.objects[i]->set_visible(false); };
+  return [i](LoopRun& r) { r.objects[i]->set_visible(false); };
 }
 
 // A hidden clip whose frames take the object at depth 2 away on frame 4 and
@@ -412,9 +317,9 @@ TEST(MovieClipSleep, SleepingChangesNothingButWhenTheStepsRun) {
          r.objects = {clip};
        },
        {{400, look},
-        {800, [](SceneRun& r) { clipOf(r, 0)->play(); }},
+        {800, [](LoopRun& r) { clipOf(r, 0)->play(); }},
         {1000, look},
-        {1500, [](SceneRun& r) { clipOf(r, 0)->play(); }},
+        {1500, [](LoopRun& r) { clipOf(r, 0)->play(); }},
         {1900, show(0)}},
        2300, 40},
       {"a frame listener below a hidden parent",
@@ -442,8 +347,8 @@ TEST(MovieClipSleep, SleepingChangesNothingButWhenTheStepsRun) {
          r.stage->addChild(clip);
          r.objects = {clip};
        },
-       {{400, [](SceneRun& r) { r.stage->removeChild(r.objects[0]); }},
-        {1100, [](SceneRun& r) { r.stage->addChild(r.objects[0]); }},
+       {{400, [](LoopRun& r) { r.stage->removeChild(r.objects[0]); }},
+        {1100, [](LoopRun& r) { r.stage->addChild(r.objects[0]); }},
         {1700, show(0)}},
        2000, 20},
       // Events of a hidden timeline's placements.
@@ -499,7 +404,7 @@ TEST(MovieClipSleep, SleepingChangesNothingButWhenTheStepsRun) {
        {{900, look}, {1700, look}}, 2600, 12},
       {"a shown sleeping clip one of whose objects code moved",
        shownStepper(24, 60, {50}),
-       {{305, [](SceneRun& r) { clipOf(r, 0)->getChildAt(0)->set_x(30); }}, {700, look}}, 2500, 12},
+       {{305, [](LoopRun& r) { clipOf(r, 0)->getChildAt(0)->set_x(30); }}, {700, look}}, 2500, 12},
       {"the mascot's balloon cycle on a grid 5 ms on", balloon, {{4000, look}, {8921, look}}, 16000, 60, 5},
   };
   for (const Case& c : cases) {
