@@ -517,23 +517,43 @@ void DisplayObject::setRenderDirty() {
     if (d->isMask_) d->damageMaskOwners();
     if (!d->visible_) break;
     Ptr up = d->renderParent_.lock();
-    if (up) up->renderState_.renderDirty.self = true;
-    else up = d->parent_.lock();
+    if (up) {
+      up->renderState_.renderDirty.self = true;
+    } else if ((up = d->parent_.lock()) && !d->renderState_.renderDirty.listed &&
+               !up->renderState_.renderDirty.wholeList) {
+      up->listDamagedChild(*d);
+    }
     d = up.get();
   }
 }
 
+std::vector<runtime::Weak<DisplayObject>> DisplayObject::takeDamagedChildren() {
+  std::vector<runtime::Weak<DisplayObject>> taken;
+  taken.swap(damagedChildren_);
+  for (const auto& listed : taken) {
+    if (Ptr child = listed.lock()) child->renderState_.renderDirty.listed = false;
+  }
+  return taken;
+}
+
 // The kept extents and the update marks go up the whole chain, hidden
 // objects included: a hidden container still measures what is in it, and
-// its children are brought up to date like any others.
+// its children are brought up to date like any others. Each child on the
+// way is listed in its parent for the parent's next update, unless that
+// update walks every child anyway.
 void DisplayObject::markChangedUp() {
   for (DisplayObject* d = this; d;) {
-    d->renderState_.renderBounds.valid = false;
-    d->renderState_.contentBounds.valid = false;
-    d->renderState_.hitBounds.valid = false;
+    cairo::RenderState& state = d->renderState_;
+    state.renderBounds.valid = false;
+    state.contentBounds.valid = false;
+    state.hitBounds.valid = false;
     d->stillness_.valid = false;
-    d->renderState_.updatePending = true;
+    state.updatePending = true;
     Ptr up = d->getRenderChainParent();
+    if (up && !state.listedForUpdate && d->renderParent_.expired()) {
+      const cairo::RenderState& above = up->renderState_;
+      if (above.updatedOnce && !above.walkWholeList) up->listChangedChild(*d);
+    }
     d = up.get();
   }
 }
@@ -580,6 +600,88 @@ void DisplayObject::_update(bool transformOnly, bool updateChildren) {
 }
 
 void DisplayObject::updateDescendants(bool) {}
+
+// A child that left keeps no entry here (its marks list it in its new
+// parent). The caller marks the container for itself (setRenderDirty), so
+// the damage walk measures it whole.
+void DisplayObject::childListChanged() {
+  renderState_.walkWholeList = true;
+  forgetChangedChildren();
+  takeDamagedChildren();
+}
+
+// Past a share of the children, listing them costs more than the walk of
+// them all that the list saves.
+bool DisplayObject::tooManyToList(std::size_t listed) const { return listed >= childCount() / 8 + 8; }
+
+void DisplayObject::listChangedChild(DisplayObject& child) {
+  if (tooManyToList(changedChildren_.size())) {
+    renderState_.walkWholeList = true;
+    forgetChangedChildren();
+    return;
+  }
+  changedChildren_.push_back(child.self<DisplayObject>());
+  child.renderState_.listedForUpdate = true;
+}
+
+void DisplayObject::listDamagedChild(DisplayObject& child) {
+  if (tooManyToList(damagedChildren_.size())) {
+    renderState_.renderDirty.wholeList = true;
+    takeDamagedChildren();
+    return;
+  }
+  damagedChildren_.push_back(child.self<DisplayObject>());
+  child.renderState_.renderDirty.listed = true;
+}
+
+void DisplayObject::forgetChangedChildren() {
+  for (const auto& listed : changedChildren_) {
+    if (Ptr child = listed.lock()) child->renderState_.listedForUpdate = false;
+  }
+  changedChildren_.clear();
+}
+
+void DisplayObject::recount(DisplayObject& child) {
+  cairo::RenderState& counted = child.renderState_;
+  renderState_.childrenSize += counted.subtreeSize - counted.counted.size;
+  renderState_.blendingChildren += int{counted.subtreeBlends} - int{counted.counted.blends};
+  counted.counted = {counted.subtreeSize, counted.subtreeBlends};
+}
+
+// The list of marked children is taken before they are updated: a mark made
+// meanwhile lists its child again for the next update. A transform-only pass
+// leaves the list for the full one.
+void DisplayObject::updateChildren(const std::vector<Ptr>& children, bool transformOnly) {
+  cairo::RenderState& state = renderState_;
+  std::vector<runtime::Weak<DisplayObject>> changed;
+  if (!transformOnly) {
+    changed.swap(changedChildren_);
+    for (const auto& listed : changed) {
+      if (Ptr child = listed.lock()) child->renderState_.listedForUpdate = false;
+    }
+  }
+  if (state.updateAllBelow || state.walkWholeList) {
+    if (!transformOnly) state.childrenSize = 0, state.blendingChildren = 0;
+    for (const Ptr& child : children) {
+      if (state.updateAllBelow || child->renderState_.updatePending) child->_update(transformOnly, true);
+      if (transformOnly) continue;
+      child->renderState_.counted = {};
+      recount(*child);
+    }
+  } else {
+    const auto& listed = transformOnly ? changedChildren_ : changed;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      Ptr child = listed[i].lock();
+      if (!child || child->getRenderChainParent().get() != this) continue;
+      if (child->renderState_.updatePending) child->_update(transformOnly, true);
+      if (!transformOnly) recount(*child);
+    }
+  }
+  if (transformOnly) return;
+  state.walkWholeList = false;
+  state.subtreeSize += state.childrenSize;
+  state.subtreeBlends = state.subtreeBlends || state.blendingChildren > 0;
+}
 
 void DisplayObject::updateChild(DisplayObject& child, bool transformOnly) {
   if (renderState_.updateAllBelow || child.renderState_.updatePending) child._update(transformOnly, true);

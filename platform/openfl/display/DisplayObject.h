@@ -258,6 +258,8 @@ class DisplayObject : public events::EventDispatcher {
   virtual void setTransformDirty();
   virtual void _update(bool transformOnly, bool updateChildren);
   virtual void updateDescendants(bool transformOnly);
+  // How many children it has (none but for a container).
+  virtual std::size_t childCount() const { return 0; }
   // World transform from the local one (or `overrideTransform` in its place).
   virtual void updateTransforms(const geom::Affine* overrideTransform = nullptr);
   virtual bool isInteractive() const { return false; }
@@ -325,6 +327,14 @@ class DisplayObject : public events::EventDispatcher {
   // Brings an object drawn below this one (a child, a button's shown state)
   // up to date and, on a full update, counts it in this object's subtree.
   void updateChild(DisplayObject& child, bool transformOnly);
+  // A container's children, brought up to date and counted in its subtree:
+  // all of them when its world state or its child list changed, else only
+  // those marked since its last update.
+  void updateChildren(const std::vector<Ptr>& children, bool transformOnly);
+  // Said by a container whose child list changed (a child added, removed or
+  // moved in it), which marks itself too (setRenderDirty): its next update
+  // walks the whole list.
+  void childListChanged();
   // Whether this object itself steps on frames (a frame listener here; a
   // kind with a timeline adds its own), and whether all below it are still.
   virtual bool stepsByItself();
@@ -375,6 +385,22 @@ class DisplayObject : public events::EventDispatcher {
     bool valid = false, still = false;
     std::uint64_t listenerGeneration = 0;
   } stillness_;
+  // Children marked since this object's last update (see RenderState's
+  // listedForUpdate): what a container's update visits.
+  std::vector<runtime::Weak<DisplayObject>> changedChildren_;
+  void forgetChangedChildren();
+  // Children marked render-dirty since the damage was last collected: what
+  // the renderer's damage walk visits below this object.
+  std::vector<runtime::Weak<DisplayObject>> damagedChildren_;
+  // Empties damagedChildren_, answering what was in it.
+  std::vector<runtime::Weak<DisplayObject>> takeDamagedChildren();
+  // List a marked child, or, past a share of the children, give the lists
+  // up for a walk of them all.
+  bool tooManyToList(std::size_t listed) const;
+  void listChangedChild(DisplayObject& child);
+  void listDamagedChild(DisplayObject& child);
+  // Adds the child's change of weight since it was last counted.
+  void recount(DisplayObject& child);
   void updateMatrixFromComponents();
   // Drops the kept extents and marks for an update, up the whole chain.
   void markChangedUp();

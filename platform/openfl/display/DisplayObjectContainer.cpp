@@ -65,6 +65,7 @@ ObjRef DisplayObjectContainer::addChildAt(const ObjRef& child, std::int32_t inde
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) children_.erase(it);
     children_.insert(children_.begin() + std::min<std::size_t>(index, children_.size()), child);
+    childListChanged();
     writeStageQuietly(child, get_stage());
     child->setTransformDirty();
     setRenderDirty();
@@ -74,6 +75,7 @@ ObjRef DisplayObjectContainer::addChildAt(const ObjRef& child, std::int32_t inde
   // The old parent's listeners may have moved things: clamp again.
   index = std::min(index, get_numChildren());
   children_.insert(children_.begin() + index, child);
+  childListChanged();
   child->setParentQuietly(self<DisplayObjectContainer>());
   child->setRenderParent(nullptr);
   child->setTransformDirty();
@@ -91,6 +93,8 @@ ObjRef DisplayObjectContainer::removeChild(const ObjRef& child) {
   }
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it == children_.end()) {
+    childListChanged();
+    setRenderDirty();
     child->setParentQuietly(nullptr);
     child->setStageQuietly(nullptr);
     return child;
@@ -99,6 +103,7 @@ ObjRef DisplayObjectContainer::removeChild(const ObjRef& child) {
   child->setStageReference(nullptr);
   it = std::find(children_.begin(), children_.end(), child);
   if (it != children_.end()) children_.erase(it);
+  childListChanged();
   if (child->get_parent().get() == this) child->setParentQuietly(nullptr);
   child->setTransformDirty();
   setRenderDirty();
@@ -327,7 +332,7 @@ void DisplayObjectContainer::setStageReference(const runtime::Ref<Stage>& stage)
 
 void DisplayObjectContainer::updateDescendants(bool transformOnly) {
   lime::system::EndRequest::checkpoint();
-  for (const ObjRef& c : children_) updateChild(*c, transformOnly);
+  updateChildren(children_, transformOnly);
 }
 
 double DisplayObjectContainer::timeToNextChangeIn(ChangeScope scope) {

@@ -46,6 +46,7 @@ class DisplayObjectContainer : public InteractiveObject {
   void renderCairoMask(RenderSession& session) override;
   void setStageReference(const runtime::Ref<Stage>& stage) override;
   void updateDescendants(bool transformOnly) override;
+  std::size_t childCount() const override { return children_.size(); }
   double timeToNextChangeIn(ChangeScope scope) override;
 
  protected:

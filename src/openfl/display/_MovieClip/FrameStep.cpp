@@ -185,6 +185,7 @@ std::size_t MovieClip::placeInstances(const std::map<std::int32_t, Ref<Instance>
 // places many objects cost the square of their number).
 void MovieClip::placeUnlisted(const DisplayObject::Ptr& child, std::size_t index) {
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
+  childListChanged();
   const auto stage = get_stage();
   std::vector<DisplayObject*> pending{child.get()};
   while (!pending.empty()) {

@@ -137,15 +137,55 @@ void CairoRenderer::remeasure(display::DisplayObject& o) {
   state.damageBounds = drawnBounds(o);
   state.damageValid = true;
   state.renderDirty.self = state.renderDirty.below = false;
+  state.renderDirty.wholeList = false;
+  o.takeDamagedChildren();
   if (auto* c = dynamic_cast<display::DisplayObjectContainer*>(&o)) {
     for (const auto& child : c->children_) remeasure(*child);
   }
 }
 
+namespace {
+bool strictlyInside(const Box& inner, const Box& outer) {
+  return inner.xMin > outer.xMin && inner.yMin > outer.yMin && inner.xMax < outer.xMax && inner.yMax < outer.yMax;
+}
+}  // namespace
+
+// Collects the children marked since the last collection (those still
+// children of `o`) and grows `grown`, when given, by their new bounds.
+// Answers whether that is all `o`'s bounds need: when each child's old
+// bounds lay strictly inside them, every edge stays where an unchanged part
+// put it. Else (an old box on the edge, the part that may shrink) `o` is
+// measured again, and so it is for a mask: it draws nothing itself, but
+// where it reaches counts in its container's bounds (the objects it masks
+// change there when the container moves).
+bool CairoRenderer::collectBelow(display::DisplayObject& o, std::vector<Box>& out, Box* grown) {
+  if (o.renderState_.renderDirty.wholeList) {
+    o.renderState_.renderDirty.wholeList = false;
+    if (auto* c = dynamic_cast<display::DisplayObjectContainer*>(&o)) {
+      for (const auto& child : c->children_) collect(*child, out);
+    }
+    return false;
+  }
+  bool holds = grown != nullptr;
+  for (const auto& listed : o.takeDamagedChildren()) {
+    display::DisplayObject::Ptr child = listed.lock();
+    if (!child || child->parent_.lock().get() != &o) continue;
+    const RenderState& state = child->renderState_;
+    if (holds) {
+      holds = state.damageValid && !child->isMask() &&
+              (state.damageBounds.empty() || strictlyInside(state.damageBounds, *grown));
+    }
+    collect(*child, out);
+    if (holds) grown->add(state.damageBounds);
+  }
+  return holds;
+}
+
 // An object that changed itself (or has filters spreading a change below
 // it) damages its old and new bounds whole; one with changes below passes
-// the walk on to its children. A hidden object that stays hidden damages
-// nothing, whatever plays inside it.
+// the walk on to the children marked since. A hidden object that stays
+// hidden damages nothing, whatever plays inside it (its marked children
+// stay listed for when it shows).
 void CairoRenderer::collect(display::DisplayObject& o, std::vector<Box>& out) {
   RenderState& state = o.renderState_;
   if (state.damageValid && !state.renderDirty.self && !state.renderDirty.below) return;
@@ -160,10 +200,9 @@ void CairoRenderer::collect(display::DisplayObject& o, std::vector<Box>& out) {
     return;
   }
   state.renderDirty.below = false;
-  if (auto* c = dynamic_cast<display::DisplayObjectContainer*>(&o)) {
-    for (const auto& child : c->children_) collect(*child, out);
-  }
-  state.damageBounds = drawnBounds(o);
+  Box grown = state.damageBounds;
+  const bool holds = collectBelow(o, out, &grown) && o.isDrawnNow();
+  state.damageBounds = holds ? grown : drawnBounds(o);
 }
 
 // Past a share of the scene changing, drawing it whole costs less than
@@ -173,7 +212,7 @@ std::vector<Box> CairoRenderer::collectDamage(display::Stage& stage, bool& whole
   constexpr std::size_t kWholeShare = 8;
   std::vector<Box> boxes;
   stage.renderState_.renderDirty.below = false;
-  for (const auto& child : stage.children_) collect(*child, boxes);
+  collectBelow(stage, boxes, nullptr);
   const auto weight = static_cast<std::size_t>(std::max(1, stage.renderState_.subtreeSize));
   whole = boxes.size() > weight / kWholeShare + kWholeShare;
   if (whole) return {};

@@ -134,6 +134,7 @@ class CairoRenderer {
   // the boxes a marked subtree changes.
   static void remeasure(display::DisplayObject& object);
   static void collect(display::DisplayObject& object, std::vector<geom::Box>& out);
+  static bool collectBelow(display::DisplayObject& object, std::vector<geom::Box>& out, geom::Box* grown);
   static void drawLayer(display::DisplayObject& object, RenderSession& session, bool kept, const LayerRect& rect,
                         const LayerRect& shown, LayerCache& cache);
   static void drawContent(display::DisplayObject& object, RenderSession& session, bool kept, const LayerRect& rect,

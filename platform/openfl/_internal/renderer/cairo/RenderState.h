@@ -21,7 +21,7 @@ struct MaskCoverage;
 struct RenderState {
   // Objects in this subtree (itself included), each counting its drawing
   // commands too, and whether any of them blends with what lies below other
-  // than normally; set on each full update.
+  // than normally; brought up to date by each full update.
   std::int32_t subtreeSize = 1;
   bool subtreeBlends = false;
   // Frames drawn in a row without a change below this object.
@@ -35,10 +35,16 @@ struct RenderState {
   // to find, both taken when a frame's damage is collected; and `undrawn`,
   // set with `below` and taken when the object is next drawn (a kept layer
   // is not reused while it is set; on the stage it means a frame to draw).
+  // `listed` keeps the object once in its parent's list of children marked
+  // since the damage was last collected (DisplayObject keeps the list), so
+  // that the damage walk visits those and not every child; `wholeList` when
+  // too many were marked to list, and the walk visits every child.
   struct RenderDirty {
     bool self = true;
     bool below = true;
     bool undrawn = true;
+    bool listed = false;
+    bool wholeList = false;
   } renderDirty;
   // The frame bounds its subtree covered at the last collection (valid once measured).
   bool damageValid = false;
@@ -70,6 +76,21 @@ struct RenderState {
   bool updatePending = true;
   bool updatedOnce = false;
   bool updateAllBelow = false;
+  // A container's update walks its whole child list only when its world
+  // state or the list itself changed, or too many children changed to list
+  // (`walkWholeList`); else it visits the children marked since its last
+  // update, which DisplayObject lists (`listedForUpdate` keeps a child there
+  // once), and keeps its weight by their changes: `childrenSize` and
+  // `blendingChildren` sum what each child weighed when last counted
+  // (`counted`).
+  bool walkWholeList = false;
+  bool listedForUpdate = false;
+  std::int32_t childrenSize = 0;
+  std::int32_t blendingChildren = 0;
+  struct Counted {
+    std::int32_t size = 0;
+    bool blends = false;
+  } counted;
 };
 
 }  // namespace openfl::_internal::renderer::cairo

@@ -418,6 +418,37 @@ TEST_F(CairoRenderer, LargeUnchangedSubtreesAreKeptAsLayers) {
   EXPECT_EQ(layerOf(*big), nullptr);
 }
 
+// A subtree's weight follows what changes inside it, with no child added or
+// removed: a drawing that grows makes it heavy enough to keep, one cleared
+// light again.
+TEST_F(CairoRenderer, KeptLayersFollowTheWeightOfChangesInside) {
+  auto group = Sprite::create();
+  auto grown = rect(0, 0, 10, 10, 0xFF0000);
+  group->addChild(grown);
+  group->addChild(rect(20, 0, 10, 10, 0x0000FF));
+  auto mover = rect(0, 60, 5, 5, 0x00FF00);
+  stage->addChild(group);
+  stage->addChild(mover);
+  auto frames = [&] {
+    for (int frame = 0; frame < 4; ++frame) {
+      mover->set_x(frame * 3);
+      stage->render();
+    }
+  };
+  frames();
+  EXPECT_EQ(layerOf(*group), nullptr);
+  grown->get_graphics()->beginFill(0xFF0000);
+  for (int i = 0; i < 20; ++i) grown->get_graphics()->drawRect(i * 2, 30, 1, 1);
+  grown->get_graphics()->endFill();
+  frames();
+  EXPECT_NE(layerOf(*group), nullptr);
+  EXPECT_TRUE(near(stage->framePixel(38, 30), 0xFFFF0000));
+  grown->get_graphics()->clear();
+  frames();
+  EXPECT_EQ(layerOf(*group), nullptr);
+  EXPECT_TRUE(near(stage->framePixel(38, 30), 0xFFFFFFFF));
+}
+
 }  // namespace
 
 namespace {
@@ -600,6 +631,8 @@ TEST(CairoRendererDamage, AMaskSharedByManyObjectsRedrawsEachOfThem) {
       {"the mask is scaled", [&] { mask->set_scaleY(0.5); }},
       {"the mask moves into a sprite", [&] { lone->addChild(mask); }},
       {"the sprite moves", [&] { lone->set_x(40); }},
+      {"the mask moves inside the sprite", [&] { mask->set_x(-100); }},
+      {"the sprite moves again", [&] { lone->set_x(100); }},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
@@ -661,6 +694,31 @@ TEST(CairoRendererDamage, ThousandsOfMovingObjectsEqualAWholeRedraw) {
          groups[5]->getChildAt(2)->set_y(13);
        }, true},
       {"a square leaves its group for another", [&] { groups[11]->addChild(groups[12]->getChildAt(0)); }, true},
+      {"a square moves and comes back", [&] {
+         shapes[1500]->set_x(shapes[1500]->get_x() + 9);
+         shapes[1500]->set_x(shapes[1500]->get_x() - 9);
+       }, true},
+      {"a square moves and is removed", [&] {
+         shapes[1601]->set_y(shapes[1601]->get_y() + 4);
+         groups[16]->removeChild(shapes[1601]);
+       }, true},
+      {"the removed square comes back under another", [&] { groups[17]->addChildAt(shapes[1601], 0); }, true},
+      {"a square moves, then to another group", [&] {
+         shapes[1802]->set_x(shapes[1802]->get_x() + 3);
+         groups[19]->addChild(shapes[1802]);
+         shapes[1802]->set_y(shapes[1802]->get_y() + 3);
+       }, true},
+      {"squares move and their group moves", [&] {
+         groups[20]->getChildAt(4)->set_x(20);
+         groups[20]->set_y(2);
+         groups[20]->getChildAt(5)->set_x(30);
+       }, false},
+      {"a moved square goes to the back, two others swap", [&] {
+         shapes[2106]->set_y(shapes[2106]->get_y() + 2);
+         groups[21]->setChildIndex(shapes[2106], 0);
+         groups[21]->swapChildren(shapes[2107], shapes[2108]);
+       }, true},
+      {"one in a hundred moves after all that", [&] { moveEvery(100, 1); }, true},
       {"nothing", [] {}, true},
   };
   for (const Step& s : steps) {
