@@ -1,6 +1,7 @@
 #include "lime/system/EndRequest.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -65,7 +66,9 @@ void startWatch() {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
     watchFd = fds[1];
-    std::thread(watch, fds[0]).detach();
+    std::thread watcher(watch, fds[0]);
+    pthread_setname_np(watcher.native_handle(), "end watch");
+    watcher.detach();
     return true;
   }();
   (void)started;

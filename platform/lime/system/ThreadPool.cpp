@@ -1,5 +1,7 @@
 #include "lime/system/ThreadPool.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <exception>
 
@@ -46,7 +48,13 @@ void ThreadPool::resume() {
 // background never starts one. Called with the mutex held.
 void ThreadPool::start() {
   if (!threads_.empty()) return;
-  for (unsigned i = 0; i < threadCount_; ++i) threads_.emplace_back([this] { loop(); });
+  for (unsigned i = 0; i < threadCount_; ++i) {
+    threads_.emplace_back([this] { loop(); });
+    // Named from here, at once: a thread that names itself bears its
+    // creator's name until it first runs (the font configuration's wait
+    // for the text library's threads goes by names).
+    pthread_setname_np(threads_.back().native_handle(), "file reader");
+  }
 }
 
 void ThreadPool::run(std::function<void()> work) {

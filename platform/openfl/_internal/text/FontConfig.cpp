@@ -43,10 +43,17 @@ struct PixelGrid {
 // milliseconds; past the bound the change goes ahead as it would have.
 //
 // A thread takes its name once it first runs; until then it bears the name of
-// the thread that started it, which on a loaded machine can last a while. So
-// any other thread started within the last quarter second counts as one of
-// Pango's too.
+// the thread that started it (this one: text is laid out on the main thread),
+// which on a loaded machine can last a while. So another thread of this
+// thread's name started within the last quarter second counts as one of
+// Pango's too. The program names its own threads as it starts them.
 constexpr double kJustStartedSeconds = 0.25;
+
+std::string nameOf(const std::filesystem::path& task) {
+  std::string name;
+  std::getline(std::ifstream(task / "comm"), name);
+  return name;
+}
 
 double secondsSinceBoot() {
   timespec now{};
@@ -71,13 +78,14 @@ std::optional<double> startedAt(const std::filesystem::path& task) {
 
 bool pangoThreadsRunning() {
   const std::string self = std::to_string(gettid());
+  const std::string selfName = nameOf("/proc/thread-self");
   const double now = secondsSinceBoot();
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
     if (task.path().filename() == self) continue;
-    std::string name;
-    std::getline(std::ifstream(task.path() / "comm"), name);
+    const std::string name = nameOf(task.path());
     if (name.starts_with("[pango] ")) return true;
+    if (name != selfName) continue;
     const std::optional<double> started = startedAt(task.path());
     if (started && now - *started < kJustStartedSeconds) return true;
   }
