@@ -13,6 +13,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -101,7 +102,7 @@ class OutputToLog {
     io.write = &OutputToLog::write;
     stream_ = fopencookie(this, "w", io);
     if (!stream_) return;
-    setvbuf(stream_, nullptr, _IOLBF, 0);
+    std::setbuf(stream_, nullptr);  // unbuffered: each line is noted as it is written
     stdout = stream_;
   }
   ~OutputToLog() {

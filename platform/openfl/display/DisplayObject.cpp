@@ -527,13 +527,25 @@ void DisplayObject::setRenderDirty() {
   }
 }
 
-std::vector<runtime::Weak<DisplayObject>> DisplayObject::takeDamagedChildren() {
+// Empties a list of marked children, clearing in each the mark (`listed`
+// picks it) that keeps it there once.
+template <class Mark>
+std::vector<runtime::Weak<DisplayObject>> DisplayObject::takeListed(std::vector<runtime::Weak<DisplayObject>>& list,
+                                                                    Mark listed) {
   std::vector<runtime::Weak<DisplayObject>> taken;
-  taken.swap(damagedChildren_);
-  for (const auto& listed : taken) {
-    if (Ptr child = listed.lock()) child->renderState_.renderDirty.listed = false;
+  taken.swap(list);
+  for (const auto& entry : taken) {
+    if (Ptr child = entry.lock()) listed(*child) = false;
   }
   return taken;
+}
+
+std::vector<runtime::Weak<DisplayObject>> DisplayObject::takeDamagedChildren() {
+  return takeListed(damagedChildren_, [](DisplayObject& child) -> bool& { return child.renderState_.renderDirty.listed; });
+}
+
+std::vector<runtime::Weak<DisplayObject>> DisplayObject::takeChangedChildren() {
+  return takeListed(changedChildren_, [](DisplayObject& child) -> bool& { return child.renderState_.listedForUpdate; });
 }
 
 // The kept extents and the update marks go up the whole chain, hidden
@@ -606,7 +618,7 @@ void DisplayObject::updateDescendants(bool) {}
 // the damage walk measures it whole.
 void DisplayObject::childListChanged() {
   renderState_.walkWholeList = true;
-  forgetChangedChildren();
+  takeChangedChildren();
   takeDamagedChildren();
 }
 
@@ -617,7 +629,7 @@ bool DisplayObject::tooManyToList(std::size_t listed) const { return listed >= c
 void DisplayObject::listChangedChild(DisplayObject& child) {
   if (tooManyToList(changedChildren_.size())) {
     renderState_.walkWholeList = true;
-    forgetChangedChildren();
+    takeChangedChildren();
     return;
   }
   changedChildren_.push_back(child.self<DisplayObject>());
@@ -634,13 +646,6 @@ void DisplayObject::listDamagedChild(DisplayObject& child) {
   child.renderState_.renderDirty.listed = true;
 }
 
-void DisplayObject::forgetChangedChildren() {
-  for (const auto& listed : changedChildren_) {
-    if (Ptr child = listed.lock()) child->renderState_.listedForUpdate = false;
-  }
-  changedChildren_.clear();
-}
-
 void DisplayObject::recount(DisplayObject& child) {
   cairo::RenderState& counted = child.renderState_;
   renderState_.childrenSize += counted.subtreeSize - counted.counted.size;
@@ -654,12 +659,7 @@ void DisplayObject::recount(DisplayObject& child) {
 void DisplayObject::updateChildren(const std::vector<Ptr>& children, bool transformOnly) {
   cairo::RenderState& state = renderState_;
   std::vector<runtime::Weak<DisplayObject>> changed;
-  if (!transformOnly) {
-    changed.swap(changedChildren_);
-    for (const auto& listed : changed) {
-      if (Ptr child = listed.lock()) child->renderState_.listedForUpdate = false;
-    }
-  }
+  if (!transformOnly) changed = takeChangedChildren();
   if (state.updateAllBelow || state.walkWholeList) {
     if (!transformOnly) state.childrenSize = 0, state.blendingChildren = 0;
     for (const Ptr& child : children) {

@@ -388,12 +388,15 @@ class DisplayObject : public events::EventDispatcher {
   // Children marked since this object's last update (see RenderState's
   // listedForUpdate): what a container's update visits.
   std::vector<runtime::Weak<DisplayObject>> changedChildren_;
-  void forgetChangedChildren();
   // Children marked render-dirty since the damage was last collected: what
   // the renderer's damage walk visits below this object.
   std::vector<runtime::Weak<DisplayObject>> damagedChildren_;
-  // Empties damagedChildren_, answering what was in it.
+  // Each empties its list, answering what was in it.
+  std::vector<runtime::Weak<DisplayObject>> takeChangedChildren();
   std::vector<runtime::Weak<DisplayObject>> takeDamagedChildren();
+  template <class Mark>
+  static std::vector<runtime::Weak<DisplayObject>> takeListed(std::vector<runtime::Weak<DisplayObject>>& list,
+                                                              Mark listed);
   // List a marked child, or, past a share of the children, give the lists
   // up for a walk of them all.
   bool tooManyToList(std::size_t listed) const;

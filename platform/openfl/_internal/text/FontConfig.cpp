@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <sys/auxv.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -73,7 +74,7 @@ std::optional<double> startedAt(const std::filesystem::path& task) {
   for (int field = 3; field < 22; ++field) fields >> skipped;
   unsigned long long ticks = 0;
   if (!(fields >> ticks)) return std::nullopt;
-  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return static_cast<double>(ticks) / static_cast<double>(getauxval(AT_CLKTCK));
 }
 
 bool pangoThreadsRunning() {
