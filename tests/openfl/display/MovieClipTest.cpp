@@ -208,6 +208,16 @@ TEST(MovieClip, StepsPassFramesAndRunTheirScripts) {
   }
 }
 
+TEST(MovieClip, ElapsedTimeAtTheIntLimitWrapsLikeTheRuntimesInt) {
+  ScriptedClip s(10);
+  s.clip->gotoAndPlay(Value(3));
+  s.clip->_timeElapsed = std::numeric_limits<std::int32_t>::max() - 10;
+  s.clip->_enterFrame(100);
+  // max - 10 + 100 wraps to min + 89: far before the first frame.
+  EXPECT_EQ(s.clip->get_currentFrame(), 1);
+  EXPECT_EQ(s.clip->_timeElapsed, (std::numeric_limits<std::int32_t>::min() + 89) % 41);
+}
+
 TEST(MovieClip, ScriptThatStopsHoldsItsFrameAndPlayResumesAfterIt) {
   ScriptedClip s(90);
   auto late = TimelineLibrary::create(s.symbol, 61, 2, 1, 2);

@@ -57,7 +57,9 @@ std::int32_t MovieClip::_getNextFrame(std::int32_t deltaTime) {
     _timeElapsed = 0;
     return _currentFrame;
   }
-  _timeElapsed += deltaTime;
+  // The runtime's Int wraps: elapsed time written by name may sit at its limit.
+  _timeElapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(_timeElapsed) +
+                                           static_cast<std::uint32_t>(deltaTime));
   std::int64_t next = static_cast<std::int64_t>(_currentFrame) + _timeElapsed / _frameTime;
   if (next < 1) next = 1;
   // A clip without frames (its count written by name, say) stays where it is.
